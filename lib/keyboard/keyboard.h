@@ -1,0 +1,4 @@
+// Public operations of the keyboard module.
+#pragma once
+
+#include "../types.h"

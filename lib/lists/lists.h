@@ -1,0 +1,4 @@
+// Public operations of the lists module.
+#pragma once
+
+#include "../types.h"

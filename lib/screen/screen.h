@@ -1,0 +1,4 @@
+// Public operations of the screen module.
+#pragma once
+
+#include "../types.h"

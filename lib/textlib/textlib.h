@@ -1,0 +1,4 @@
+// Public operations of the textlib module.
+#pragma once
+
+#include "../types.h"

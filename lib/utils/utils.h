@@ -1,0 +1,4 @@
+// Public operations of the utils module.
+#pragma once
+
+#include "../types.h"

@@ -1,0 +1,4 @@
+// Public operations of the windows module.
+#pragma once
+
+#include "../types.h"

@@ -1,0 +1,88 @@
+// The machine seam: the only way the library and the runtime reach the PC.
+//
+// Each primitive has a real-mode form (platform/dos, a few instructions of inline asm) and a
+// host form (platform/host, a call into the virtual PC). Nothing above this header knows which
+// one it is linked with.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+namespace platform {
+
+// Register block of a software interrupt. Flags come back as the result of Interrupt().
+struct Registers {
+  uint16_t ax, bx, cx, dx, si, di, ds, es;
+};
+
+// Issues software interrupt `number` through the interrupt table with the registers of `regs`,
+// stores the registers as the interrupt left them back into `regs` and returns the flags word.
+// On the host a handler that a resident program installed runs as real code in the emulated CPU.
+uint16_t Interrupt(uint8_t number, Registers& regs);
+
+// I/O ports.
+uint8_t InPort(uint16_t port);
+void OutPort(uint16_t port, uint8_t value);
+
+// Far memory at segment:offset.
+uint8_t PeekByte(uint16_t segment, uint16_t offset);
+uint16_t PeekWord(uint16_t segment, uint16_t offset);
+void PokeByte(uint16_t segment, uint16_t offset, uint8_t value);
+void PokeWord(uint16_t segment, uint16_t offset, uint16_t value);
+void CopyFromFar(void* to, uint16_t segment, uint16_t offset, uint16_t count);
+void CopyToFar(uint16_t segment, uint16_t offset, const void* from, uint16_t count);
+
+// The maskable-interrupt flag.
+void DisableInterrupts();
+void EnableInterrupts();
+
+// The program's own segments: its data segment (DS = ES = SS = CS in the tiny model) and its
+// program segment prefix.
+uint16_t DataSegment();
+uint16_t PspSegment();
+
+// A buffer of the caller's that a DOS or BIOS service reads or writes through segment:offset.
+// In the real-mode build the buffer already lies in the data segment and nothing is copied. On
+// the host it is copied into a transfer area of emulated memory when made and, when `copyBack`
+// is set, copied back out when destroyed. Buffers may nest; they are released in reverse order.
+class NearBuffer {
+ public:
+  NearBuffer(void* data, uint16_t size, bool copyBack);
+  NearBuffer(const void* data, uint16_t size);
+  ~NearBuffer();
+  NearBuffer(const NearBuffer&) = delete;
+  NearBuffer& operator=(const NearBuffer&) = delete;
+
+  uint16_t segment() const { return segment_; }
+  uint16_t offset() const { return offset_; }
+
+ private:
+  void* data_;
+  uint16_t size_;
+  bool copyBack_;
+  uint16_t segment_;
+  uint16_t offset_;
+};
+
+// A far address that an interrupt vector can point at.
+struct FarAddress {
+  uint16_t offset;
+  uint16_t segment;
+};
+
+// Entry for INT 23h: saves every register, addresses the program's data, calls `routine` and,
+// when it returns non-zero, restores the registers and returns from the interrupt so the
+// program goes on. On the host the entry is a trap that the virtual PC turns into a native call.
+FarAddress CtrlBreakEntry(int16_t (*routine)());
+
+// The memory the heap may hand out: from the end of the program's static data up to below the
+// stack in the real-mode build, a static area on the host.
+void HeapArea(uint8_t** base, uint16_t* size);
+
+// Ends the program with the DOS exit call. Does not return.
+[[noreturn]] void Terminate(uint8_t status);
+
+// Terminate and stay resident, keeping `paragraphs` paragraphs from the prefix. Does not return.
+[[noreturn]] void StayResident(uint16_t paragraphs, uint8_t status);
+
+}  // namespace platform
