@@ -1,4 +1,64 @@
-// Public operations of the keyboard module.
+// Public operations of the keyboard module: the BIOS keyboard driver and its key code space,
+// Ctrl-Break trapping, interrupt vectors, the background task, line input and key names.
+//
+// Key codes: 1 to 127 the character as the BIOS gives it; 128 + scan code for keys without a
+// character (the keypad arrows and Delete give the cursor-key set in force instead); 256 + scan
+// code for the grey cursor block of an enhanced keyboard (327 to 339); 269, 353, 358, 375, 377
+// for Grey Enter, *, /, -, +; 1024 + character for the characters 128 to 255.
 #pragma once
 
+#include <stdint.h>
+
 #include "../types.h"
+#include "vectors.h"
+
+// The INT 1Bh vector as found at start (restored by KbdTerm) and as read after the Ctrl-Break
+// routine was installed.
+struct IntrCtrlBreak {
+  VECTOR OldVector;
+  VECTOR NewVector;
+};
+
+// TRUE when an enhanced 101/102-key keyboard is installed (BIOS functions 10h and 11h).
+extern BOOLEAN Keyboard101;
+// Set at interrupt level by the Ctrl-Break routine, hence volatile.
+extern volatile BOOLEAN CtlBreakPressed;
+extern IntrCtrlBreak CtrlBrkVector;
+
+// Start and stop.
+void KbdInit();
+void KbdTerm();
+
+// Cursor-key sets: extended (200, 208, 203, 205, 211) or control (21, 4, 12, 18, 127).
+void KbdSetCursor();
+void KbdResetCursor();
+
+// Raw and mapped reading. A raw key is the BIOS word: scan code high, character low.
+int16_t _GetRawKey();
+int16_t _GetMappedKey(int16_t rawKey);
+int16_t _KbdGetC();
+int16_t _KbdCtrlBreakIntr();
+BOOLEAN _KbdReady();
+
+// The background task, run after every keyboard poll, and the resident flag.
+void BgSetPendTask(BgTask task);
+void BgPend();
+void BgSetResident(BOOLEAN resident);
+BOOLEAN BgResident();
+
+// Public key reading.
+BOOLEAN KbdReady();
+int16_t KbdGetC();
+void KbdClear();
+BOOLEAN KbdCtrlBreakPressed();
+void KbdReleaseCtrlBreak();
+
+// Line input. `Buffer` holds `Size` + 1 bytes. The echo goes to the standard error stream.
+void GetField(unsigned char* Buffer, int16_t Size);
+void BackField(int16_t Characters);
+int16_t GetInKey();
+// Whether `key` is echoed as a character; reads currentCountryCode.
+BOOLEAN IsPrint(int16_t key);
+
+// Writes the printable name of `Key` into `KeyString` (at least 12 bytes).
+void KbdMapKey(int16_t Key, unsigned char* KeyString);
