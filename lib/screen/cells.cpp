@@ -1,0 +1,94 @@
+// Cell primitives: one character and attribute written or read through the BIOS, monochrome
+// video memory, colour video memory, or colour video memory in step with the CGA retrace.
+#include "internal.h"
+#include "platform/seam.h"
+
+namespace {
+
+constexpr uint8_t kInRetrace = 0x01;
+
+bool InRetrace() {
+  return (platform::InPort(scn::kCgaStatusPort) & kInRetrace) != 0;
+}
+
+// Waits out a retrace already under way, so the access cannot fall at its end, then waits with
+// interrupts off for the next one to begin. The caller touches one byte and enables interrupts.
+void WaitForRetraceStart() {
+  while (InRetrace()) {
+  }
+  platform::DisableInterrupts();
+  while (!InRetrace()) {
+  }
+}
+
+void SnowFreeWrite(uint16_t offset, uint8_t value) {
+  WaitForRetraceStart();
+  platform::PokeByte(scn::kColorSegment, offset, value);
+  platform::EnableInterrupts();
+}
+
+void BiosSetCursor(int16_t row, int16_t column) {
+  scn::Video(0x0200, 0x0000, 0x0000, scn::Word(scn::LowByte(row), scn::LowByte(column)));
+}
+
+// An EGA or VGA driving a monochrome display keeps its text in the monochrome buffer; a colour
+// display made to look monochrome does not.
+bool ReadsMonochromeMemory() {
+  return BwCard || ((EGACard || VGACard) && BWMonitor && !scn::pretendColorIsBW);
+}
+
+}  // namespace
+
+void __ScnOutC(uint8_t C, uint8_t AttrMask) {
+  if (UseBios) {
+    BiosSetCursor(CurrentRow, CurrentColumn);
+    scn::Video(scn::Word(0x09, C), scn::Word(0x00, AttrMask), 0x0001);
+    return;
+  }
+  const uint16_t offset = scn::CellOffset(CurrentRow, CurrentColumn);
+  if (BwCard) {
+    platform::PokeByte(scn::kMonoSegment, offset, C);
+    platform::PokeByte(scn::kMonoSegment, static_cast<uint16_t>(offset + 1), AttrMask);
+  } else if (NonSnowColored) {
+    platform::PokeByte(scn::kColorSegment, offset, C);
+    platform::PokeByte(scn::kColorSegment, static_cast<uint16_t>(offset + 1), AttrMask);
+  } else {
+    SnowFreeWrite(offset, C);
+    SnowFreeWrite(static_cast<uint16_t>(offset + 1), AttrMask);
+  }
+}
+
+void __ScnInC(int16_t Row, int16_t Column, uint8_t* Character, uint8_t* AttrMask) {
+  if (UseBios) {
+    BiosSetCursor(Row, Column);
+    const SYSINT_REGS regs = scn::Video(0x0800);
+    *Character = scn::LowByte(regs.AXregister);
+    *AttrMask = scn::HighByte(regs.AXregister);
+    return;
+  }
+  const uint16_t offset = scn::CellOffset(Row, Column);
+  if (ReadsMonochromeMemory()) {
+    *Character = platform::PeekByte(scn::kMonoSegment, offset);
+    *AttrMask = platform::PeekByte(scn::kMonoSegment, static_cast<uint16_t>(offset + 1));
+  } else {
+    *Character = colorin(offset);
+    *AttrMask = colorin(static_cast<uint16_t>(offset + 1));
+  }
+}
+
+uint8_t colorin(uint16_t offset) {
+  if (NonSnowColored) return platform::PeekByte(scn::kColorSegment, offset);
+  WaitForRetraceStart();
+  const uint8_t value = platform::PeekByte(scn::kColorSegment, offset);
+  platform::EnableInterrupts();
+  return value;
+}
+
+void colorout(uint16_t offset, uint16_t byteToWrite) {
+  const uint8_t value = static_cast<uint8_t>(byteToWrite & 0xFF);
+  if (NonSnowColored) {
+    platform::PokeByte(scn::kColorSegment, offset, value);
+  } else {
+    SnowFreeWrite(offset, value);
+  }
+}

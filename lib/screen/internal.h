@@ -1,0 +1,90 @@
+// State and helpers shared by the screen module's files, kept out of the public header. The unit
+// tests include it to bring the module back to its start values between cases.
+#pragma once
+
+#include "screen.h"
+
+namespace scn {
+
+constexpr int16_t kRows = 25;
+constexpr int16_t kColumns = 80;
+constexpr uint16_t kMonoSegment = 0xB000;
+constexpr uint16_t kColorSegment = 0xB800;
+constexpr int16_t kCgaStatusPort = 0x3DA;
+constexpr int16_t kCgaColorSelectPort = 0x3D9;
+constexpr uint16_t kBiosDataSegment = 0x40;
+constexpr uint16_t kBiosPaletteOffset = 0x66;
+constexpr uint8_t kBlank = 0x20;
+
+// Statics of the screen module (start-up and cursor).
+extern int32_t CursorType;  // 1 line, 2 block
+extern BOOLEAN firstTime;
+extern BOOLEAN pretendColorIsBW;
+extern int16_t originalScreenMode;
+extern int16_t originalPalette;
+
+// Attribute mode flags.
+extern BOOLEAN HiLite;
+extern BOOLEAN RevVideo;
+extern BOOLEAN Blinking;
+extern BOOLEAN Underlined;
+extern BOOLEAN RvsScreen;
+extern BOOLEAN BlinkEnabled;
+
+// Whether ScnScrlUp and ScnScrlDown really scroll.
+extern BOOLEAN ScrollingEnabled;
+
+// The one saved set of settings.
+extern int16_t SavedRow;
+extern int16_t SavedColumn;
+extern BOOLEAN SavedHiLite;
+extern BOOLEAN SavedRevVideo;
+extern BOOLEAN SavedBlinking;
+extern BOOLEAN SavedUnderlined;
+extern BOOLEAN SavedVisible;
+extern BOOLEAN SavedRvsScreen;
+extern BOOLEAN SavedCursorIsOn;
+extern BOOLEAN SavedBlkEnabled;
+extern BOOLEAN SavedScrollingEnabled;
+
+// Module-private workers.
+void ScnGetCardType();
+int16_t ScnGetMode();
+void _ScnRevColors(uint8_t* AttrMask);
+void _ScnRvs();
+void _ScnDrawBox(int16_t UpRow, int16_t LeftColumn, int16_t DownRow, int16_t RightColumn,
+                 BOOLEAN Clear);
+void _ScnShowStatusLine();
+
+// Interrupt 10h with the four general registers; the rest of the block is zero.
+SYSINT_REGS Video(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0);
+
+// Interrupt 10h function 06h or 07h over a window, blanking in the fill attribute.
+void BiosScroll(uint8_t function, uint8_t lines, int16_t upperRow, int16_t leftColumn,
+                int16_t lowerRow, int16_t rightColumn);
+
+// Moves the hardware cursor to the current position when it is shown or the BIOS does the output.
+void CursorFollowUp();
+
+inline uint8_t FillAttribute() {
+  return AttributeMask & 0x7F;
+}
+inline uint8_t HighByte(int16_t word) {
+  return static_cast<uint8_t>(static_cast<uint16_t>(word) >> 8);
+}
+inline uint8_t LowByte(int16_t word) {
+  return static_cast<uint8_t>(word & 0xFF);
+}
+inline uint16_t Word(uint8_t high, uint8_t low) {
+  return static_cast<uint16_t>(high << 8 | low);
+}
+
+// Byte offset of a cell in the text buffer. Rows outside the table are computed rather than
+// looked up, so a stray row can never read past RowAddress.
+inline uint16_t CellOffset(int16_t row, int16_t column) {
+  const int16_t first =
+      (row >= 0 && row < kRows) ? RowAddress[row] : static_cast<int16_t>(row * kColumns);
+  return static_cast<uint16_t>(2 * (first + column));
+}
+
+}  // namespace scn
