@@ -2,3 +2,4 @@
 #pragma once
 
 #include "../types.h"
+#include "path_names.h"

@@ -1,0 +1,70 @@
+#include "install/copy_check.h"
+
+#include "install/destination.h"
+#include "platform/seam.h"
+#include "runtime/text.h"
+
+namespace {
+
+// The disk transfer area as find first and next fill it.
+struct FindData {
+  uint8_t reserved[21];  // DOS's own search state, handed back to find next unchanged
+  uint8_t attribute;
+  uint8_t time[2];
+  uint8_t date[2];
+  uint8_t size[4];
+  char name[13];
+};
+static_assert(sizeof(FindData) == 43, "DOS fills 43 bytes of the transfer area");
+
+constexpr uint16_t kCarry = 0x0001;
+constexpr uint16_t kNormalFiles = 0x0000;
+
+uint32_t SizeOf(const FindData& found) {
+  return static_cast<uint32_t>(found.size[0]) | static_cast<uint32_t>(found.size[1]) << 8 |
+         static_cast<uint32_t>(found.size[2]) << 16 | static_cast<uint32_t>(found.size[3]) << 24;
+}
+
+void SetTransferArea(const platform::NearBuffer& area) {
+  platform::Registers regs{};
+  regs.ax = 0x1A00;
+  regs.ds = area.segment();
+  regs.dx = area.offset();
+  platform::Interrupt(0x21, regs);
+}
+
+// Find first (4Eh) of `spec` into `found`; FALSE when nothing matches.
+bool FindFirst(const char* spec, FindData& found) {
+  platform::NearBuffer area(&found, sizeof found, true);
+  SetTransferArea(area);
+  platform::NearBuffer name(spec, static_cast<uint16_t>(strlen(spec) + 1));
+  platform::Registers regs{};
+  regs.ax = 0x4E00;
+  regs.cx = kNormalFiles;
+  regs.ds = name.segment();
+  regs.dx = name.offset();
+  return (platform::Interrupt(0x21, regs) & kCarry) == 0;
+}
+
+// Find next (4Fh) from the search state in `found`; FALSE when no more files match.
+bool FindNext(FindData& found) {
+  platform::NearBuffer area(&found, sizeof found, true);
+  SetTransferArea(area);
+  platform::Registers regs{};
+  regs.ax = 0x4F00;
+  return (platform::Interrupt(0x21, regs) & kCarry) == 0;
+}
+
+}  // namespace
+
+BOOLEAN CopyArrived(const char* filesToCopy, const char* target) {
+  FindData source{};
+  for (bool more = FindFirst(filesToCopy, source); more; more = FindNext(source)) {
+    source.name[sizeof source.name - 1] = 0;
+    char path[kTargetFileSize];
+    BuildTargetFile(target, source.name, path);
+    FindData copied{};
+    if (!FindFirst(path, copied) || SizeOf(copied) != SizeOf(source)) return FALSE;
+  }
+  return TRUE;
+}
