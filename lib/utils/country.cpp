@@ -1,0 +1,87 @@
+// Country information and code pages through DOS, and the shared country globals.
+#include "country.h"
+
+#include "dos_calls.h"
+
+int16_t currentCountryCode = 0;
+_COUNTRY_BUFFER currentCountryInfo = {};
+int16_t currentCodePage = 0;
+
+namespace {
+
+// AL carries the country; FFh there would make DOS take the code from BX instead.
+constexpr int16_t kLargestShortCountryCode = 254;
+
+bool FitsInAl(int16_t code) {
+  return code >= 0 && code <= kLargestShortCountryCode;
+}
+
+// Size of the record that function 65h writes for `info`, 0 for a record this library refuses.
+constexpr uint16_t ExtendedInfoSize(int16_t info) {
+  switch (info) {
+    case 1:  // general country information
+      return 32;
+    case 2:  // upper-case table
+    case 4:  // file-name upper-case table
+    case 6:  // collating sequence
+      return 5;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+void SetCountryData(int16_t* countryCode, BOOLEAN* ok) {
+  *ok = FALSE;
+  // 0 names no country to set.
+  if (*countryCode == 0 || !FitsInAl(*countryCode)) return;
+  platform::Registers regs{};
+  regs.ax = static_cast<uint16_t>(0x3800 | (*countryCode & 0xFF));
+  regs.dx = 0xFFFF;
+  *ok = utils_dos::Call(regs) ? TRUE : FALSE;
+}
+
+void GetCountryData(int16_t* countryCode, _COUNTRY_BUFFER* countryData, BOOLEAN* ok) {
+  *ok = FALSE;
+  if (!FitsInAl(*countryCode)) return;
+  platform::NearBuffer buffer(countryData, sizeof *countryData, true);
+  platform::Registers regs{};
+  regs.ax = static_cast<uint16_t>(0x3800 | (*countryCode & 0xFF));
+  regs.ds = buffer.segment();
+  regs.dx = buffer.offset();
+  *ok = utils_dos::Call(regs) ? TRUE : FALSE;
+}
+
+void SetCodePage(int16_t codePage, BOOLEAN* ok) {
+  platform::Registers regs{};
+  regs.ax = 0x6602;
+  regs.bx = static_cast<uint16_t>(codePage);
+  // Some DOS versions read DX as the system code page; hand them the same page, never garbage.
+  regs.dx = static_cast<uint16_t>(codePage);
+  *ok = utils_dos::Call(regs) ? TRUE : FALSE;
+}
+
+void GetCodePage(int16_t* currentCodePage, int16_t* systemCodePage, BOOLEAN* ok) {
+  platform::Registers regs{};
+  regs.ax = 0x6601;
+  *ok = utils_dos::Call(regs) ? TRUE : FALSE;
+  *currentCodePage = static_cast<int16_t>(regs.bx);
+  *systemCodePage = static_cast<int16_t>(regs.dx);
+}
+
+void GetExtendedCountryInfo(int16_t codePage, int16_t countryCode, int16_t info, void* infoBuf,
+                            BOOLEAN* ok) {
+  *ok = FALSE;
+  uint16_t size = ExtendedInfoSize(info);
+  if (size == 0) return;
+  platform::NearBuffer buffer(infoBuf, size, true);
+  platform::Registers regs{};
+  regs.ax = static_cast<uint16_t>(0x6500 | info);
+  regs.bx = static_cast<uint16_t>(codePage);
+  regs.cx = size;
+  regs.dx = static_cast<uint16_t>(countryCode);
+  regs.es = buffer.segment();
+  regs.di = buffer.offset();
+  *ok = utils_dos::Call(regs) ? TRUE : FALSE;
+}
