@@ -54,6 +54,12 @@ function(add_dos_program target)
     list(APPEND objects $<TARGET_OBJECTS:${lib}>)
   endforeach()
 
+  # The link reruns when any object changes, not only when a target is rebuilt.
+  set(depends ${P_SCRIPT} ${P_STARTUP} ${P_LIBRARIES} ${objects})
+  if(P_SOURCES)
+    list(APPEND depends ${target}_objects)
+  endif()
+
   set(elf ${CMAKE_CURRENT_BINARY_DIR}/${target}.elf)
   set(out ${TORVANE_DOS_DIR}/${output})
   add_custom_command(
@@ -62,7 +68,7 @@ function(add_dos_program target)
     COMMAND ld -m elf_i386 -nostdlib --gc-sections -T ${P_SCRIPT} -Map ${elf}.map -o ${elf}
             ${objects}
     COMMAND objcopy -O binary ${elf} ${out}
-    DEPENDS ${P_SCRIPT} ${P_STARTUP} ${P_LIBRARIES} $<$<BOOL:${P_SOURCES}>:${target}_objects>
+    DEPENDS ${depends}
     COMMAND_EXPAND_LISTS
     COMMENT "Linking DOS program ${output}")
   add_custom_target(${target} ALL DEPENDS ${out})
