@@ -1,0 +1,50 @@
+// Installation: fill the tables, take the BIOS cursor, hook INT 10h and stay resident.
+#include "lib/keyboard/vectors.h"
+#include "machine.h"
+#include "state.h"
+
+extern "C" {
+void fv_entry();  // entry.S
+// The prefix segment as DOS handed it to the program (start.S).
+extern uint16_t fv_prefix_segment;
+[[noreturn]] void FvInstall();
+}
+
+namespace {
+
+constexpr uint16_t kColourTextSegment = 0xB800;
+constexpr uint8_t kVideoInterrupt = 0x10;
+
+uint16_t NearOffset(const void* p) {
+  return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p));
+}
+
+}  // namespace
+
+extern "C" [[noreturn]] void FvInstall() {
+  for (int16_t page = 0; page < kPages; ++page) {
+    fv_page_table[page] = static_cast<int16_t>(page * kCellsPerPage);
+  }
+  for (int16_t row = 0; row < kRows; ++row) {
+    fv_row_table[row] = static_cast<int16_t>(row * kColumns);
+  }
+  fv_text_segment = kColourTextSegment;
+
+  // Read the cursor of page 0. INT 10h is not hooked yet, so this is the BIOS itself.
+  fv::VideoRegisters cursor{0x0300, 0x0000, 0, 0};
+  fv::Video(cursor);
+  fv_row = static_cast<int16_t>(cursor.dx >> 8);
+  fv_column = static_cast<int16_t>(cursor.dx & 0xFF);
+
+  const uint16_t data = fv::DataSegment();
+  fv_private_stack = StackPointer{NearOffset(fv_stack + kPrivateStackSize), data};
+
+  IntrGetVector(kVideoInterrupt, &fv_previous);
+  IntrSetVector(kVideoInterrupt,
+                VECTOR{NearOffset(reinterpret_cast<const void*>(&fv_entry)), data});
+
+  // Keep the prefix, the code and the static data; the start-up stack above them goes.
+  const uint16_t paragraphs =
+      static_cast<uint16_t>(NearOffset(fv_static_end) / 16 + data - fv_prefix_segment + 1);
+  fv::StayResident(paragraphs, 0);
+}
