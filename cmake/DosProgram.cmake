@@ -65,7 +65,7 @@ function(add_dos_program target)
   add_custom_command(
     OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${TORVANE_DOS_DIR}
-    COMMAND ld -m elf_i386 -nostdlib --gc-sections -T ${P_SCRIPT} -Map ${elf}.map -o ${elf}
+    COMMAND ld -m elf_i386 -nostdlib --gc-sections -z noexecstack --no-warn-rwx-segments -T ${P_SCRIPT} -Map ${elf}.map -o ${elf}
             ${objects}
     COMMAND objcopy -O binary ${elf} ${out}
     DEPENDS ${depends}
