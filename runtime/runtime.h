@@ -15,12 +15,14 @@ void* Allocate(size_t size);
 void Free(void* block);
 // Tests: let the next `successes` allocations succeed and every later one fail; -1 turns it off.
 void FailAllocationsAfter(int successes);
+// Tests: true when the heap's blocks tile its area and the free list matches them.
+bool HeapIsSound();
 
 // Buffered file streams over DOS handles. `mode` is the usual text: r, w, a, with b and +.
 struct Stream;
 Stream* Open(const char* name, const char* mode);
-int Close(Stream* stream);  // 0, or -1 on failure
-size_t Read(void* buffer, size_t size, size_t count, Stream* stream);   // items read
+int Close(Stream* stream);                                                  // 0, or -1 on failure
+size_t Read(void* buffer, size_t size, size_t count, Stream* stream);       // items read
 size_t Write(const void* data, size_t size, size_t count, Stream* stream);  // items written
 int GetC(Stream* stream);  // 0 to 255, or -1 at the end or on error
 int PutC(int c, Stream* stream);
@@ -42,6 +44,13 @@ int PutEnv(const char* entry);
 // missing, when the command is longer than 123 characters, or when memory for the child's
 // environment runs out; else 0. The command processor's own exit status is not passed on.
 int RunCommand(const char* command);
+
+// The argument vector main gets, in the runtime's own storage (rebuilt by each call).
+int Arguments(char*** argv);
+
+// Tests on the host: forgets the heap, the streams and the environment copy, as at program
+// start on a fresh machine. Open handles are not closed.
+void ResetState();
 
 // Ends the program with `status`, flushing open streams.
 [[noreturn]] void Exit(int status);
