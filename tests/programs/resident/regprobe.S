@@ -1,7 +1,7 @@
 # REGPROBE.COM: issues a list of software interrupts with exact register and flag contents and
 # records what each one gives back, then saves the colour text buffer.
 #
-# CALLS.BIN holds up to 64 records of 40 bytes (layout in probe_record.h); RESULTS.BIN gets one
+# CALLS.BIN (or the file named on the command line) holds up to 64 records of 40 bytes (layout in probe_record.h); RESULTS.BIN gets one
 # record back for each, and TEXTBUF.BIN the 32 KiB at B800:0000. Exit status 0, or 1 when a file
 # could not be read or written.
 
@@ -11,10 +11,29 @@
 
         .equ RECORD, 40
         .equ MAX_CALLS, 64
+        .equ NAME_ROOM, 80
 
 probe_start:
         cld
-        movw $calls_name, %dx
+        # A name on the command line replaces CALLS.BIN.
+        movw $0x81, %si
+        movw $calls_name, %di
+        movw %di, %dx
+1:      lodsb
+        cmpb $' ', %al
+        je 1b
+        cmpb $'\t', %al
+        je 1b
+        cmpb $'\r', %al
+        je 3f
+2:      stosb
+        lodsb
+        cmpb $' ', %al
+        jbe 4f
+        cmpw $calls_name + NAME_ROOM - 1, %di
+        jb 2b
+4:      movb $0, (%di)
+3:
         movw $0x3D00, %ax               # open for reading
         int $0x21
         jc fail
@@ -151,9 +170,12 @@ int_instruction:
         popw %si
         ret
 
-calls_name:   .asciz "CALLS.BIN"
 results_name: .asciz "RESULTS.BIN"
 textbuf_name: .asciz "TEXTBUF.BIN"
+
+        .section .data.probe, "aw"
+calls_name:   .asciz "CALLS.BIN"
+        .fill NAME_ROOM - 10, 1, 0
 
         .section .bss.probe, "aw", @nobits
 saved_sp: .skip 2
