@@ -87,10 +87,10 @@ uint8_t ReadKey() {
   ScnTerm();
   if (keyboardStarted) KbdTerm();
   rt::Stream* err = rt::StdErr();
-  rt::PutS("\n", err);
+  rt::PutS("\r\n", err);
   rt::PutS(message1, err);
   rt::PutS(message2, err);
-  rt::PutS("\n", err);
+  rt::PutS("\r\n", err);
   rt::Exit(1);
 }
 

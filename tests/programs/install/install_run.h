@@ -1,0 +1,61 @@
+// Runs the DOS build of INSTALL in dospc, headless, on a fresh copy of the sample diskettes and
+// an empty C: drive, and collects what a test looks at.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace install_test {
+
+namespace fs = std::filesystem;
+
+// The diskette sets of the two installations, in the order the installer asks for them.
+extern const std::vector<std::string> kNovellSet;
+extern const std::vector<std::string> kNetbiosSet;
+
+struct InstallRun {
+  std::vector<std::string> diskettes = kNovellSet;  // the set in drive A:, first one inserted
+  std::vector<std::string> args = {"C:\\TRV"};      // the installer's arguments
+  std::string keys;                                 // dospc key script
+  std::string adapter;                              // --adapter, empty for dospc's default
+  std::vector<std::string> options;                 // further dospc options
+};
+
+struct Result {
+  int status = -1;
+  std::vector<std::string> commands;  // the command lines the command processor ran
+  std::string log;
+  std::string errors;                               // what the installer wrote to standard error
+  std::vector<std::string> screen;                  // the 25 rows at the end
+  std::vector<std::vector<std::string>> snapshots;  // the rows at each key wait
+};
+
+class Workspace {
+ public:
+  Workspace();
+  ~Workspace();
+  Workspace(const Workspace&) = delete;
+  Workspace& operator=(const Workspace&) = delete;
+
+  // The host folder of drive C:; a test may put files there before Run.
+  const fs::path& CDrive() const { return c_; }
+  Result Start(const InstallRun& run);
+
+ private:
+  fs::path root_;
+  fs::path c_;
+  fs::path diskettes_;
+  int runs_ = 0;
+};
+
+// Names of the regular files under `dir` (relative, with '/'), sorted; empty when it is absent.
+std::vector<std::string> FilesUnder(const fs::path& dir);
+// The names of the regular files that a sample diskette holds in its root, or in `sub`.
+std::vector<std::string> DisketteFiles(const std::string& diskette, const std::string& sub = "");
+// `row` of a screen dump with its trailing blanks removed.
+std::string Row(const std::vector<std::string>& screen, int row);
+// A key script that answers one prompt per diskette after the first, inserting it first.
+std::string SwapAndPress(int prompts);
+
+}  // namespace install_test
