@@ -1,6 +1,7 @@
 // Key names: the whole table, the names that two codes share, and the one-character rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
@@ -15,8 +16,8 @@ std::string Name(int16_t key) {
   std::memset(buffer, 0xAA, sizeof buffer);
   KbdMapKey(key, buffer);
   const std::string name(reinterpret_cast<const char*>(buffer));
-  // Nothing is written past the terminating zero.
-  for (size_t i = name.size() + 1; i < sizeof buffer; ++i) {
+  // Nothing is written past the terminating zero (an empty one-character name is two zeros).
+  for (size_t i = std::max<size_t>(name.size() + 1, 2); i < sizeof buffer; ++i) {
     EXPECT_EQ(buffer[i], 0xAA) << "key " << key << " wrote byte " << i;
   }
   return name;
@@ -141,7 +142,7 @@ TEST(KeyNames, OneCharacterNames) {
     const char* name;
   };
   constexpr OneChar kCases[] = {
-      {0, ""},       {512, ""},      {1024, ""},     {256, ""},     {263, "\x07"},
+      {0, ""},       {512, ""},      {1024, ""},     {768, ""},     {263, "\x07"},
       {268, "\x0c"}, {1154, "\x82"}, {1279, "\xff"}, {97, "a"},     {65, "A"},
       {126, "~"},    {154, "\x9a"},  {378, "\x7a"},  {197, "\xc5"},
   };
