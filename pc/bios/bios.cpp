@@ -1,0 +1,76 @@
+#include "pc/bios/bios.h"
+
+#include <cstdio>
+
+#include "pc/bios/keyboard.h"
+#include "pc/bios/video.h"
+#include "pc/machine.h"
+
+namespace pc {
+
+namespace {
+
+constexpr uint32_t Bda(uint16_t offset) {
+  return (uint32_t(kBiosDataSegment) << 4) + offset;
+}
+
+// A fault whose vector still points at the BIOS: report where it happened and end the run.
+void Fault(Machine& m, const char* what) {
+  uint16_t ip = m.Read16(Machine::Linear(m.ss(), m.sp()));
+  uint16_t cs = m.Read16(Machine::Linear(m.ss(), uint16_t(m.sp() + 2)));
+  char text[96];
+  snprintf(text, sizeof text, "dospc: %s at %04X:%04X", what, cs, ip);
+  m.RequestStop(Stop::kFault, 126, text);
+}
+
+void TimeOfDay(Machine& m) {
+  // Ticks follow the emulated instructions, so that runs stay deterministic.
+  uint32_t ticks = uint32_t((m.instructions() / 50000) % 0x1800B0);
+  m.Write16(Bda(bda::kTimerTicks), uint16_t(ticks));
+  m.Write16(Bda(bda::kTimerTicks + 2), uint16_t(ticks >> 16));
+  switch (m.ah()) {
+    case 0x00:
+      m.set_cx(uint16_t(ticks >> 16));
+      m.set_dx(uint16_t(ticks));
+      m.set_al(0);
+      break;
+    case 0x02:  // real-time clock, BCD: 12:00:00
+      m.set_cx(0x1200);
+      m.set_dx(0x0000);
+      m.Succeed();
+      break;
+    case 0x04:  // 10 January 1992
+      m.set_cx(0x1992);
+      m.set_dx(0x0110);
+      m.Succeed();
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+uint16_t EquipmentWordFor(Adapter adapter) {
+  uint16_t video = IsMonochromeDisplay(adapter) ? 3 : 2;
+  return uint16_t(0x0001 | (video << 4));
+}
+
+void InstallBios(Machine& machine) {
+  machine.video().Reset();
+  machine.keyboard().Reset();
+  machine.InstallService(0x00, [](Machine& m) { Fault(m, "divide error"); });
+  machine.InstallService(0x10, [](Machine& m) { m.video().Service(); });
+  machine.InstallService(0x11, [](Machine& m) { m.set_ax(m.Read16(Bda(bda::kEquipment))); });
+  machine.InstallService(0x12, [](Machine& m) { m.set_ax(m.Read16(Bda(bda::kMemoryKb))); });
+  machine.InstallService(0x15, [](Machine& m) {
+    m.set_ah(0x86);  // no system services
+    m.SetFlag(kCarry, true);
+  });
+  machine.InstallService(0x16, [](Machine& m) { m.keyboard().Service(); });
+  machine.InstallService(0x18, [](Machine& m) { Fault(m, "ROM BASIC called"); });
+  machine.InstallService(0x19, [](Machine& m) { Fault(m, "reboot requested"); });
+  machine.InstallService(0x1A, TimeOfDay);
+}
+
+}  // namespace pc

@@ -1,0 +1,19 @@
+// Our BIOS: installs the services of the virtual PC's ROM into a machine.
+#pragma once
+
+#include <cstdint>
+
+namespace pc {
+
+class Machine;
+enum class Adapter;
+
+// INT 10h (video), 11h (equipment), 12h (memory size), 16h (keyboard), 1Ah (time), the
+// default Ctrl-Break (1Bh) and the handlers that end the run on a CPU fault nobody handles.
+void InstallBios(Machine& machine);
+
+// The equipment word of INT 11h: one diskette drive and the initial video mode of the
+// adapter in bits 4 and 5 (11b for a monochrome display, 10b for 80 x 25 colour).
+uint16_t EquipmentWordFor(Adapter adapter);
+
+}  // namespace pc

@@ -1,0 +1,163 @@
+#include "pc/bios/keyboard.h"
+
+#include "pc/machine.h"
+
+namespace pc {
+
+namespace {
+
+constexpr uint32_t Bda(uint16_t offset) {
+  return (uint32_t(kBiosDataSegment) << 4) + offset;
+}
+
+// A program that polls this many times in a row with nothing left to type is waiting for good.
+constexpr int kPollsBeforeOutOfKeys = 1000;
+// A key arrives at the second poll in a row that finds the buffer empty: one look at an empty
+// buffer ("is anything there?") ends a flush loop without eating the next key.
+constexpr int kPollsBeforeKey = 2;
+
+// What function 00h/01h make of a key stored by the enhanced keyboard: the grey keys lose
+// their E0h marker; keys the old keyboard did not have are not reported (nullopt).
+std::optional<uint16_t> ForOldFunctions(uint16_t key) {
+  uint8_t scan = key >> 8;
+  uint8_t ch = key & 0xFF;
+  if (scan == 0xE0) {  // grey Enter and grey slash
+    return ch == 0x0D ? uint16_t(0x1C0D) : ch == 0x2F ? uint16_t(0x352F) : key;
+  }
+  if (scan > 0x84) return std::nullopt;  // F11, F12 and their shifted forms
+  if (ch == 0xE0 && scan != 0) return uint16_t(scan << 8);
+  return key;
+}
+
+}  // namespace
+
+void KeyboardBios::Reset() {
+  m_.Write16(Bda(bda::kKeyBufferStart), bda::kKeyBuffer);
+  m_.Write16(Bda(bda::kKeyBufferStop), bda::kKeyBufferEnd);
+  Clear();
+  m_.Write8(Bda(bda::kShiftFlags), 0);
+  m_.Write8(Bda(bda::kShiftFlags2), 0);
+  m_.Write8(Bda(bda::kKeyboardStatus3), m_.config().enhancedKeyboard ? 0x10 : 0x00);
+}
+
+bool KeyboardBios::Empty() const {
+  return m_.Read16(Bda(bda::kKeyHead)) == m_.Read16(Bda(bda::kKeyTail));
+}
+
+int KeyboardBios::Count() const {
+  int head = m_.Read16(Bda(bda::kKeyHead));
+  int tail = m_.Read16(Bda(bda::kKeyTail));
+  int size = bda::kKeyBufferEnd - bda::kKeyBuffer;
+  return ((tail - head + size) % size) / 2;
+}
+
+std::optional<uint16_t> KeyboardBios::Peek() const {
+  if (Empty()) return std::nullopt;
+  return m_.Read16(Bda(m_.Read16(Bda(bda::kKeyHead))));
+}
+
+uint16_t KeyboardBios::Pop() {
+  if (Empty()) return 0;
+  uint16_t head = m_.Read16(Bda(bda::kKeyHead));
+  uint16_t key = m_.Read16(Bda(head));
+  head = uint16_t(head + 2);
+  if (head >= bda::kKeyBufferEnd) head = bda::kKeyBuffer;
+  m_.Write16(Bda(bda::kKeyHead), head);
+  return key;
+}
+
+bool KeyboardBios::Type(uint16_t key) {
+  uint16_t tail = m_.Read16(Bda(bda::kKeyTail));
+  uint16_t next = uint16_t(tail + 2);
+  if (next >= bda::kKeyBufferEnd) next = bda::kKeyBuffer;
+  if (next == m_.Read16(Bda(bda::kKeyHead))) return false;  // full: the BIOS would beep
+  m_.Write16(Bda(tail), key);
+  m_.Write16(Bda(bda::kKeyTail), next);
+  emptyPolls_ = 0;
+  return true;
+}
+
+void KeyboardBios::Clear() {
+  m_.Write16(Bda(bda::kKeyHead), bda::kKeyBuffer);
+  m_.Write16(Bda(bda::kKeyTail), bda::kKeyBuffer);
+}
+
+void KeyboardBios::SetShiftFlags(uint8_t flags) {
+  m_.Write8(Bda(bda::kShiftFlags), flags);
+}
+
+void KeyboardBios::PressCtrlBreak() {
+  Clear();
+  m_.Write8(Bda(bda::kBreakFlag), uint8_t(m_.Read8(Bda(bda::kBreakFlag)) | 0x80));
+  Regs regs = m_.regs();
+  m_.CallInterrupt(0x1B, regs);
+  Type(0x0000);
+}
+
+bool KeyboardBios::WaitForKey(bool blocking) {
+  ++waits_;
+  if (feed_ && feed_->OnWait(m_, blocking)) return true;
+  if (blocking || ++emptyPolls_ >= kPollsBeforeOutOfKeys) {
+    m_.RequestStop(Stop::kOutOfKeys, 127, "dospc: out of keys");
+  }
+  return false;
+}
+
+void KeyboardBios::Service() {
+  Machine& m = m_;
+  uint8_t function = m.ah();
+  switch (function) {
+    case 0x00:
+    case 0x10: {
+      for (;;) {
+        while (Empty()) {
+          if (!WaitForKey(true) && m.stopped()) return;
+          if (m.stopped()) return;
+        }
+        uint16_t key = Pop();
+        emptyPolls_ = 0;
+        if (function == 0x10) {
+          m.set_ax(key);
+          return;
+        }
+        if (auto old = ForOldFunctions(key)) {
+          m.set_ax(*old);
+          return;
+        }
+      }
+    }
+    case 0x01:
+    case 0x11: {
+      if (Empty()) {
+        if (++emptyPolls_ >= kPollsBeforeKey) {
+          int polls = emptyPolls_;
+          bool more = WaitForKey(false);
+          if (Empty()) emptyPolls_ = more ? 0 : polls;
+        }
+      }
+      while (function == 0x01 && !Empty() && !ForOldFunctions(*Peek())) Pop();
+      if (Empty()) {
+        m.SetFlag(kZero, true);
+        return;
+      }
+      uint16_t key = *Peek();
+      m.set_ax(function == 0x01 ? *ForOldFunctions(key) : key);
+      m.SetFlag(kZero, false);
+      return;
+    }
+    case 0x02:
+      m.set_al(m.Read8(Bda(bda::kShiftFlags)));
+      return;
+    case 0x12:
+      m.set_al(m.Read8(Bda(bda::kShiftFlags)));
+      m.set_ah(m.Read8(Bda(bda::kShiftFlags2)));
+      return;
+    case 0x05:
+      m.set_al(Type(m.cx()) ? 0 : 1);
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace pc

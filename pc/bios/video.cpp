@@ -1,0 +1,312 @@
+#include "pc/bios/video.h"
+
+#include <algorithm>
+
+#include "pc/bios/bios.h"
+#include "pc/machine.h"
+
+namespace pc {
+
+namespace {
+
+constexpr uint32_t Bda(uint16_t offset) {
+  return (uint32_t(kBiosDataSegment) << 4) + offset;
+}
+
+bool IsTextMode(uint8_t mode) {
+  return mode <= 3 || mode == 7;
+}
+
+bool IsEgaClass(Adapter a) {
+  return a != Adapter::kMda && a != Adapter::kCga;
+}
+
+bool IsVgaClass(Adapter a) {
+  return a == Adapter::kVga || a == Adapter::kVgaMono;
+}
+
+}  // namespace
+
+uint8_t VideoBios::mode() const {
+  return m_.Read8(Bda(bda::kVideoMode));
+}
+
+int VideoBios::columns() const {
+  return m_.Read16(Bda(bda::kColumns));
+}
+
+uint8_t VideoBios::activePage() const {
+  return m_.Read8(Bda(bda::kActivePage));
+}
+
+uint16_t VideoBios::TextSegment() const {
+  return mode() == 7 ? kMonoTextSegment : kColorTextSegment;
+}
+
+uint16_t VideoBios::PageOffset() const {
+  return m_.Read16(Bda(bda::kPageOffset));
+}
+
+uint16_t VideoBios::cursorShape() const {
+  return m_.Read16(Bda(bda::kCursorShape));
+}
+
+void VideoBios::Cursor(uint8_t page, int* row, int* column) const {
+  uint16_t pos = m_.Read16(Bda(uint16_t(bda::kCursorPos + 2 * (page & 7))));
+  *row = pos >> 8;
+  *column = pos & 0xFF;
+}
+
+void VideoBios::SetCursor(uint8_t page, int row, int column) {
+  m_.Write16(Bda(uint16_t(bda::kCursorPos + 2 * (page & 7))),
+             uint16_t((uint8_t(row) << 8) | uint8_t(column)));
+}
+
+uint32_t VideoBios::CellAddress(uint8_t page, int row, int column) const {
+  uint16_t pageSize = m_.Read16(Bda(bda::kPageSize));
+  uint32_t offset = uint32_t(page & 7) * pageSize + 2u * uint32_t(row * columns() + column);
+  return Machine::Linear(TextSegment(), 0) + (offset & 0x7FFF);
+}
+
+void VideoBios::Reset() {
+  m_.Write16(Bda(bda::kEquipment), EquipmentWordFor(m_.adapter()));
+  m_.Write16(Bda(bda::kMemoryKb), 640);
+  if (IsEgaClass(m_.adapter())) {
+    // Display combination in the EGA info bytes: bit 1 set for a monochrome display.
+    m_.Write8(Bda(bda::kEgaInfo), IsMonochromeDisplay(m_.adapter()) ? 0x62 : 0x60);
+    m_.Write8(Bda(bda::kEgaSwitches), IsMonochromeDisplay(m_.adapter()) ? 0x0B : 0x09);
+    if (IsVgaClass(m_.adapter())) m_.Write8(Bda(bda::kVgaFlags), 0x11);
+  }
+  SetMode(IsMonochromeDisplay(m_.adapter()) ? 7 : 3);
+}
+
+void VideoBios::SetMode(uint8_t requested) {
+  bool keep = (requested & 0x80) != 0 && IsEgaClass(m_.adapter());
+  uint8_t mode = requested & 0x7F;
+  Adapter a = m_.adapter();
+  // The monochrome adapter knows one mode; the CGA has no mode 7.
+  if (a == Adapter::kMda) mode = 7;
+  if (a == Adapter::kCga && mode > 6) return;
+  m_.Write8(Bda(bda::kVideoMode), mode);
+  int cols = (mode == 0 || mode == 1 || mode == 4 || mode == 5 || mode == 0x0D) ? 40 : 80;
+  m_.Write16(Bda(bda::kColumns), uint16_t(cols));
+  m_.Write16(Bda(bda::kPageSize), cols == 40 ? 0x0800 : 0x1000);
+  m_.Write16(Bda(bda::kPageOffset), 0);
+  for (int p = 0; p < 8; ++p) SetCursor(uint8_t(p), 0, 0);
+  m_.Write16(Bda(bda::kCursorShape), mode == 7 ? 0x0B0C : 0x0607);
+  m_.Write8(Bda(bda::kActivePage), 0);
+  m_.Write16(Bda(bda::kCrtcPort), mode == 7 ? 0x3B4 : 0x3D4);
+  m_.Write8(Bda(bda::kModeSelect), mode == 7 ? 0x29 : mode == 2 ? 0x2D : 0x29);
+  if (a != Adapter::kMda) m_.Write8(Bda(bda::kPalette), mode == 6 ? 0x3F : 0x30);
+  if (IsEgaClass(a)) {
+    m_.Write8(Bda(bda::kRows), 24);
+    m_.Write16(Bda(bda::kCharHeight), IsVgaClass(a) ? 16 : (mode == 7 ? 14 : 14));
+  }
+  if (keep) return;
+  uint32_t base = Machine::Linear(mode == 7 ? kMonoTextSegment : kColorTextSegment, 0);
+  uint32_t size = mode == 7 ? 0x1000 : (a == Adapter::kCga ? 0x4000 : 0x8000);
+  if (IsTextMode(mode)) {
+    for (uint32_t i = 0; i < size; i += 2) m_.Write16(base + i, 0x0720);
+  } else {
+    for (uint32_t i = 0; i < size; ++i) m_.Write8(base + i, 0);
+  }
+}
+
+void VideoBios::Scroll(bool up, int lines, uint8_t attribute, int top, int left, int bottom,
+                       int right) {
+  uint8_t page = activePage();
+  int rows = 25;
+  int cols = columns();
+  bottom = std::min(bottom, rows - 1);
+  right = std::min(right, cols - 1);
+  if (top > bottom || left > right) return;
+  int height = bottom - top + 1;
+  if (lines == 0 || lines > height) lines = height;
+  auto copyRow = [&](int to, int from) {
+    for (int c = left; c <= right; ++c) {
+      m_.Write16(CellAddress(page, to, c), m_.Read16(CellAddress(page, from, c)));
+    }
+  };
+  auto blankRow = [&](int r) {
+    for (int c = left; c <= right; ++c) {
+      m_.Write16(CellAddress(page, r, c), uint16_t((attribute << 8) | 0x20));
+    }
+  };
+  if (up) {
+    for (int r = top; r + lines <= bottom; ++r) copyRow(r, r + lines);
+    for (int r = bottom - lines + 1; r <= bottom; ++r) blankRow(r);
+  } else {
+    for (int r = bottom; r - lines >= top; --r) copyRow(r, r - lines);
+    for (int r = top; r < top + lines; ++r) blankRow(r);
+  }
+}
+
+void VideoBios::WriteCells(uint8_t page, uint8_t character, const uint8_t* attribute, int count) {
+  int row = 0;
+  int column = 0;
+  Cursor(page, &row, &column);
+  int cols = columns();
+  int cell = row * cols + column;
+  int last = 25 * cols;  // a count running past the page stops at its end
+  for (int i = 0; i < count && cell < last; ++i, ++cell) {
+    uint32_t at = CellAddress(page, cell / cols, cell % cols);
+    m_.Write8(at, character);
+    if (attribute) m_.Write8(at + 1, *attribute);
+  }
+}
+
+void VideoBios::Teletype(uint8_t character, uint8_t page) {
+  page &= 7;
+  int row = 0;
+  int column = 0;
+  Cursor(page, &row, &column);
+  int cols = columns();
+  auto lineFeed = [&] {
+    if (row < 24) {
+      ++row;
+      return;
+    }
+    // The new line takes the attribute of the cell the cursor is on, as the PC BIOS does.
+    uint8_t attribute = m_.Read8(CellAddress(page, row, column) + 1);
+    Scroll(true, 1, attribute, 0, 0, 24, cols - 1);
+  };
+  switch (character) {
+    case 0x07:
+      break;
+    case 0x08:
+      if (column > 0) --column;
+      break;
+    case 0x0A:
+      lineFeed();
+      break;
+    case 0x0D:
+      column = 0;
+      break;
+    default:
+      m_.Write8(CellAddress(page, row, column), character);
+      if (++column >= cols) {
+        column = 0;
+        lineFeed();
+      }
+      break;
+  }
+  SetCursor(page, row, column);
+}
+
+void VideoBios::SetPalette(uint8_t value) {
+  m_.Write8(Bda(bda::kPalette), value);
+  m_.Out(0x3D9, value);
+}
+
+void VideoBios::Service() {
+  Machine& m = m_;
+  Adapter a = m.adapter();
+  switch (m.ah()) {
+    case 0x00:
+      SetMode(m.al());
+      break;
+    case 0x01:
+      m.Write16(Bda(bda::kCursorShape), m.cx());
+      break;
+    case 0x02:
+      SetCursor(m.bh(), m.dh(), m.dl());
+      break;
+    case 0x03: {
+      int row = 0;
+      int column = 0;
+      Cursor(m.bh(), &row, &column);
+      m.set_dx(uint16_t((row << 8) | column));
+      m.set_cx(cursorShape());
+      break;
+    }
+    case 0x05: {
+      uint8_t page = m.al() & 7;
+      m.Write8(Bda(bda::kActivePage), page);
+      m.Write16(Bda(bda::kPageOffset), uint16_t(page * m.Read16(Bda(bda::kPageSize))));
+      break;
+    }
+    case 0x06:
+    case 0x07:
+      Scroll(m.ah() == 0x06, m.al(), m.bh(), m.ch(), m.cl(), m.dh(), m.dl());
+      break;
+    case 0x08: {
+      int row = 0;
+      int column = 0;
+      Cursor(m.bh(), &row, &column);
+      m.set_ax(m.Read16(CellAddress(m.bh(), row, column)));
+      break;
+    }
+    case 0x09: {
+      uint8_t attribute = m.bl();
+      WriteCells(m.bh(), m.al(), &attribute, m.cx());
+      break;
+    }
+    case 0x0A:
+      WriteCells(m.bh(), m.al(), nullptr, m.cx());
+      break;
+    case 0x0B: {
+      if (a == Adapter::kMda) break;
+      uint8_t palette = m.Read8(Bda(bda::kPalette));
+      if (m.bh() == 0) {
+        palette = uint8_t((palette & 0xE0) | (m.bl() & 0x1F));
+      } else if (m.bh() == 1) {
+        palette = uint8_t((palette & 0xDF) | ((m.bl() & 1) << 5));
+      }
+      SetPalette(palette);
+      break;
+    }
+    case 0x0E:
+      Teletype(m.al(), m.bh());
+      break;
+    case 0x0F:
+      m.set_ax(uint16_t((columns() << 8) | mode()));
+      m.set_bh(activePage());
+      break;
+    case 0x12:
+      if (m.bl() == 0x10 && IsEgaClass(a)) {
+        m.set_bh(IsMonochromeDisplay(a) ? 1 : 0);
+        m.set_bl(3);  // 256 KiB
+        m.set_ch(0);
+        m.set_cl(IsMonochromeDisplay(a) ? 0x0B : 0x09);
+      }
+      break;
+    case 0x13: {
+      // Write string: ES:BP, CX characters, at DH, DL of page BH; AL bit 0 moves the cursor,
+      // bit 1 says the string holds character and attribute pairs.
+      uint8_t page = m.bh();
+      int row = 0;
+      int column = 0;
+      Cursor(page, &row, &column);
+      SetCursor(page, m.dh(), m.dl());
+      uint32_t at = Machine::Linear(m.es(), m.bp());
+      bool pairs = (m.al() & 2) != 0;
+      uint8_t attribute = m.bl();
+      for (unsigned i = 0; i < m.cx(); ++i) {
+        uint8_t c = m.Read8(at++);
+        if (pairs) attribute = m.Read8(at++);
+        if (c == 7 || c == 8 || c == 10 || c == 13) {
+          Teletype(c, page);
+          continue;
+        }
+        WriteCells(page, c, &attribute, 1);
+        int r = 0;
+        int col = 0;
+        Cursor(page, &r, &col);
+        SetCursor(page, r, col);
+        Teletype(c, page);  // advances, wrapping and scrolling as teletype output does
+      }
+      if (!(m.al() & 1)) SetCursor(page, row, column);
+      break;
+    }
+    case 0x1A:
+      if (IsVgaClass(a) && m.al() <= 1) {
+        if (m.al() == 0) m.set_bx(IsMonochromeDisplay(a) ? 0x0007 : 0x0008);
+        m.set_al(0x1A);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace pc

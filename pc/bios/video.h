@@ -1,0 +1,43 @@
+// The video BIOS (INT 10h) and the text modes of the five adapter models.
+#pragma once
+
+#include <cstdint>
+
+namespace pc {
+
+class Machine;
+
+class VideoBios {
+ public:
+  explicit VideoBios(Machine& machine) : m_(machine) {}
+
+  // Power-on state: mode 7 on a monochrome display, mode 3 otherwise; BIOS data area filled.
+  void Reset();
+  // INT 10h with the registers in the CPU.
+  void Service();
+
+  uint8_t mode() const;
+  int columns() const;
+  uint8_t activePage() const;
+  // Segment of the text buffer that the mode in force uses: B000h for mode 7, else B800h.
+  uint16_t TextSegment() const;
+  uint16_t PageOffset() const;  // of the active page
+  uint16_t cursorShape() const;
+  bool cursorHidden() const { return (cursorShape() & 0x2000) != 0; }
+  void Cursor(uint8_t page, int* row, int* column) const;
+
+  void SetMode(uint8_t mode);
+  void SetCursor(uint8_t page, int row, int column);
+  // Scrolls the window (top, left)-(bottom, right) of the active page; lines 0, or at least the
+  // window's height, blanks it. Inverted windows are left alone.
+  void Scroll(bool up, int lines, uint8_t attribute, int top, int left, int bottom, int right);
+  void Teletype(uint8_t character, uint8_t page);
+  void WriteCells(uint8_t page, uint8_t character, const uint8_t* attribute, int count);
+
+ private:
+  uint32_t CellAddress(uint8_t page, int row, int column) const;
+  void SetPalette(uint8_t value);
+  Machine& m_;
+};
+
+}  // namespace pc

@@ -1,0 +1,189 @@
+#include "pc/keys/key_script.h"
+
+#include <array>
+#include <cctype>
+#include <string>
+
+#include "pc/screen_text.h"
+
+namespace pc {
+
+namespace {
+
+struct Named {
+  const char* name;
+  uint16_t key;
+};
+
+constexpr Named kNamed[] = {
+    {"enter", 0x1C0D},      {"esc", 0x011B},        {"tab", 0x0F09},
+    {"backspace", 0x0E08},  {"space", 0x3920},      {"up", 0x4800},
+    {"down", 0x5000},       {"left", 0x4B00},       {"right", 0x4D00},
+    {"home", 0x4700},       {"end", 0x4F00},        {"pgup", 0x4900},
+    {"pgdn", 0x5100},       {"ins", 0x5200},        {"del", 0x5300},
+    {"grey-up", 0x48E0},    {"grey-down", 0x50E0},  {"grey-left", 0x4BE0},
+    {"grey-right", 0x4DE0}, {"grey-home", 0x47E0},  {"grey-end", 0x4FE0},
+    {"grey-pgup", 0x49E0},  {"grey-pgdn", 0x51E0},  {"grey-ins", 0x52E0},
+    {"grey-del", 0x53E0},   {"grey-enter", 0xE00D}, {"grey-/", 0xE02F},
+    {"grey-*", 0x372A},     {"grey--", 0x4A2D},     {"grey-+", 0x4E2B},
+    {"shift-tab", 0x0F00},  {"ctrl-enter", 0x1C0A}, {"ctrl-backspace", 0x0E7F},
+    {"ctrl-left", 0x7300},  {"ctrl-right", 0x7400}, {"ctrl-home", 0x7700},
+    {"ctrl-end", 0x7500},   {"ctrl-pgup", 0x8400},  {"ctrl-pgdn", 0x7600},
+    {"alt--", 0x8200},      {"alt-=", 0x8300},      {"ctrl-@", 0x0300},
+};
+
+// Scan codes of the US layout for ASCII 20h..7Eh.
+constexpr std::array<uint8_t, 95> kScan = {
+    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34,
+    0x35,  // space ! " # $ % & ' ( ) * + , - . /
+    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A,  // 0-9
+    0x27, 0x27, 0x33, 0x0D, 0x34, 0x35, 0x03,                    // : ; < = > ? @
+    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,  // A-Z
+    0x1A, 0x2B, 0x1B, 0x07, 0x0C, 0x29,                                // [ \ ] ^ _ `
+    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,
+    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,  // a-z
+    0x1A, 0x2B, 0x1B, 0x29,                                            // { | } ~
+};
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// F1..F12 with an optional shift, ctrl or alt.
+std::optional<uint16_t> FunctionKey(const std::string& n) {
+  static constexpr std::pair<const char*, std::array<uint8_t, 12>> kSets[] = {
+      {"f", {0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x40, 0x41, 0x42, 0x43, 0x44, 0x85, 0x86}},
+      {"shift-f", {0x54, 0x55, 0x56, 0x57, 0x58, 0x59, 0x5A, 0x5B, 0x5C, 0x5D, 0x87, 0x88}},
+      {"ctrl-f", {0x5E, 0x5F, 0x60, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67, 0x89, 0x8A}},
+      {"alt-f", {0x68, 0x69, 0x6A, 0x6B, 0x6C, 0x6D, 0x6E, 0x6F, 0x70, 0x71, 0x8B, 0x8C}},
+  };
+  for (const auto& [prefix, codes] : kSets) {
+    std::string p = prefix;
+    if (n.size() <= p.size() || n.compare(0, p.size(), p) != 0) continue;
+    std::string digits = n.substr(p.size());
+    if (digits.empty() || digits.size() > 2 || !std::isdigit(static_cast<unsigned char>(digits[0])))
+      continue;
+    if (digits.size() == 2 && !std::isdigit(static_cast<unsigned char>(digits[1]))) continue;
+    int k = std::stoi(digits);
+    if (k >= 1 && k <= 12) return uint16_t(codes[k - 1] << 8);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<uint16_t> CharacterKey(uint8_t ascii) {
+  if (ascii < 0x20 || ascii > 0x7E) return std::nullopt;
+  return uint16_t((kScan[ascii - 0x20] << 8) | ascii);
+}
+
+std::optional<uint16_t> NamedKey(std::string_view name) {
+  std::string n = Lower(name);
+  for (const auto& k : kNamed) {
+    if (n == k.name) return k.key;
+  }
+  if (auto f = FunctionKey(n)) return f;
+  if (n.size() == 6 && n.compare(0, 5, "ctrl-") == 0 &&
+      std::isalpha(static_cast<unsigned char>(n[5]))) {
+    uint8_t letter = uint8_t(n[5]);
+    return uint16_t((kScan[letter - 0x20] << 8) | (letter - 'a' + 1));
+  }
+  if (n.size() == 5 && n.compare(0, 4, "alt-") == 0) {
+    uint8_t c = uint8_t(n[4]);
+    if (std::isalpha(c)) return uint16_t(kScan[c - 0x20] << 8);
+    if (c >= '1' && c <= '9') return uint16_t((0x78 + (c - '1')) << 8);
+    if (c == '0') return 0x8100;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::vector<KeyGroup>> ParseKeyScript(std::string_view script, std::string* error) {
+  std::vector<KeyGroup> groups;
+  bool ahead = false;
+  auto add = [&](KeyStroke s) {
+    if (ahead) {
+      groups.back().push_back(s);
+    } else {
+      groups.push_back({s});
+    }
+  };
+  auto fail = [&](std::string why) -> std::optional<std::vector<KeyGroup>> {
+    if (error) *error = std::move(why);
+    return std::nullopt;
+  };
+  size_t i = 0;
+  while (i < script.size()) {
+    unsigned char c = static_cast<unsigned char>(script[i]);
+    if (c == '\r' || c == '\n') {
+      ++i;
+      continue;
+    }
+    if (c == '<') {
+      if (i + 1 < script.size() && script[i + 1] == '<') {
+        add({KeyStroke::Kind::kKey, *CharacterKey('<'), 0});
+        i += 2;
+        continue;
+      }
+      size_t close = script.find('>', i + 2);
+      if (close == std::string_view::npos) return fail("unterminated <name> in key script");
+      // A name ending in '>' (none does) would need more; "<Alt-->" and "<Grey->" style names
+      // are found by taking the first '>' after at least one character.
+      std::string_view name = script.substr(i + 1, close - i - 1);
+      i = close + 1;
+      std::string n = Lower(name);
+      if (n == "ahead") {
+        if (ahead) return fail("nested <ahead> in key script");
+        ahead = true;
+        groups.push_back({});
+        continue;
+      }
+      if (n == "/ahead") {
+        if (!ahead) return fail("</ahead> without <ahead> in key script");
+        ahead = false;
+        continue;
+      }
+      if (n == "ctrl-break") {
+        add({KeyStroke::Kind::kCtrlBreak, 0, 0});
+        continue;
+      }
+      if (n.size() == 6 && n.compare(0, 5, "swap ") == 0 &&
+          std::isalpha(static_cast<unsigned char>(n[5]))) {
+        add({KeyStroke::Kind::kSwap, 0, char(std::toupper(static_cast<unsigned char>(n[5])))});
+        continue;
+      }
+      auto key = NamedKey(name);
+      if (!key) return fail("unknown key <" + std::string(name) + "> in key script");
+      add({KeyStroke::Kind::kKey, *key, 0});
+      continue;
+    }
+    if (c < 0x80) {
+      auto key = CharacterKey(c);
+      if (!key) return fail("control character in key script");
+      add({KeyStroke::Kind::kKey, *key, 0});
+      ++i;
+      continue;
+    }
+    // UTF-8: a national character arrives as if typed with Alt and the keypad (scan code 0).
+    uint32_t cp = 0;
+    int extra = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+    if (extra < 0 || i + size_t(extra) >= script.size() + 0 || i + extra >= script.size() + 1) {
+      return fail("bad UTF-8 in key script");
+    }
+    cp = c & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) {
+      if (i + k >= script.size()) return fail("bad UTF-8 in key script");
+      cp = (cp << 6) | (static_cast<unsigned char>(script[i + k]) & 0x3F);
+    }
+    i += size_t(extra) + 1;
+    int code = UnicodeToCp437(cp);
+    if (code < 0) return fail("character not in code page 437 in key script");
+    add({KeyStroke::Kind::kKey, uint16_t(code), 0});
+  }
+  if (ahead) return fail("<ahead> without </ahead> in key script");
+  return groups;
+}
+
+}  // namespace pc

@@ -1,0 +1,33 @@
+// The key script of headless runs: characters stand for themselves, <Name> for named keys,
+// << for a literal <, <ahead>...</ahead> for keys typed at once, <swap A> for the next
+// diskette of drive A's set. Line ends in a script are ignored (write <Enter>).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pc {
+
+struct KeyStroke {
+  enum class Kind { kKey, kCtrlBreak, kSwap };
+  Kind kind = Kind::kKey;
+  uint16_t key = 0;  // scan code high, character low
+  char drive = 0;    // for kSwap
+  bool operator==(const KeyStroke&) const = default;
+};
+
+// What arrives at one wait of the program: one stroke, or a typed-ahead group.
+using KeyGroup = std::vector<KeyStroke>;
+
+// Parses a script; on a bad name returns nullopt and says why in `error`.
+std::optional<std::vector<KeyGroup>> ParseKeyScript(std::string_view script, std::string* error);
+
+// The BIOS word of one named key (the text between < and >), or nullopt.
+std::optional<uint16_t> NamedKey(std::string_view name);
+// The BIOS word a US keyboard produces for an ASCII character, or nullopt.
+std::optional<uint16_t> CharacterKey(uint8_t ascii);
+
+}  // namespace pc

@@ -1,0 +1,659 @@
+#include "pc/machine.h"
+
+#include <x86emu.h>
+
+#include <cstring>
+
+#include "pc/bios/bios.h"
+#include "pc/bios/keyboard.h"
+#include "pc/bios/video.h"
+#include "pc/screen_text.h"
+
+namespace pc {
+
+namespace {
+
+constexpr uint8_t kTrapInt = 0xF0;  // the INT number inside trap slots; never dispatched
+
+unsigned MemIo(x86emu_t* emu, uint32_t addr, uint32_t* val, unsigned type);
+int Intr(x86emu_t* emu, uint8_t num, unsigned type);
+int CodeCheck(x86emu_t* emu);
+
+Machine& Of(x86emu_t* emu) {
+  return *static_cast<Machine*>(emu->_private);
+}
+
+bool IsTextBuffer(uint32_t linear) {
+  return linear >= 0xB0000 && linear < 0xC0000;
+}
+
+}  // namespace
+
+struct Machine::Call {
+  bool done = false;
+  uint16_t returnSp = 0;
+};
+
+// Bridges from the C callbacks of the CPU library into the machine's private members.
+struct MachineAccess {
+  static int Interrupt(Machine& m, uint8_t num, unsigned type) { return m.OnInterrupt(num, type); }
+  static void Code(Machine& m) { m.OnCode(); }
+};
+
+namespace {
+
+unsigned MemIo(x86emu_t* emu, uint32_t addr, uint32_t* val, unsigned type) {
+  Machine& m = Of(emu);
+  unsigned size = type & 0xFF;
+  unsigned kind = type & ~0xFFu;
+  unsigned bytes = size == X86EMU_MEMIO_16 ? 2 : size == X86EMU_MEMIO_32 ? 4 : 1;
+  switch (kind) {
+    case X86EMU_MEMIO_R:
+    case X86EMU_MEMIO_X: {
+      uint32_t v = 0;
+      for (unsigned i = 0; i < bytes; ++i) {
+        uint32_t a = addr + i;
+        uint8_t b = kind == X86EMU_MEMIO_R ? m.ProgramRead8(a) : m.Read8(a);
+        v |= uint32_t(b) << (8 * i);
+      }
+      *val = v;
+      return 0;
+    }
+    case X86EMU_MEMIO_W:
+      for (unsigned i = 0; i < bytes; ++i) m.ProgramWrite8(addr + i, uint8_t(*val >> (8 * i)));
+      return 0;
+    case X86EMU_MEMIO_I: {
+      uint32_t v = 0;
+      for (unsigned i = 0; i < bytes; ++i) v |= uint32_t(m.In(uint16_t(addr + i))) << (8 * i);
+      *val = v;
+      return 0;
+    }
+    case X86EMU_MEMIO_O:
+      for (unsigned i = 0; i < bytes; ++i) m.Out(uint16_t(addr + i), uint8_t(*val >> (8 * i)));
+      return 0;
+    default:
+      return 1;
+  }
+}
+
+int Intr(x86emu_t* emu, uint8_t num, unsigned type) {
+  return MachineAccess::Interrupt(Of(emu), num, type);
+}
+
+int CodeCheck(x86emu_t* emu) {
+  MachineAccess::Code(Of(emu));
+  return 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+std::optional<Adapter> ParseAdapter(std::string_view name) {
+  if (name == "mda") return Adapter::kMda;
+  if (name == "cga") return Adapter::kCga;
+  if (name == "ega") return Adapter::kEga;
+  if (name == "vga") return Adapter::kVga;
+  if (name == "ega-mono") return Adapter::kEgaMono;
+  if (name == "vga-mono") return Adapter::kVgaMono;
+  return std::nullopt;
+}
+
+const char* AdapterName(Adapter adapter) {
+  switch (adapter) {
+    case Adapter::kMda:
+      return "mda";
+    case Adapter::kCga:
+      return "cga";
+    case Adapter::kEga:
+      return "ega";
+    case Adapter::kVga:
+      return "vga";
+    case Adapter::kEgaMono:
+      return "ega-mono";
+    case Adapter::kVgaMono:
+      return "vga-mono";
+  }
+  return "?";
+}
+
+bool IsMonochromeDisplay(Adapter adapter) {
+  return adapter == Adapter::kMda || adapter == Adapter::kEgaMono || adapter == Adapter::kVgaMono;
+}
+
+Machine::Machine(const MachineConfig& config)
+    : config_(config), memory_(kMemorySize, 0), logging_(config.logging) {
+  emu_ = x86emu_new(X86EMU_PERM_RWX, X86EMU_PERM_RW);
+  emu_->_private = this;
+  x86emu_set_memio_handler(emu_, MemIo);
+  x86emu_set_intr_handler(emu_, Intr);
+  x86emu_set_code_handler(emu_, CodeCheck);
+  // Real mode, interrupts on, an idle stack in the BIOS data area's neighbourhood.
+  set_seg(Seg::kCs, kBiosSegment);
+  set_seg(Seg::kSs, 0x0030);
+  set_sp(0x0100);
+  set_flags(0x0202);
+  lastIf_ = true;
+  video_ = std::make_unique<VideoBios>(*this);
+  keyboard_ = std::make_unique<KeyboardBios>(*this);
+  InstallStubs();
+  returnTrap_ = AddTrap([](Machine& m) { m.OnReturnTrap(); }, TrapReturn::kNone);
+  InstallBios(*this);
+  SetInstructionLimit(config.maxInstructions);
+}
+
+Machine::~Machine() {
+  x86emu_done(emu_);
+}
+
+// ---- Memory -----------------------------------------------------------------------------------
+
+uint8_t Machine::Read8(uint32_t linear) const {
+  return linear < kMemorySize ? memory_[linear] : 0xFF;
+}
+
+uint16_t Machine::Read16(uint32_t linear) const {
+  return uint16_t(Read8(linear) | (Read8(linear + 1) << 8));
+}
+
+void Machine::Write8(uint32_t linear, uint8_t value) {
+  if (linear < kMemorySize) memory_[linear] = value;
+}
+
+void Machine::Write16(uint32_t linear, uint16_t value) {
+  Write8(linear, uint8_t(value));
+  Write8(linear + 1, uint8_t(value >> 8));
+}
+
+void Machine::ReadBlock(uint32_t linear, void* to, size_t count) const {
+  auto* out = static_cast<uint8_t*>(to);
+  for (size_t i = 0; i < count; ++i) out[i] = Read8(uint32_t(linear + i));
+}
+
+void Machine::WriteBlock(uint32_t linear, const void* from, size_t count) {
+  const auto* in = static_cast<const uint8_t*>(from);
+  for (size_t i = 0; i < count; ++i) Write8(uint32_t(linear + i), in[i]);
+}
+
+std::string Machine::ReadString(uint32_t linear, size_t max) const {
+  std::string s;
+  for (size_t i = 0; i < max; ++i) {
+    uint8_t c = Read8(uint32_t(linear + i));
+    if (c == 0) break;
+    s.push_back(char(c));
+  }
+  return s;
+}
+
+uint8_t Machine::ProgramRead8(uint32_t linear) {
+  uint8_t v = Read8(linear);
+  if (IsTextBuffer(linear)) NoteVideoAccess(linear, v, false);
+  return v;
+}
+
+void Machine::ProgramWrite8(uint32_t linear, uint8_t value) {
+  if (IsTextBuffer(linear)) NoteVideoAccess(linear, value, true);
+  Write8(linear, value);
+}
+
+void Machine::NoteVideoAccess(uint32_t linear, uint8_t value, bool write) {
+  // Snow only exists on the CGA, and only for accesses to its buffer outside a retrace.
+  if (config_.adapter == Adapter::kCga && linear >= 0xB8000 && !inRetrace_) ++snow_;
+  if (logging_ && videoAccesses_.size() < config_.logLimit) {
+    videoAccesses_.push_back({linear, value, write, InterruptsEnabled(), inRetrace_});
+  }
+}
+
+// ---- Ports ------------------------------------------------------------------------------------
+
+uint8_t Machine::In(uint16_t port) {
+  uint8_t v = 0xFF;
+  bool mono = config_.adapter == Adapter::kMda || config_.adapter == Adapter::kEgaMono ||
+              config_.adapter == Adapter::kVgaMono;
+  if (port == 0x3DA || (port == 0x3BA && mono)) {
+    // A deterministic retrace: bit 0 (and bit 3) change every four reads, so wait loops end.
+    ++statusReads_;
+    inRetrace_ = ((statusReads_ / 4) & 1) != 0;
+    v = inRetrace_ ? 0x09 : 0x00;
+  } else if (port == 0x61) {
+    v = lastOut_[port];
+  } else if (port == 0x60) {
+    v = 0;
+  }
+  if (logging_ && portLog_.size() < config_.logLimit) portLog_.push_back({port, v, false});
+  return v;
+}
+
+void Machine::Out(uint16_t port, uint8_t value) {
+  if (port == 0x61 && ((lastOut_[port] ^ value) & 0x02)) ++speakerToggles_;
+  lastOut_[port] = value;
+  if (logging_ && portLog_.size() < config_.logLimit) portLog_.push_back({port, value, true});
+}
+
+uint8_t Machine::LastOut(uint16_t port) const {
+  return lastOut_[port];
+}
+
+// ---- Registers --------------------------------------------------------------------------------
+
+uint16_t Machine::ax() const {
+  return emu_->x86.R_AX;
+}
+uint16_t Machine::bx() const {
+  return emu_->x86.R_BX;
+}
+uint16_t Machine::cx() const {
+  return emu_->x86.R_CX;
+}
+uint16_t Machine::dx() const {
+  return emu_->x86.R_DX;
+}
+uint16_t Machine::si() const {
+  return emu_->x86.R_SI;
+}
+uint16_t Machine::di() const {
+  return emu_->x86.R_DI;
+}
+uint16_t Machine::bp() const {
+  return emu_->x86.R_BP;
+}
+uint16_t Machine::sp() const {
+  return emu_->x86.R_SP;
+}
+uint16_t Machine::ip() const {
+  return emu_->x86.R_IP;
+}
+void Machine::set_ax(uint16_t v) {
+  emu_->x86.R_AX = v;
+}
+void Machine::set_bx(uint16_t v) {
+  emu_->x86.R_BX = v;
+}
+void Machine::set_cx(uint16_t v) {
+  emu_->x86.R_CX = v;
+}
+void Machine::set_dx(uint16_t v) {
+  emu_->x86.R_DX = v;
+}
+void Machine::set_si(uint16_t v) {
+  emu_->x86.R_SI = v;
+}
+void Machine::set_di(uint16_t v) {
+  emu_->x86.R_DI = v;
+}
+void Machine::set_bp(uint16_t v) {
+  emu_->x86.R_BP = v;
+}
+void Machine::set_sp(uint16_t v) {
+  emu_->x86.R_ESP = v;
+}
+void Machine::set_ip(uint16_t v) {
+  emu_->x86.R_EIP = v;
+}
+
+uint16_t Machine::seg(Seg s) const {
+  return emu_->x86.seg[int(s)].sel;
+}
+
+void Machine::set_seg(Seg s, uint16_t value) {
+  x86emu_set_seg_register(emu_, emu_->x86.seg + int(s), value);
+}
+
+uint16_t Machine::flags() const {
+  return uint16_t(emu_->x86.R_FLG);
+}
+
+void Machine::set_flags(uint16_t v) {
+  emu_->x86.R_EFLG = (v & 0x0FD5) | 0x0002;
+}
+
+void Machine::SetFlag(uint16_t bit, bool on) {
+  if (on) {
+    emu_->x86.R_EFLG |= bit;
+  } else {
+    emu_->x86.R_EFLG &= ~uint32_t(bit);
+  }
+}
+
+Regs Machine::regs() const {
+  return {ax(), bx(), cx(), dx(), si(), di(), ds(), es()};
+}
+
+void Machine::set_regs(const Regs& r) {
+  set_ax(r.ax);
+  set_bx(r.bx);
+  set_cx(r.cx);
+  set_dx(r.dx);
+  set_si(r.si);
+  set_di(r.di);
+  set_seg(Seg::kDs, r.ds);
+  set_seg(Seg::kEs, r.es);
+}
+
+CpuState Machine::SaveCpu() const {
+  const auto& x = emu_->x86;
+  CpuState s;
+  s.eax = x.R_EAX;
+  s.ebx = x.R_EBX;
+  s.ecx = x.R_ECX;
+  s.edx = x.R_EDX;
+  s.esi = x.R_ESI;
+  s.edi = x.R_EDI;
+  s.ebp = x.R_EBP;
+  s.esp = x.R_ESP;
+  s.eip = x.R_EIP;
+  s.eflags = x.R_EFLG;
+  s.cs = seg(Seg::kCs);
+  s.ds = seg(Seg::kDs);
+  s.es = seg(Seg::kEs);
+  s.ss = seg(Seg::kSs);
+  s.fs = seg(Seg::kFs);
+  s.gs = seg(Seg::kGs);
+  return s;
+}
+
+void Machine::RestoreCpu(const CpuState& s) {
+  auto& x = emu_->x86;
+  x.R_EAX = s.eax;
+  x.R_EBX = s.ebx;
+  x.R_ECX = s.ecx;
+  x.R_EDX = s.edx;
+  x.R_ESI = s.esi;
+  x.R_EDI = s.edi;
+  x.R_EBP = s.ebp;
+  x.R_ESP = s.esp;
+  x.R_EIP = s.eip;
+  x.R_EFLG = s.eflags;
+  set_seg(Seg::kCs, s.cs);
+  set_seg(Seg::kDs, s.ds);
+  set_seg(Seg::kEs, s.es);
+  set_seg(Seg::kSs, s.ss);
+  set_seg(Seg::kFs, s.fs);
+  set_seg(Seg::kGs, s.gs);
+}
+
+void Machine::Push16(uint16_t v) {
+  uint16_t newSp = uint16_t(sp() - 2);
+  set_sp(newSp);
+  Write16(Linear(ss(), newSp), v);
+}
+
+uint16_t Machine::Pop16() {
+  uint16_t v = Read16(Linear(ss(), sp()));
+  set_sp(uint16_t(sp() + 2));
+  return v;
+}
+
+void Machine::Jump(uint16_t csValue, uint16_t ipValue) {
+  set_seg(Seg::kCs, csValue);
+  emu_->x86.R_EIP = ipValue;
+}
+
+// ---- Interrupt table, stubs and traps ----------------------------------------------------------
+
+FarPtr Machine::Vector(uint8_t number) const {
+  return {Read16(number * 4u + 2), Read16(number * 4u)};
+}
+
+void Machine::SetVector(uint8_t number, FarPtr address) {
+  Write16(number * 4u, address.offset);
+  Write16(number * 4u + 2, address.segment);
+}
+
+FarPtr Machine::StubAddress(uint8_t number) const {
+  return {kBiosSegment, uint16_t(number * kStubSize)};
+}
+
+void Machine::InstallStubs() {
+  for (int n = 0; n < 256; ++n) {
+    uint32_t at = Linear(kBiosSegment, uint16_t(n * kStubSize));
+    const uint8_t stub[kStubSize] = {0xCD, uint8_t(n), 0xCA, 0x02, 0x00, 0x90, 0x90, 0x90};
+    WriteBlock(at, stub, sizeof stub);
+    SetVector(uint8_t(n), StubAddress(uint8_t(n)));
+  }
+  // Reset vector, BIOS date and model byte, as programs sometimes look at them.
+  const uint8_t reset[] = {0xEA, 0x00, 0x00, 0x00, 0xF0};
+  WriteBlock(Linear(kBiosSegment, 0xFFF0), reset, sizeof reset);
+  const char date[] = "01/10/92";
+  WriteBlock(Linear(kBiosSegment, 0xFFF5), date, 8);
+  Write8(Linear(kBiosSegment, 0xFFFE), 0xFC);
+}
+
+void Machine::InstallService(uint8_t number, Service service) {
+  services_[number] = std::move(service);
+}
+
+bool Machine::HasService(uint8_t number) const {
+  return bool(services_[number]);
+}
+
+FarPtr Machine::AddTrap(std::function<void(Machine&)> fn, TrapReturn ret) {
+  uint16_t offset = uint16_t(kTrapBase + traps_.size() * kTrapSize);
+  if (offset + kTrapSize > kTrapLimit) {
+    RequestStop(Stop::kError, 126, "dospc: too many traps");
+    return {kBiosSegment, kTrapBase};
+  }
+  traps_.push_back({std::move(fn), ret});
+  uint8_t code[kTrapSize] = {0xCD, kTrapInt, 0xCF, 0x90};
+  if (ret == TrapReturn::kRetf) code[2] = 0xCB;
+  if (ret == TrapReturn::kNone) {
+    code[2] = 0xEB;  // jmp $: never reached, the trap stops the CPU
+    code[3] = 0xFE;
+  }
+  WriteBlock(Linear(kBiosSegment, offset), code, sizeof code);
+  return {kBiosSegment, offset};
+}
+
+void Machine::LogInterrupt(uint8_t number, bool native) {
+  if (!logging_ || interruptLog_.size() >= config_.logLimit) return;
+  InterruptRecord r;
+  r.number = number;
+  r.ax = ax();
+  r.bx = bx();
+  r.cx = cx();
+  r.dx = dx();
+  r.si = si();
+  r.di = di();
+  r.ds = ds();
+  r.es = es();
+  r.native = native;
+  interruptLog_.push_back(r);
+}
+
+int Machine::OnInterrupt(uint8_t number, unsigned type) {
+  const auto& x = emu_->x86;
+  uint16_t fromCs = x.saved_cs;
+  uint32_t fromIp = x.saved_eip;
+  bool fault = (type & 0xFF) == INTR_TYPE_FAULT;
+  if (!fault && fromCs == kBiosSegment && fromIp < kTrapLimit) {
+    if (fromIp < kTrapBase) {
+      // A stub: serve natively. The caller's frame (IP, CS, FLAGS) is on top of the stack;
+      // the service runs with the caller's interrupt flag, as a BIOS that enables it would.
+      uint16_t callerFlags = Read16(Linear(ss(), uint16_t(sp() + 4)));
+      SetFlag(kInterrupt, (callerFlags & kInterrupt) != 0);
+      uint8_t vector = uint8_t(fromIp / kStubSize);
+      if (services_[vector]) services_[vector](*this);
+      return 1;
+    }
+    size_t index = (fromIp - kTrapBase) / kTrapSize;
+    if (index < traps_.size()) {
+      auto fn = traps_[index].fn;  // copy: the trap may add traps
+      fn(*this);
+    }
+    return 1;
+  }
+  if (fault) {
+    FarPtr v = Vector(number);
+    if (v == StubAddress(number) && !services_[number]) {
+      char text[96];
+      snprintf(text, sizeof text, "dospc: CPU fault %02Xh at %04X:%04X", number, fromCs,
+               unsigned(fromIp & 0xFFFF));
+      RequestStop(Stop::kFault, 126, text);
+      return 1;
+    }
+    // A program's own handler: enter it with a real-mode frame (no error code).
+    Push16(flags());
+    Push16(fromCs);
+    Push16(uint16_t(fromIp));
+    SetFlag(kInterrupt, false);
+    Jump(v.segment, v.offset);
+    return 1;
+  }
+  LogInterrupt(number, false);
+  return 0;
+}
+
+void Machine::OnCode() {
+  if (!logging_) return;
+  uint8_t op = Read8(emu_->x86.R_CS_BASE + emu_->x86.R_EIP);
+  if ((op == 0xFA || op == 0xFB) && flagEvents_.size() < config_.logLimit) {
+    flagEvents_.push_back({op == 0xFB, instructions(), false});
+  }
+}
+
+uint16_t Machine::CallInterrupt(uint8_t number, Regs& r) {
+  if (stopped()) return kCarry;
+  CpuState saved = SaveCpu();
+  set_regs(r);
+  CallInterruptWithCpu(number);
+  uint16_t result = flags();
+  if (stopped()) {
+    result = kCarry;
+  } else {
+    r = regs();
+  }
+  RestoreCpu(saved);
+  return result;
+}
+
+bool Machine::CallInterruptWithCpu(uint8_t number) {
+  if (stopped()) return true;
+  uint16_t backCs = cs();
+  uint32_t backIp = emu_->x86.R_EIP;
+  LogInterrupt(number, true);
+  Call call;
+  uint16_t before = sp();
+  Push16(flags());
+  Push16(returnTrap_.segment);
+  Push16(returnTrap_.offset);
+  SetFlag(kInterrupt, false);
+  FarPtr v = Vector(number);
+  Jump(v.segment, v.offset);
+  calls_.push_back(&call);
+  RunLoop(&call);
+  calls_.pop_back();
+  set_seg(Seg::kCs, backCs);
+  emu_->x86.R_EIP = backIp;
+  return stopped() || call.returnSp == before;
+}
+
+void Machine::OnReturnTrap() {
+  if (calls_.empty()) {
+    RequestStop(Stop::kFault, 126, "dospc: return to a native caller that is not waiting");
+    return;
+  }
+  calls_.back()->done = true;
+  calls_.back()->returnSp = sp();
+  x86emu_stop(emu_);
+}
+
+// ---- Running ----------------------------------------------------------------------------------
+
+void Machine::RunLoop(Call* until) {
+  while (!stopped() && !(until && until->done)) {
+    emu_->x86.mode &= ~uint32_t(_MODE_HALTED);
+    unsigned flagsToRun = emu_->max_instr ? X86EMU_RUN_MAX_INSTR : 0;
+    unsigned why = x86emu_run(emu_, flagsToRun);
+    if ((why & X86EMU_RUN_MAX_INSTR) && !stopped()) {
+      RequestStop(Stop::kInstructionLimit, 126, "dospc: instruction limit reached");
+    }
+  }
+  if (stopped()) {
+    x86emu_stop(emu_);  // so that an enclosing run ends too
+  } else {
+    emu_->x86.mode &= ~uint32_t(_MODE_HALTED);
+  }
+}
+
+void Machine::Run() {
+  if (stopped()) return;
+  RunLoop(nullptr);
+}
+
+void Machine::RequestStop(Stop reason, int status, std::string message) {
+  if (stop_ != Stop::kNone) return;
+  stop_ = reason;
+  exitStatus_ = status;
+  stopMessage_ = std::move(message);
+  x86emu_stop(emu_);
+}
+
+void Machine::ClearStop() {
+  stop_ = Stop::kNone;
+  exitStatus_ = 0;
+  stopMessage_.clear();
+  emu_->x86.mode &= ~uint32_t(_MODE_HALTED);
+}
+
+uint64_t Machine::instructions() const {
+  return emu_->x86.R_TSC;
+}
+
+void Machine::SetInstructionLimit(uint64_t limit) {
+  emu_->max_instr = limit;
+}
+
+void Machine::SetInterruptFlagFromHost(bool enabled) {
+  SetFlag(kInterrupt, enabled);
+  if (logging_ && flagEvents_.size() < config_.logLimit) {
+    flagEvents_.push_back({enabled, instructions(), true});
+  }
+}
+
+void Machine::ClearLogs() {
+  interruptLog_.clear();
+  portLog_.clear();
+  flagEvents_.clear();
+  videoAccesses_.clear();
+  events_.clear();
+  snow_ = 0;
+}
+
+void Machine::LogEvent(std::string line) {
+  if (onEvent) onEvent(line);
+  events_.push_back(std::move(line));
+}
+
+// ---- Screen -----------------------------------------------------------------------------------
+
+uint16_t Machine::TextSegment() const {
+  return video_->TextSegment();
+}
+
+Cell Machine::CellAt(int row, int column) const {
+  uint32_t at = Linear(TextSegment(), uint16_t(video_->PageOffset() + 2 * (row * 80 + column)));
+  return {Read8(at), Read8(at + 1)};
+}
+
+std::array<uint8_t, 4000> Machine::Cells() const {
+  std::array<uint8_t, 4000> cells{};
+  ReadBlock(Linear(TextSegment(), video_->PageOffset()), cells.data(), cells.size());
+  return cells;
+}
+
+std::string Machine::RowText(int row) const {
+  std::string s;
+  for (int c = 0; c < 80; ++c) s.push_back(char(CellAt(row, c).character));
+  return s;
+}
+
+std::string Machine::ScreenUtf8() const {
+  std::string out;
+  for (int r = 0; r < 25; ++r) {
+    for (int c = 0; c < 80; ++c) out += Cp437ToUtf8(CellAt(r, c).character);
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace pc

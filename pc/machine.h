@@ -1,0 +1,328 @@
+// The virtual PC: one real-mode machine with memory, CPU, ports, the interrupt table, our BIOS
+// and the display adapter. Nothing here is global: a run or a test builds its own machine.
+//
+// Services (BIOS, DOS) are native functions reached through trap stubs in segment F000h: the
+// vector of each serviced interrupt points at a stub `INT n; RETF 2`; when the CPU executes that
+// INT inside the stub area the native service runs on the CPU's registers, and RETF 2 hands the
+// flags it set to the caller. A program that hooks a vector and chains to the old one therefore
+// reaches the native service exactly as on a real PC.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pc/memory_map.h"
+
+struct x86emu_s;
+
+namespace pc {
+
+class KeyboardBios;
+class VideoBios;
+
+enum class Adapter { kMda, kCga, kEga, kVga, kEgaMono, kVgaMono };
+std::optional<Adapter> ParseAdapter(std::string_view name);
+const char* AdapterName(Adapter adapter);
+bool IsMonochromeDisplay(Adapter adapter);  // mda, ega-mono, vga-mono
+
+struct FarPtr {
+  uint16_t segment = 0;
+  uint16_t offset = 0;
+  uint32_t linear() const { return (uint32_t(segment) << 4) + offset; }
+  bool operator==(const FarPtr&) const = default;
+};
+
+// The 16-bit register block of a software interrupt as the caller loads it.
+struct Regs {
+  uint16_t ax = 0, bx = 0, cx = 0, dx = 0, si = 0, di = 0, ds = 0, es = 0;
+};
+
+// Everything a context switch needs: general, index, pointer and segment registers, flags.
+struct CpuState {
+  uint32_t eax = 0, ebx = 0, ecx = 0, edx = 0, esi = 0, edi = 0, ebp = 0, esp = 0;
+  uint32_t eip = 0, eflags = 0x0002;
+  uint16_t cs = 0, ds = 0, es = 0, ss = 0, fs = 0, gs = 0;
+};
+
+enum class Seg { kEs, kCs, kSs, kDs, kFs, kGs };
+
+// Flag bits.
+inline constexpr uint16_t kCarry = 0x0001;
+inline constexpr uint16_t kZero = 0x0040;
+inline constexpr uint16_t kInterrupt = 0x0200;
+inline constexpr uint16_t kDirection = 0x0400;
+
+// Why the machine stopped running.
+enum class Stop {
+  kNone,
+  kExit,              // the root program ended (status = its exit status)
+  kFault,             // CPU fault or an exception nobody handles
+  kInstructionLimit,  // --max-instructions reached
+  kOutOfKeys,         // the key script is used up and the program waits for a key
+  kError,             // a host-side failure the machine cannot go on after
+};
+
+struct MachineConfig {
+  Adapter adapter = Adapter::kVga;
+  bool enhancedKeyboard = true;  // 0040:0096 bit 4
+  uint64_t maxInstructions = 0;  // 0: no bound
+  bool logging = false;          // interrupt, port, flag and video-access logs
+  size_t logLimit = 1u << 20;    // entries kept per log
+};
+
+// One software interrupt entering through the interrupt table (from emulated code or from
+// native code through CallInterrupt), with the registers at entry.
+struct InterruptRecord {
+  uint8_t number = 0;
+  uint16_t ax = 0, bx = 0, cx = 0, dx = 0, si = 0, di = 0, ds = 0, es = 0;
+  bool native = false;  // issued by native code (the host seam), not by an INT instruction
+  uint8_t ah() const { return ax >> 8; }
+  uint8_t al() const { return ax & 0xFF; }
+};
+
+struct PortRecord {
+  uint16_t port = 0;
+  uint8_t value = 0;
+  bool write = false;
+};
+
+// A change of the interrupt flag.
+struct FlagEvent {
+  bool enabled = false;
+  uint64_t instruction = 0;  // emulated instructions executed before it
+  bool host = false;         // made by native code through the seam
+};
+
+// One access to a text buffer (B000h..B7FFFh or B800h..BFFFFh) by a program.
+struct VideoAccess {
+  uint32_t address = 0;
+  uint8_t value = 0;
+  bool write = false;
+  bool interruptsEnabled = false;
+  bool inRetrace = false;
+};
+
+struct Cell {
+  uint8_t character = 0;
+  uint8_t attribute = 0;
+  bool operator==(const Cell&) const = default;
+};
+
+class Machine {
+ public:
+  explicit Machine(const MachineConfig& config = {});
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  const MachineConfig& config() const { return config_; }
+  Adapter adapter() const { return config_.adapter; }
+
+  // ---- Memory (1 MiB plus the high memory area). Raw access: no accounting.
+  uint8_t Read8(uint32_t linear) const;
+  uint16_t Read16(uint32_t linear) const;
+  void Write8(uint32_t linear, uint8_t value);
+  void Write16(uint32_t linear, uint16_t value);
+  uint8_t Read8(FarPtr p) const { return Read8(p.linear()); }
+  uint16_t Read16(FarPtr p) const { return Read16(p.linear()); }
+  void Write8(FarPtr p, uint8_t v) { Write8(p.linear(), v); }
+  void Write16(FarPtr p, uint16_t v) { Write16(p.linear(), v); }
+  void ReadBlock(uint32_t linear, void* to, size_t count) const;
+  void WriteBlock(uint32_t linear, const void* from, size_t count);
+  std::string ReadString(uint32_t linear, size_t max = 65535) const;  // up to the NUL
+  static uint32_t Linear(uint16_t segment, uint16_t offset) {
+    return (uint32_t(segment) << 4) + offset;
+  }
+  // Program access: what the CPU and the host seam do. Counts snow and logs text-buffer use.
+  uint8_t ProgramRead8(uint32_t linear);
+  void ProgramWrite8(uint32_t linear, uint8_t value);
+
+  // ---- Ports.
+  uint8_t In(uint16_t port);
+  void Out(uint16_t port, uint8_t value);
+  // Value last written to a port (3D9h colour select, 61h speaker, ...); 0 when never written.
+  uint8_t LastOut(uint16_t port) const;
+  bool InRetrace() const { return inRetrace_; }
+  uint64_t snowCount() const { return snow_; }
+  uint64_t speakerToggles() const { return speakerToggles_; }
+
+  // ---- CPU registers.
+  uint16_t ax() const;
+  uint16_t bx() const;
+  uint16_t cx() const;
+  uint16_t dx() const;
+  uint16_t si() const;
+  uint16_t di() const;
+  uint16_t bp() const;
+  uint16_t sp() const;
+  uint16_t ip() const;
+  uint8_t al() const { return ax() & 0xFF; }
+  uint8_t ah() const { return ax() >> 8; }
+  uint8_t bl() const { return bx() & 0xFF; }
+  uint8_t bh() const { return bx() >> 8; }
+  uint8_t cl() const { return cx() & 0xFF; }
+  uint8_t ch() const { return cx() >> 8; }
+  uint8_t dl() const { return dx() & 0xFF; }
+  uint8_t dh() const { return dx() >> 8; }
+  void set_ax(uint16_t v);
+  void set_bx(uint16_t v);
+  void set_cx(uint16_t v);
+  void set_dx(uint16_t v);
+  void set_si(uint16_t v);
+  void set_di(uint16_t v);
+  void set_bp(uint16_t v);
+  void set_sp(uint16_t v);
+  void set_ip(uint16_t v);
+  void set_al(uint8_t v) { set_ax((ax() & 0xFF00) | v); }
+  void set_ah(uint8_t v) { set_ax((ax() & 0x00FF) | (uint16_t(v) << 8)); }
+  void set_bl(uint8_t v) { set_bx((bx() & 0xFF00) | v); }
+  void set_bh(uint8_t v) { set_bx((bx() & 0x00FF) | (uint16_t(v) << 8)); }
+  void set_cl(uint8_t v) { set_cx((cx() & 0xFF00) | v); }
+  void set_ch(uint8_t v) { set_cx((cx() & 0x00FF) | (uint16_t(v) << 8)); }
+  void set_dl(uint8_t v) { set_dx((dx() & 0xFF00) | v); }
+  void set_dh(uint8_t v) { set_dx((dx() & 0x00FF) | (uint16_t(v) << 8)); }
+  uint16_t seg(Seg s) const;
+  void set_seg(Seg s, uint16_t value);
+  uint16_t cs() const { return seg(Seg::kCs); }
+  uint16_t ds() const { return seg(Seg::kDs); }
+  uint16_t es() const { return seg(Seg::kEs); }
+  uint16_t ss() const { return seg(Seg::kSs); }
+  uint16_t flags() const;
+  void set_flags(uint16_t v);
+  void SetFlag(uint16_t bit, bool on);
+  bool Flag(uint16_t bit) const { return (flags() & bit) != 0; }
+  // The usual service result: carry clear, or carry set with AX = error code.
+  void Succeed() { SetFlag(kCarry, false); }
+  void Fail(uint16_t error) {
+    set_ax(error);
+    SetFlag(kCarry, true);
+  }
+  Regs regs() const;           // AX..DI, DS, ES
+  void set_regs(const Regs&);  // AX..DI, DS, ES
+  CpuState SaveCpu() const;
+  void RestoreCpu(const CpuState& state);
+  void Push16(uint16_t v);
+  uint16_t Pop16();
+  // Starts execution at cs:ip with the given stack (the other registers are left alone).
+  void Jump(uint16_t cs, uint16_t ip);
+
+  // ---- The interrupt table and services.
+  FarPtr Vector(uint8_t number) const;
+  void SetVector(uint8_t number, FarPtr address);
+  using Service = std::function<void(Machine&)>;
+  // Serves interrupt `number` natively: its stub in F000h calls `service`, and the vector points
+  // at the stub. Installing again replaces the service.
+  void InstallService(uint8_t number, Service service);
+  FarPtr StubAddress(uint8_t number) const;
+  bool HasService(uint8_t number) const;
+  // A far address whose execution calls `fn` and then returns as `ret` says.
+  enum class TrapReturn { kIret, kRetf, kNone };
+  FarPtr AddTrap(std::function<void(Machine&)> fn, TrapReturn ret = TrapReturn::kIret);
+  // Issues interrupt `number` through the interrupt table from native code, as an INT
+  // instruction at the current CS:IP would, and runs the CPU until the handler returns. Works
+  // nested (from inside a service or trap). The CPU state other than the registers of `regs`
+  // is left as it was. Returns the flags. When the machine stops meanwhile, returns with
+  // `regs` unchanged and the carry flag set.
+  uint16_t CallInterrupt(uint8_t number, Regs& regs);
+  // Same, with the registers already in the CPU; on return the CPU holds the handler's results
+  // and CS:IP is back where it was (used by DOS for console output through INT 10h, and for
+  // INT 23h). False when the handler returned with RETF, leaving the flags word on the stack.
+  bool CallInterruptWithCpu(uint8_t number);
+
+  // ---- Running.
+  // Runs from the current CS:IP until the machine stops.
+  void Run();
+  void RequestStop(Stop reason, int status, std::string message = {});
+  bool stopped() const { return stop_ != Stop::kNone; }
+  Stop stopReason() const { return stop_; }
+  int exitStatus() const { return exitStatus_; }
+  const std::string& stopMessage() const { return stopMessage_; }
+  // Clears a stop so the machine can run again (the --tsr programs run one after the other).
+  void ClearStop();
+  uint64_t instructions() const;
+  void SetInstructionLimit(uint64_t limit);  // 0: none
+  int callDepth() const { return int(calls_.size()); }
+
+  // ---- Interrupt flag, as native code sets it through the seam.
+  void SetInterruptFlagFromHost(bool enabled);
+  bool InterruptsEnabled() const { return Flag(kInterrupt); }
+
+  // ---- Logs (kept when config.logging is set, or after EnableLogging(true)).
+  void EnableLogging(bool on) { logging_ = on; }
+  bool logging() const { return logging_; }
+  const std::vector<InterruptRecord>& interruptLog() const { return interruptLog_; }
+  const std::vector<PortRecord>& portLog() const { return portLog_; }
+  const std::vector<FlagEvent>& flagEvents() const { return flagEvents_; }
+  const std::vector<VideoAccess>& videoAccesses() const { return videoAccesses_; }
+  void ClearLogs();
+  // A line for the --log file ("exec: ...", "exit: ...").
+  void LogEvent(std::string line);
+  const std::vector<std::string>& events() const { return events_; }
+  std::function<void(const std::string&)> onEvent;  // called for each LogEvent line too
+
+  // ---- Devices.
+  VideoBios& video() { return *video_; }
+  const VideoBios& video() const { return *video_; }
+  KeyboardBios& keyboard() { return *keyboard_; }
+
+  // Text screen of the mode in force: 25 rows x 80 cells at the segment that mode uses.
+  uint16_t TextSegment() const;
+  Cell CellAt(int row, int column) const;
+  std::array<uint8_t, 4000> Cells() const;
+  std::string RowText(int row) const;  // 80 characters as CP437 bytes
+  std::string ScreenUtf8() const;      // 25 lines of 80 characters, each ending in '\n'
+
+  // Front-ends may hook here; called with the machine idle between instructions.
+  std::function<void(Machine&)> onIdle;
+
+  x86emu_s* emu() { return emu_; }
+
+ private:
+  friend struct MachineAccess;
+  struct Call;
+  struct Trap {
+    std::function<void(Machine&)> fn;
+    TrapReturn ret;
+  };
+  void InstallStubs();
+  void InstallDefaults();
+  void RunLoop(Call* until);
+  int OnInterrupt(uint8_t number, unsigned type);
+  void OnCode();
+  void OnReturnTrap();
+  void LogInterrupt(uint8_t number, bool native);
+  void NoteVideoAccess(uint32_t linear, uint8_t value, bool write);
+
+  MachineConfig config_;
+  x86emu_s* emu_ = nullptr;
+  std::vector<uint8_t> memory_;
+  std::array<Service, 256> services_{};
+  std::vector<Trap> traps_;
+  std::vector<Call*> calls_;
+  FarPtr returnTrap_;
+  Stop stop_ = Stop::kNone;
+  int exitStatus_ = 0;
+  std::string stopMessage_;
+  bool logging_ = false;
+  bool lastIf_ = false;
+  std::vector<InterruptRecord> interruptLog_;
+  std::vector<PortRecord> portLog_;
+  std::vector<FlagEvent> flagEvents_;
+  std::vector<VideoAccess> videoAccesses_;
+  std::vector<std::string> events_;
+  std::array<uint8_t, 65536> lastOut_{};
+  uint32_t statusReads_ = 0;
+  bool inRetrace_ = false;
+  uint64_t snow_ = 0;
+  uint64_t speakerToggles_ = 0;
+  std::unique_ptr<VideoBios> video_;
+  std::unique_ptr<KeyboardBios> keyboard_;
+};
+
+}  // namespace pc
