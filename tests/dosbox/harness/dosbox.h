@@ -1,0 +1,133 @@
+// Runs a DOS scenario in DOSBox, headless, and reads back what it left: the program's exit
+// code, the final screen and the files in its drives.
+//
+//   TEST(MyDosbox, Usage) {
+//     if (!dosbox::Available()) GTEST_SKIP() << "DOSBox is not installed";
+//     dosbox::TempDir drive;                          // a fresh folder, removed at the end
+//     std::filesystem::copy_file(TORVANE_DOS_DIR "/INSTALL.COM", drive.path() / "INSTALL.COM");
+//     dosbox::Scenario s;
+//     s.machine = dosbox::Machine::kCga;
+//     s.mounts = {{'C', drive.path()}};
+//     s.keys = dosbox::Keys("y");                      // typed into the program as it reads
+//     s.keys.push_back(dosbox::kEnter);
+//     s.command = "C:\\INSTALL.COM";                  // the exit code is taken from this one
+//     dosbox::Result r = dosbox::Run(s);
+//     ASSERT_TRUE(r.finished) << r.log;
+//     EXPECT_EQ(r.exitCode, 1);
+//     EXPECT_NE(r.lines[1].find("Usage"), std::string::npos);
+//   }
+//
+// Each Run works in a temporary folder of its own (mounted as Y:, with the generated batch file
+// and the helper programs), with HOME pointed there too, so runs can go in parallel. A run takes
+// under a second; one that takes longer than `timeout` is killed and comes back unfinished.
+//
+// Diskettes: DOSBox cannot change a mounted folder while a program runs, so a diskette set is
+// one folder mounted as A: (`floppy = true`) that holds the files of every diskette at once.
+//
+// Keys: KEYS.COM, run just before the command, stays resident and hands the keys to the BIOS
+// one at a time on the timer tick, whenever the BIOS buffer is empty, so there is no limit of
+// 15 and a program that discards typed-ahead keys loses at most the one waiting. A kPause entry
+// holds the next key back for one more tick (about 55 ms).
+//
+// Screen: SCREEN.COM, run after the command, copies the text buffer (B000h in mode 7, else
+// B800h) with the video mode and cursor to a file that Run decodes.
+//
+// Build: the library is target `dosbox_harness` (only when TORVANE_DOS is on); link it and guard
+// the test with if(TORVANE_DOS). Give the test LABELS dosbox.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dosbox {
+
+// DOSBox's machine= setting.
+enum class Machine { kVga, kSvga, kEga, kCga, kHercules };
+
+struct Mount {
+  char letter;                   // 'A' to 'X' (Y: is the harness's own)
+  std::filesystem::path folder;  // a host folder; DOSBox shows its names in upper case
+  bool floppy = false;           // mounted with -t floppy
+};
+
+// A BIOS key word as INT 16h returns it: scan code high, character low.
+using Key = uint16_t;
+constexpr Key kEnter = 0x1c0d;
+constexpr Key kEscape = 0x011b;
+constexpr Key kBackspace = 0x0e08;
+constexpr Key kTab = 0x0f09;
+constexpr Key kUp = 0x4800;
+constexpr Key kDown = 0x5000;
+constexpr Key kLeft = 0x4b00;
+constexpr Key kRight = 0x4d00;
+constexpr Key kHome = 0x4700;
+constexpr Key kEnd = 0x4f00;
+constexpr Key kPageUp = 0x4900;
+constexpr Key kPageDown = 0x5100;
+constexpr Key kInsert = 0x5200;
+constexpr Key kDelete = 0x5300;
+// F1 to F10: FunctionKey(1) to FunctionKey(10).
+constexpr Key FunctionKey(int n) {
+  return static_cast<Key>((0x3a + n) << 8);
+}
+// Alt with a letter: the letter's scan code, character 0.
+Key AltKey(char letter);
+// Holds the next key back for one timer tick.
+constexpr Key kPause = 0x0000;
+
+// The keys that type `text` on a US keyboard (printable ASCII, '\r' or '\n' as Enter, '\t',
+// '\b', '\x1b' as Escape).
+std::vector<Key> Keys(std::string_view text);
+
+struct Scenario {
+  Machine machine = Machine::kVga;
+  std::vector<Mount> mounts;
+  // Commands run first, in order, in the batch file (for example "set COMSPEC=" or "C:").
+  std::vector<std::string> setup;
+  std::vector<Key> keys;
+  // The program whose exit code is wanted, with its arguments. It starts with the current
+  // drive and directory the setup left; at first that is Y:\.
+  std::string command;
+  std::chrono::milliseconds timeout{std::chrono::seconds(30)};
+};
+
+struct Result {
+  bool finished = false;              // DOSBox ended by itself within the timeout
+  int exitCode = -1;                  // 0 to 255, or -1 when the batch file never got that far
+  std::array<std::string, 25> lines;  // the final screen, 80 characters a row, code page 437 bytes
+  std::vector<uint8_t> cells;         // 4000 bytes: character, attribute, row by row
+  uint8_t videoMode = 0;
+  uint8_t cursorRow = 0;
+  uint8_t cursorColumn = 0;
+  std::string log;  // what DOSBox printed on the host
+
+  uint8_t Character(int row, int column) const { return cells.at(2 * (row * 80 + column)); }
+  uint8_t Attribute(int row, int column) const { return cells.at(2 * (row * 80 + column) + 1); }
+  // The screen as one text, rows joined by '\n', trailing blanks of each row dropped.
+  std::string Text() const;
+};
+
+// True when DOSBox and the helper programs are there to run.
+bool Available();
+
+Result Run(const Scenario& scenario);
+
+// A fresh folder under the system's temporary directory, removed with everything in it.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace dosbox
