@@ -1,0 +1,56 @@
+// RTTEST.EXE run in DOSBox: every check of the runtime passes there, and the exit status and
+// the flush at exit reach DOS.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "dosbox.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class RuntimeInDosbox : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!dosbox::Available()) GTEST_SKIP() << "DOSBox or the helper programs are missing";
+    fs::copy_file(fs::path(TORVANE_DOS_DIR) / "RTTEST.EXE", drive_.path() / "RTTEST.EXE");
+  }
+  dosbox::Result RunOnC(const std::string& command) {
+    dosbox::Scenario s;
+    s.mounts = {{'C', drive_.path()}};
+    s.setup = {"C:"};
+    s.command = command;
+    return dosbox::Run(s);
+  }
+  dosbox::TempDir drive_;
+};
+
+TEST_F(RuntimeInDosbox, EveryCheckPasses) {
+  const dosbox::Result r = RunOnC("RTTEST.EXE");
+  ASSERT_TRUE(r.finished) << r.log;
+  const std::string log = ReadFile(drive_.path() / "RTTEST.LOG");
+  EXPECT_EQ(r.exitCode, 0) << log << r.Text();
+  EXPECT_EQ(log.find("FAIL"), std::string::npos) << log;
+  EXPECT_NE(log.find("RTTEST: failures 0"), std::string::npos) << log;
+  EXPECT_NE(r.Text().find("RTTEST: failures 0"), std::string::npos) << r.Text();
+}
+
+TEST_F(RuntimeInDosbox, ExitStatusReachesDosAndStreamsAreFlushed) {
+  for (const int status : {0, 1, 42, 255}) {
+    SCOPED_TRACE(status);
+    const dosbox::Result r = RunOnC("RTTEST.EXE exit " + std::to_string(status) + " FLUSHED.TXT");
+    ASSERT_TRUE(r.finished) << r.log;
+    EXPECT_EQ(r.exitCode, status);
+    EXPECT_EQ(ReadFile(drive_.path() / "FLUSHED.TXT"), "flushed");
+  }
+}
+
+}  // namespace
