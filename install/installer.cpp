@@ -230,8 +230,11 @@ void InstallDiskettes(const char* programName, const char* destination, BOOLEAN*
     }
   }
 
-  // An existing directory is fine; a bad path shows up in the copies.
-  MakeDirectory(destination);
+  // The directory the copies go to: DOS refuses C:\TRV\ with its trailing backslash. An
+  // existing directory is fine; a bad path shows up in the copies.
+  char target[kDestDirLength + 3];
+  BuildCopyTarget(destDrive, destDir, target);
+  MakeDirectory(target);
   const char* source = reinterpret_cast<const char*>(sourceDrive);
   if (novell) {
     CopyNovellDiskettes(source, ok);
