@@ -31,12 +31,6 @@ void BiosSetCursor(int16_t row, int16_t column) {
   scn::Video(0x0200, 0x0000, 0x0000, scn::Word(scn::LowByte(row), scn::LowByte(column)));
 }
 
-// An EGA or VGA driving a monochrome display keeps its text in the monochrome buffer; a colour
-// display made to look monochrome does not.
-bool ReadsMonochromeMemory() {
-  return BwCard || ((EGACard || VGACard) && BWMonitor && !scn::pretendColorIsBW);
-}
-
 }  // namespace
 
 void __ScnOutC(uint8_t C, uint8_t AttrMask) {
@@ -67,7 +61,10 @@ void __ScnInC(int16_t Row, int16_t Column, uint8_t* Character, uint8_t* AttrMask
     return;
   }
   const uint16_t offset = scn::CellOffset(Row, Column);
-  if (ReadsMonochromeMemory()) {
+  // Direct reads come from the buffer that direct writes go to. An EGA or VGA driving a
+  // monochrome display shows the colour mode that ScnInit sets from B800h, so reading B000h
+  // there would bring back cells nobody wrote.
+  if (BwCard) {
     *Character = platform::PeekByte(scn::kMonoSegment, offset);
     *AttrMask = platform::PeekByte(scn::kMonoSegment, static_cast<uint16_t>(offset + 1));
   } else {
