@@ -53,4 +53,10 @@ TEST_F(RuntimeInDosbox, ExitStatusReachesDosAndStreamsAreFlushed) {
   }
 }
 
+TEST_F(RuntimeInDosbox, CtrlBreakEntryRunsTheRoutineAndKeepsTheRegisters) {
+  const dosbox::Result r = RunOnC("RTTEST.EXE break");
+  ASSERT_TRUE(r.finished) << r.log;
+  EXPECT_EQ(r.exitCode, 0) << "10 + the routine's runs, + 100 when a register changed";
+}
+
 }  // namespace

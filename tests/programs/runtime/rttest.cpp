@@ -5,8 +5,11 @@
 //   RTTEST               runs every check in the current directory
 //   RTTEST /C child F    the child of the command-runner checks: writes what it got to F
 //   RTTEST exit N [F]    writes "flushed" to F without closing it, then ends with status N
+//   RTTEST break         enters the Ctrl-Break entry through INT 23h; status 0 when the
+//                        routine ran once and every register came back as it was
 #include <stdint.h>
 
+#include "platform/seam.h"
 #include "runtime/runtime.h"
 
 namespace {
@@ -228,6 +231,31 @@ int Child(int argc, char** argv) {
   return rt::Close(out) == 0 ? 7 : 1;
 }
 
+volatile int breaks = 0;
+
+int16_t OnBreak() {
+  breaks = breaks + 1;
+  return 1;
+}
+
+// Enters the Ctrl-Break entry as DOS would, with every register holding something else than
+// the program's own values: the routine must run with the program's data, and every register
+// must come back as it was.
+int Break() {
+  const platform::FarAddress entry = platform::CtrlBreakEntry(&OnBreak);
+  platform::Registers regs{};
+  regs.ax = 0x2523;
+  regs.ds = entry.segment;
+  regs.dx = entry.offset;
+  platform::Interrupt(0x21, regs);
+  const platform::Registers before = {0x1111, 0x2222, 0x3333, 0x4444,
+                                      0x5555, 0x6666, 0x0040, 0xb800};
+  regs = before;
+  platform::Interrupt(0x23, regs);
+  const bool same = memcmp(&regs, &before, sizeof(regs)) == 0;
+  return breaks == 1 && same ? 0 : 10 + breaks + (same ? 0 : 100);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -240,6 +268,8 @@ int main(int argc, char** argv) {
     }
     rt::Exit(Number(argv[2]));
   }
+
+  if (argc >= 2 && strcmp(argv[1], "break") == 0) return Break();
 
   logFile = rt::Open("RTTEST.LOG", "w");
   if (logFile == nullptr) return 255;
