@@ -1,0 +1,49 @@
+// SCNLOAD.COM: a fixed amount of screen work, for counting the emulated instructions it takes.
+//
+//   SCNLOAD <work> <count> [bios]
+//
+// work: outs (count lines of 64 glyphs through ScnOutS), save (ScnSave + ScnRestore), rvs (a
+// whole-screen reversal), clrbox (a full-screen ScnClrBox), or none. With "bios" the output goes
+// through the video BIOS. The cursor is hidden, as a program does for fast output.
+#include "lib/screen/internal.h"
+#include "lib/tui.h"
+#include "runtime/runtime.h"
+#include "runtime/text.h"
+
+namespace {
+
+constexpr char kLine[] = "The quick brown fox jumps over the lazy dog. 0123456789 ABCDEFGH";
+static_assert(sizeof kLine - 1 == 64, "64 glyphs a line");
+
+int16_t Number(const char* text) {
+  int16_t value = 0;
+  for (; *text >= '0' && *text <= '9'; ++text)
+    value = static_cast<int16_t>(value * 10 + (*text - '0'));
+  return value;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return 2;
+  const char* work = argv[1];
+  const int16_t count = Number(argv[2]);
+  ScnInit();
+  ScnCurOff();
+  if (argc > 3 && strcmp(argv[3], "bios") == 0) ScnSetBios(TRUE);
+
+  for (int16_t i = 0; i < count; ++i) {
+    if (strcmp(work, "outs") == 0) {
+      ScnPosition(static_cast<int16_t>(i % 25), 0);
+      ScnOutS(kLine);
+    } else if (strcmp(work, "save") == 0) {
+      ScnSave();
+      ScnRestore();
+    } else if (strcmp(work, "rvs") == 0) {
+      scn::_ScnRvs();
+    } else if (strcmp(work, "clrbox") == 0) {
+      ScnClrBox(0, 0, 24, 79);
+    }
+  }
+  return 0;
+}

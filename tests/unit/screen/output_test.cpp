@@ -1,0 +1,218 @@
+// The teletype writer on every output path: glyphs, control characters, the column that sticks
+// at 79, and scrolling within the working height.
+#include <string>
+
+#include "screen_fixture.h"
+
+namespace {
+
+class OutputTest : public PathTest {
+ protected:
+  void SetUp() override {
+    PathTest::SetUp();
+    FillPattern();
+    AttributeMask = 0x1E;
+  }
+};
+
+TEST_P(OutputTest, GlyphsAdvanceAndStickAtColumnSeventyNine) {
+  ScnPosition(4, 0);
+  std::string glyphs;
+  for (int i = 0; i < 85; ++i) glyphs += static_cast<char>('!' + i);
+  ScnOutS(glyphs.c_str());
+  for (int column = 0; column < 79; ++column) {
+    ASSERT_EQ(Cell(4, column), (CellValue{static_cast<uint8_t>('!' + column), 0x1E})) << column;
+  }
+  EXPECT_EQ(Cell(4, 79).character, '!' + 84) << "the 85th glyph ends in column 79";
+  EXPECT_EQ(ScnColumn(), 79);
+  EXPECT_EQ(ScnRow(), 4);
+  for (int column = 0; column < 80; ++column) {
+    ASSERT_EQ(Cell(5, column), PatternCell(5, column)) << "the next row is untouched";
+  }
+}
+
+TEST_P(OutputTest, EveryByteButTheFourControlsIsAGlyph) {
+  for (const int c : {0, 7, 11, 12, 27, 127, 255}) {
+    ScnPosition(2, 10);
+    ScnOutC(static_cast<uint8_t>(c));
+    EXPECT_EQ(Cell(2, 10), (CellValue{static_cast<uint8_t>(c), 0x1E})) << c;
+    EXPECT_EQ(ScnColumn(), 11) << c;
+  }
+  EXPECT_EQ(Cell(2, 11), PatternCell(2, 11)) << "nothing else is cleared";
+}
+
+TEST_P(OutputTest, RawOutputWritesControlCharactersAsGlyphs) {
+  ScnPosition(6, 20);
+  for (const uint8_t c : {8, 9, 10, 13}) ScnOutRawC(c);
+  EXPECT_EQ(Cell(6, 20).character, 8);
+  EXPECT_EQ(Cell(6, 21).character, 9);
+  EXPECT_EQ(Cell(6, 22).character, 10);
+  EXPECT_EQ(Cell(6, 23).character, 13);
+  EXPECT_EQ(ScnRow(), 6);
+  EXPECT_EQ(ScnColumn(), 24);
+}
+
+TEST_P(OutputTest, Tab) {
+  struct Case {
+    int16_t from, to;
+    int blanks;  // cells blanked from `from` on
+  };
+  const Case cases[] = {{0, 8, 8},   {7, 8, 1},   {8, 16, 8},  {71, 72, 1},
+                        {64, 72, 8}, {72, 72, 1}, {75, 75, 1}, {79, 79, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from);
+    FillPattern();
+    ScnPosition(9, c.from);
+    ScnOutC(9);
+    EXPECT_EQ(ScnColumn(), c.to);
+    EXPECT_EQ(ScnRow(), 9);
+    for (int column = 0; column < 80; ++column) {
+      const bool blanked = column >= c.from && column < c.from + c.blanks;
+      const CellValue expected = blanked ? CellValue{0x20, 0x1E} : PatternCell(9, column);
+      ASSERT_EQ(Cell(9, column), expected) << column;
+    }
+  }
+}
+
+TEST_P(OutputTest, BackspaceBlanksTheCellBefore) {
+  ScnPosition(3, 5);
+  ScnOutC(8);
+  EXPECT_EQ(ScnColumn(), 4);
+  EXPECT_EQ(Cell(3, 4), (CellValue{0x20, 0x1E}));
+  EXPECT_EQ(Cell(3, 5), PatternCell(3, 5));
+
+  ScnPosition(3, 0);
+  ScnOutC(8);
+  EXPECT_EQ(ScnColumn(), 0);
+  EXPECT_EQ(Cell(3, 0), PatternCell(3, 0)) << "at column 0 nothing changes";
+}
+
+TEST_P(OutputTest, LineFeedKeepsTheColumnAndReturnKeepsTheRow) {
+  ScnPosition(3, 17);
+  ScnOutC(10);
+  EXPECT_EQ(ScnRow(), 4);
+  EXPECT_EQ(ScnColumn(), 17);
+  ScnOutC(13);
+  EXPECT_EQ(ScnRow(), 4);
+  EXPECT_EQ(ScnColumn(), 0);
+  ScnOutS("x\r\ny");
+  EXPECT_EQ(Cell(4, 0).character, 'x');
+  EXPECT_EQ(Cell(5, 0).character, 'y');
+  EXPECT_EQ(ScnRow(), 5);
+  EXPECT_EQ(ScnColumn(), 1);
+  EXPECT_EQ(Cell(3, 17), PatternCell(3, 17)) << "control characters write nothing";
+  if (CursorIsOn || UseBios) {
+    EXPECT_EQ(CursorRow(), 5);
+    EXPECT_EQ(CursorColumn(), 1);
+  }
+}
+
+TEST_P(OutputTest, LineFeedOnTheLastWorkingRowScrollsOnlyTheWorkingRows) {
+  for (const int16_t height : {25, 20, 1}) {
+    SCOPED_TRACE(height);
+    FillPattern();
+    ScnSetHeight(height);
+    ScnPosition(height - 1, 30);
+    AttributeMask = 0x9E;
+    ForgetCalls();
+    ScnOutC(10);
+    const std::vector<Call> scrolls = VideoCalls(0x06);
+    ASSERT_EQ(scrolls.size(), 1u);
+    EXPECT_EQ(scrolls[0].ax, 0x0601);
+    EXPECT_EQ(scrolls[0].cx, 0x0000);
+    EXPECT_EQ(scrolls[0].dh(), height - 1);
+    EXPECT_EQ(scrolls[0].dl(), 79);
+    EXPECT_EQ(scrolls[0].bh(), 0x1E);
+    for (int row = 0; row < 25; ++row) {
+      for (int column = 0; column < 80; ++column) {
+        CellValue expected = PatternCell(row, column);
+        if (row < height - 1) expected = PatternCell(row + 1, column);
+        if (row == height - 1) expected = {0x20, 0x1E};
+        ASSERT_EQ(Cell(row, column), expected) << row << "," << column;
+      }
+    }
+    EXPECT_EQ(ScnRow(), height - 1);
+    EXPECT_EQ(ScnColumn(), 30);
+  }
+}
+
+TEST_P(OutputTest, LineFeedWithScrollingDisabledWrapsToTheTopRow) {
+  ScnSetScrolling(FALSE);
+  ScnSetHeight(20);
+  ScnPosition(19, 30);
+  ForgetCalls();
+  ScnOutC(10);
+  EXPECT_TRUE(VideoCalls(0x06).empty());
+  EXPECT_EQ(ScnRow(), 0);
+  EXPECT_EQ(ScnColumn(), 30);
+  for (int row = 0; row < 25; ++row) {
+    ASSERT_EQ(Cell(row, 30), PatternCell(row, 30)) << "nothing moves";
+  }
+  ScnPosition(5, 3);
+  ScnScrlUp();
+  EXPECT_EQ(ScnRow(), 5) << "above the last row nothing happens";
+}
+
+TEST_P(OutputTest, InvisibleGlyphsAreBlanksAndControlsStillAct) {
+  ScnInvisible();
+  ScnPosition(8, 0);
+  ScnOutS("ab\tc\r\nd");
+  for (int column = 0; column < 9; ++column) {
+    ASSERT_EQ(Cell(8, column), (CellValue{0x20, 0x1E})) << column;
+  }
+  EXPECT_EQ(Cell(8, 9), PatternCell(8, 9));
+  EXPECT_EQ(Cell(9, 0), (CellValue{0x20, 0x1E}));
+  EXPECT_EQ(ScnRow(), 9);
+  EXPECT_EQ(ScnColumn(), 1);
+  ScnVisible();
+  ScnOutC('e');
+  EXPECT_EQ(Cell(9, 1).character, 'e');
+}
+
+TEST_P(OutputTest, EmptyStringWritesNothing) {
+  ScnPosition(11, 11);
+  ForgetCalls();
+  ScnOutS("");
+  EXPECT_TRUE(Calls().empty());
+  EXPECT_EQ(ScnRow(), 11);
+  EXPECT_EQ(ScnColumn(), 11);
+  EXPECT_EQ(Cell(11, 11), PatternCell(11, 11));
+}
+
+TEST_P(OutputTest, CellWriteIgnoresVisibleAndKeepsThePosition) {
+  ScnInvisible();
+  ScnPosition(12, 40);
+  __ScnOutC('k', 0x5A);
+  EXPECT_EQ(Cell(12, 40), (CellValue{'k', 0x5A}));
+  _ScnOutC('j');
+  EXPECT_EQ(Cell(12, 40), (CellValue{0x20, 0x1E})) << "_ScnOutC obeys Visible";
+  ScnVisible();
+  _ScnOutC('j');
+  EXPECT_EQ(Cell(12, 40), (CellValue{'j', 0x1E}));
+  EXPECT_EQ(ScnColumn(), 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, OutputTest, testing::ValuesIn(kAllPaths), PathCaseName);
+
+TEST_F(ScreenTest, OutCBiosWritesOneCharacterThroughTheBios) {
+  Start(Adapter::kVga);
+  ScnCurOff();
+  ScnPosition(2, 3);
+  ForgetCalls();
+  ScnOutCBios('Z');
+  const std::vector<Call> writes = VideoCalls(0x09);
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_EQ(writes[0].al(), 'Z');
+  EXPECT_EQ(Cell(2, 3).character, 'Z');
+  EXPECT_EQ(ScnColumn(), 4);
+  EXPECT_FALSE(ScnGetBios()) << "UseBios is put back";
+  ForgetCalls();
+  ScnOutC('Y');
+  EXPECT_TRUE(Calls().empty());
+
+  ScnSetBios(TRUE);
+  ScnOutCBios('X');
+  EXPECT_TRUE(ScnGetBios());
+}
+
+}  // namespace
