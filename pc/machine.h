@@ -23,6 +23,7 @@ struct x86emu_s;
 
 namespace pc {
 
+class Dos;
 class KeyboardBios;
 class VideoBios;
 
@@ -282,6 +283,9 @@ class Machine {
   std::function<void(Machine&)> onIdle;
 
   x86emu_s* emu() { return emu_; }
+
+  // The DOS running on this machine, if any (set by Dos itself).
+  Dos* dos = nullptr;
 
  private:
   friend struct MachineAccess;

@@ -1,0 +1,231 @@
+// The console: character devices over the BIOS (output by video teletype, input through
+// INT 16h, both through the interrupt table so resident hooks see them), the console functions
+// of INT 21h, and Ctrl-C / Ctrl-Break checking.
+#include "pc/bios/keyboard.h"
+#include "pc/bios/video.h"
+#include "pc/dos/dos.h"
+#include "pc/dos/internal.h"
+
+namespace pc {
+
+void Dos::ConsoleOut(uint8_t c) {
+  if (c == '\t') {
+    int row = 0;
+    int column = 0;
+    m_.video().Cursor(m_.video().activePage(), &row, &column);
+    do {
+      ConsoleOut(' ');
+      ++column;
+    } while (column % 8 != 0 && column < 80);
+    return;
+  }
+  Regs r;
+  r.ax = uint16_t(0x0E00 | c);
+  r.bx = uint16_t(m_.video().activePage() << 8 | 0x07);
+  m_.CallInterrupt(0x10, r);
+}
+
+void Dos::ConsoleWrite(const std::string& text) {
+  for (char c : text) ConsoleOut(uint8_t(c));
+  stdout_ += text;
+}
+
+uint16_t Dos::ReadKey() {
+  Regs r;
+  r.ax = 0x0000;
+  m_.CallInterrupt(0x16, r);
+  return r.ax;
+}
+
+bool Dos::KeyWaiting() {
+  Regs r;
+  r.ax = 0x0100;
+  uint16_t flags = m_.CallInterrupt(0x16, r);
+  return !m_.stopped() && !(flags & kZero);
+}
+
+bool Dos::CheckBreak(bool console) {
+  if (!console && !breakAll_) return false;
+  bool pressed = breakPending_;
+  if (console) {
+    auto head = m_.keyboard().Peek();
+    if (head && (*head & 0xFF) == 0x03) {
+      m_.keyboard().Pop();
+      pressed = true;
+    }
+  }
+  if (!pressed) return false;
+  breakPending_ = false;
+  for (char c : std::string("^C\r\n")) ConsoleOut(uint8_t(c));
+  if (m_.Vector(0x23) == m_.StubAddress(0x23)) {
+    Terminate(0, 1, std::nullopt);
+    return true;
+  }
+  // The handler sees the registers of the interrupted call. IRET: the call goes on; RETF with
+  // the carry set: the program ends.
+  bool iret = m_.CallInterruptWithCpu(0x23);
+  if (m_.stopped()) return true;
+  if (!iret) {
+    m_.set_sp(uint16_t(m_.sp() + 2));
+    if (m_.Flag(kCarry)) {
+      Terminate(0, 1, std::nullopt);
+      return true;
+    }
+  }
+  return false;
+}
+
+size_t Dos::DeviceRead(OpenFile& f, uint32_t linear, size_t count) {
+  if (f.device != OpenFile::Device::kCon) return 0;
+  if (consoleInput_.empty()) {
+    // Cooked input: a line with echo and backspace, ended by Enter, given back with CR LF.
+    std::string line;
+    for (;;) {
+      uint16_t key = ReadKey();
+      if (m_.stopped()) return 0;
+      uint8_t c = uint8_t(key);
+      if (c == 0x0D) break;
+      if (c == 0x03) {
+        breakPending_ = true;
+        if (CheckBreak(true)) return 0;
+        continue;
+      }
+      if (c == 0x08) {
+        if (!line.empty()) {
+          line.pop_back();
+          for (char e : std::string("\b \b")) ConsoleOut(uint8_t(e));
+        }
+        continue;
+      }
+      if (c == 0 || line.size() >= 126) continue;
+      line += char(c);
+      ConsoleOut(c);
+    }
+    ConsoleOut('\r');
+    ConsoleOut('\n');
+    consoleInput_ = line + "\r\n";
+  }
+  size_t n = std::min(count, consoleInput_.size());
+  m_.WriteBlock(linear, consoleInput_.data(), n);
+  consoleInput_.erase(0, n);
+  return n;
+}
+
+size_t Dos::DeviceWrite(OpenFile& f, int handle, uint32_t linear, size_t count) {
+  if (f.device != OpenFile::Device::kCon) return count;
+  std::string text(count, '\0');
+  m_.ReadBlock(linear, text.data(), count);
+  if (handle == 2) {
+    stderr_ += text;
+    if (onStandardError) onStandardError(text);
+  } else {
+    stdout_ += text;
+  }
+  for (char c : text) {
+    ConsoleOut(uint8_t(c));
+    if (m_.stopped()) break;
+  }
+  return count;
+}
+
+void Dos::ConsoleFunction(uint8_t function) {
+  Machine& m = m_;
+  auto readChar = [&](bool echo) -> uint8_t {
+    if (pendingScan_ >= 0) {
+      uint8_t scan = uint8_t(pendingScan_);
+      pendingScan_ = -1;
+      return scan;
+    }
+    uint16_t key = ReadKey();
+    uint8_t c = uint8_t(key);
+    if (c == 0 || c == 0xE0) {
+      if (c == 0xE0 && (key >> 8) == 0) return c;
+      pendingScan_ = key >> 8;
+      return 0;
+    }
+    if (echo) ConsoleOut(c);
+    return c;
+  };
+  switch (function) {
+    case 0x01:
+      m.set_al(readChar(true));
+      return;
+    case 0x02: {
+      uint8_t c = m.dl();
+      ConsoleOut(c);
+      stdout_ += char(c);
+      return;
+    }
+    case 0x06:
+      if (m.dl() == 0xFF) {
+        if (pendingScan_ < 0 && !KeyWaiting()) {
+          m.set_al(0);
+          m.SetFlag(kZero, true);
+          return;
+        }
+        m.set_al(readChar(false));
+        m.SetFlag(kZero, false);
+        return;
+      }
+      ConsoleOut(m.dl());
+      stdout_ += char(m.dl());
+      return;
+    case 0x07:
+    case 0x08:
+      m.set_al(readChar(false));
+      return;
+    case 0x09: {
+      uint32_t at = Machine::Linear(m.ds(), m.dx());
+      std::string text;
+      for (uint32_t i = 0; i < 0x10000; ++i) {
+        char c = char(m.Read8(at + i));
+        if (c == '$') break;
+        text += c;
+      }
+      ConsoleWrite(text);
+      m.set_al('$');
+      return;
+    }
+    case 0x0A: {
+      uint32_t at = Machine::Linear(m.ds(), m.dx());
+      uint8_t max = m.Read8(at);
+      if (max == 0) return;
+      std::string line;
+      for (;;) {
+        uint16_t key = ReadKey();
+        if (m.stopped()) return;
+        uint8_t c = uint8_t(key);
+        if (c == 0x0D) break;
+        if (c == 0x08) {
+          if (!line.empty()) {
+            line.pop_back();
+            for (char e : std::string("\b \b")) ConsoleOut(uint8_t(e));
+          }
+          continue;
+        }
+        if (c == 0 || line.size() + 1 >= max) continue;
+        line += char(c);
+        ConsoleOut(c);
+      }
+      ConsoleOut('\r');
+      m.Write8(at + 1, uint8_t(line.size()));
+      m.WriteBlock(at + 2, line.data(), line.size());
+      m.Write8(at + 2 + uint32_t(line.size()), 0x0D);
+      return;
+    }
+    case 0x0B:
+      m.set_al(pendingScan_ >= 0 || KeyWaiting() ? 0xFF : 0x00);
+      return;
+    case 0x0C: {
+      m.keyboard().Clear();
+      pendingScan_ = -1;
+      uint8_t then = m.al();
+      if (then == 0x01 || then == 0x06 || then == 0x07 || then == 0x08 || then == 0x0A) {
+        ConsoleFunction(then);
+      }
+      return;
+    }
+  }
+}
+
+}  // namespace pc

@@ -1,0 +1,192 @@
+// DOS for the virtual PC: INT 20h/21h and friends served natively over drives mapped to host
+// folders, with programs, prefixes, environments and memory blocks laid out in emulated
+// memory as MS-DOS lays them out.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pc/dos/drives.h"
+#include "pc/machine.h"
+
+namespace pc {
+
+struct DosConfig {
+  std::vector<DriveConfig> drives;
+  char currentDrive = 'C';
+  std::string currentDirectory;  // of the current drive, e.g. "\\TRV"; empty for the root
+  // The environment every program started from outside gets (COMSPEC is added when missing).
+  std::vector<std::pair<std::string, std::string>> environment;
+};
+
+// DOS error codes.
+namespace dos_error {
+inline constexpr uint16_t kInvalidFunction = 1;
+inline constexpr uint16_t kFileNotFound = 2;
+inline constexpr uint16_t kPathNotFound = 3;
+inline constexpr uint16_t kTooManyFiles = 4;
+inline constexpr uint16_t kAccessDenied = 5;
+inline constexpr uint16_t kInvalidHandle = 6;
+inline constexpr uint16_t kMcbDestroyed = 7;
+inline constexpr uint16_t kNoMemory = 8;
+inline constexpr uint16_t kInvalidBlock = 9;
+inline constexpr uint16_t kBadEnvironment = 10;
+inline constexpr uint16_t kBadFormat = 11;
+inline constexpr uint16_t kInvalidAccess = 12;
+inline constexpr uint16_t kInvalidDrive = 15;
+inline constexpr uint16_t kCurrentDirectory = 16;
+inline constexpr uint16_t kNotSameDevice = 17;
+inline constexpr uint16_t kNoMoreFiles = 18;
+inline constexpr uint16_t kWriteProtect = 19;
+inline constexpr uint16_t kDiskFull = 0x27;
+inline constexpr uint16_t kFileExists = 0x50;
+}  // namespace dos_error
+
+class Dos {
+ public:
+  Dos(Machine& machine, DosConfig config);
+  ~Dos();
+  Dos(const Dos&) = delete;
+  Dos& operator=(const Dos&) = delete;
+
+  // The DOS serving a machine, or null.
+  static Dos* Of(Machine& machine);
+
+  Machine& machine() { return m_; }
+  Drives& drives() { return *drives_; }
+
+  // ---- Processes.
+  struct NativeProcess {
+    uint16_t psp = 0;
+    uint16_t environment = 0;
+  };
+  // A process for native code (the host build of the library): a 64 KiB block whose first
+  // 256 bytes are its prefix, an environment block from the configured environment, handles
+  // 0 to 4 open on the devices. It becomes the current process.
+  NativeProcess CreateNativeProcess();
+  // Loads a program as a process without a parent and points the CPU at its entry; its end
+  // stops the machine with its exit status. False with a one-line reason when it cannot load.
+  bool StartProgram(const std::string& dosPath, const std::string& tail, std::string* error);
+  uint16_t currentPsp() const { return currentPsp_; }
+  // Full DOS path of the program a prefix belongs to ("" when unknown).
+  std::string ProgramPath(uint16_t psp) const;
+  // Return code of the last child, as function 4Dh reports it (type high, code low).
+  uint16_t lastReturnCode() const { return lastReturnCode_; }
+  // The program's environment variables as a program started now would get them.
+  std::vector<std::pair<std::string, std::string>>& environment() { return environment_; }
+
+  // ---- Diskettes.
+  void NextDiskette(char drive);
+  std::string DisketteName(char drive) const;  // host folder name of the inserted diskette
+
+  // ---- What programs wrote.
+  const std::string& standardError() const { return stderr_; }
+  const std::string& standardOutput() const { return stdout_; }
+  std::function<void(const std::string&)> onStandardError;  // each chunk written to handle 2
+
+  // ---- Services native code (the command processor) uses, by DOS path.
+  // Writes to the console as handle 1 would (through the video BIOS teletype).
+  void ConsoleWrite(const std::string& text);
+  // Full DOS form of a path ("C:\\DIR\\NAME.EXT"), or nullopt with a DOS error code.
+  std::optional<DosPath> Resolve(const std::string& path, uint16_t* error) const;
+
+  // Ctrl-Break checking on every DOS call (BREAK ON) or only on console I/O (the default).
+  bool breakChecking() const { return breakAll_; }
+
+  // Records of pc/dos/internal.h.
+  struct OpenFile;
+  struct Process;
+  struct Search;
+
+ private:
+  void Int21();
+  void Int20();
+  bool CheckBreak(bool console);
+
+  // Console and devices (console.cpp).
+  void ConsoleOut(uint8_t c);
+  uint16_t ReadKey();  // through INT 16h
+  bool KeyWaiting();
+  void ConsoleFunction(uint8_t function);
+  size_t DeviceRead(OpenFile& f, uint32_t linear, size_t count);
+  size_t DeviceWrite(OpenFile& f, int handle, uint32_t linear, size_t count);
+
+  // Files (files.cpp).
+  int AllocateHandle(int sft);
+  int SftOf(int handle);
+  OpenFile* FileOf(int handle);
+  void CloseHandle(int handle, bool* ok);
+  int OpenDevice(const std::string& name);
+  void FileFunction(uint8_t function);
+  void CloseAllHandles(uint16_t psp);
+
+  // Directories and search (directories.cpp).
+  void DirectoryFunction(uint8_t function);
+  void FindFirst();
+  void FindNext();
+  uint32_t Dta() const { return Machine::Linear(dtaSegment_, dtaOffset_); }
+
+  // Memory blocks (memory.cpp).
+  std::optional<uint16_t> Allocate(uint16_t paragraphs, uint16_t owner, uint16_t* largest);
+  uint16_t Free(uint16_t segment);  // 0 or an error
+  uint16_t Resize(uint16_t segment, uint16_t paragraphs, uint16_t* largest);
+  void FreeOwnedBy(uint16_t psp);
+  uint16_t LargestFree() const;
+  void MemoryFunction(uint8_t function);
+
+  // Processes (process.cpp).
+  void BuildPsp(uint16_t psp, uint16_t blockEnd, uint16_t parent, uint16_t env,
+                const std::string& tail);
+  std::optional<uint16_t> BuildEnvironment(const std::vector<std::string>& strings,
+                                           const std::string& programPath, uint16_t owner);
+  std::vector<std::string> EnvironmentStrings(uint16_t envSegment) const;
+  struct Loaded {
+    uint16_t psp = 0;
+    uint16_t cs = 0, ip = 0, ss = 0, sp = 0;
+  };
+  std::optional<Loaded> Load(const DosPath& path, const std::vector<uint8_t>& image,
+                             uint16_t envSegment, const std::string& tail, uint16_t parent,
+                             uint16_t* error, std::string* reason);
+  void Exec();
+  void Terminate(uint8_t code, uint8_t type, std::optional<uint16_t> keepParagraphs);
+  void StartProcess(const Loaded& loaded);
+
+  // Country (country.cpp).
+  void Country();
+  void ExtendedCountry();
+  void CodePage();
+  void InstallCountryTables();
+
+  Machine& m_;
+  DosConfig config_;
+  std::unique_ptr<Drives> drives_;
+  std::vector<std::pair<std::string, std::string>> environment_;
+  std::vector<std::unique_ptr<OpenFile>> sft_;
+  std::map<uint16_t, std::unique_ptr<Process>> processes_;  // by prefix segment
+  std::map<uint16_t, std::unique_ptr<Search>> searches_;
+  uint16_t nextSearch_ = 1;
+  uint16_t currentPsp_ = 0;
+  uint16_t dtaSegment_ = 0;
+  uint16_t dtaOffset_ = 0x80;
+  uint16_t lastReturnCode_ = 0;
+  bool breakAll_ = false;
+  bool breakPending_ = false;
+  int pendingScan_ = -1;  // second byte of an extended key for functions 07h/08h
+  uint16_t country_ = 1;
+  uint16_t codePage_ = 437;
+  FarPtr caseMap_;
+  FarPtr upperTable_, fileUpperTable_, collateTable_, dbcsTable_;
+  std::string consoleInput_;  // rest of a line read from CON
+  uint16_t lastError_ = 0;
+  std::filesystem::path commandFolder_;  // drive Z:
+  std::string stderr_;
+  std::string stdout_;
+};
+
+}  // namespace pc

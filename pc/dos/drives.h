@@ -1,0 +1,126 @@
+// Drives mapped to host folders, and the DOS view of the files in them.
+//
+// Only host entries whose upper-cased name is a valid 8.3 DOS name are visible; the DOS name is
+// that upper-cased name. Paths are resolved at the DOS level first (".", "..", 8.3 truncation),
+// then walked entry by entry inside the drive's folder, so no DOS path reaches a host file
+// outside it; a symbolic link is visible only when its target lies inside the folder.
+//
+// Hidden and system attributes live in a sidecar file ".DOSATTR" in each host folder (one line
+// per entry: the DOS name, a blank, the letters H and/or S); read-only is the host's write
+// permission. The sidecar itself is invisible to DOS.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pc {
+
+struct DriveConfig {
+  char letter = 'C';
+  std::vector<std::filesystem::path> folders;  // more than one: a diskette set, first inserted
+  bool removable = false;
+  bool readOnly = false;
+  std::optional<uint64_t> freeBytes;  // reported and enforced free space
+};
+
+// A resolved DOS path: drive and upper-case 8.3 components from the root.
+struct DosPath {
+  char drive = 'C';
+  std::vector<std::string> parts;
+  std::string Text() const;  // "C:\\DIR\\NAME.EXT"; "C:\\" for the root
+  std::string Name() const { return parts.empty() ? std::string() : parts.back(); }
+  DosPath Parent() const;
+};
+
+namespace attr {
+inline constexpr uint8_t kReadOnly = 0x01;
+inline constexpr uint8_t kHidden = 0x02;
+inline constexpr uint8_t kSystem = 0x04;
+inline constexpr uint8_t kVolume = 0x08;
+inline constexpr uint8_t kDirectory = 0x10;
+inline constexpr uint8_t kArchive = 0x20;
+}  // namespace attr
+
+struct DirEntry {
+  std::string name;  // DOS name
+  std::filesystem::path host;
+  uint8_t attributes = 0;
+  uint32_t size = 0;
+  uint16_t time = 0;
+  uint16_t date = 0;
+  bool directory() const { return (attributes & attr::kDirectory) != 0; }
+};
+
+// The DOS name of a host entry name, or nullopt when DOS could not see it.
+std::optional<std::string> DosNameOf(std::string_view hostName);
+// A DOS file name component as DOS reads it: upper case, name cut to 8 and extension to 3
+// characters. Nullopt for characters DOS refuses; wildcards only when `wildcards`.
+std::optional<std::string> NormalizeComponent(std::string_view text, bool wildcards);
+// Whether `name` matches the DOS wildcard `pattern` (both 8.3, e.g. "*.TXT", "A?C.*").
+bool WildcardMatch(std::string_view pattern, std::string_view name);
+// The 11-character blank-padded FCB form of an 8.3 name, '*' expanded to '?'.
+std::string FcbForm(std::string_view name);
+
+class Drives {
+ public:
+  explicit Drives(std::vector<DriveConfig> drives);
+
+  bool Exists(char drive) const { return drives_.count(Upper(drive)) != 0; }
+  bool ReadOnly(char drive) const;
+  bool Removable(char drive) const;
+  char current() const { return current_; }
+  void SetCurrent(char drive) { current_ = Upper(drive); }
+  std::vector<std::string>& Cwd(char drive) { return drives_.at(Upper(drive)).cwd; }
+  const std::vector<std::string>& Cwd(char drive) const { return drives_.at(Upper(drive)).cwd; }
+  std::vector<char> Letters() const;
+  std::filesystem::path Root(char drive) const;
+
+  // Resolves DOS path text against the current drive and directories. The last component may
+  // hold wildcards when `wildcards`. Errors: 15 unknown drive, 3 bad directory part, 2 bad name.
+  std::optional<DosPath> Resolve(std::string_view text, uint16_t* error, bool wildcards) const;
+  // Host path of an existing entry; error 2 when the entry is missing, 3 when a directory on
+  // the way is. The root resolves to the drive folder.
+  std::optional<std::filesystem::path> Locate(const DosPath& path, uint16_t* error) const;
+  // Host path for a new entry in an existing directory (the DOS name as the host name, or the
+  // existing host entry of that DOS name).
+  std::optional<std::filesystem::path> Place(const DosPath& path, uint16_t* error) const;
+  // Visible entries of a host folder, sorted by DOS name.
+  std::vector<DirEntry> List(const std::filesystem::path& folder) const;
+  std::optional<DirEntry> Describe(const std::filesystem::path& host) const;
+
+  uint8_t Attributes(const std::filesystem::path& host) const;
+  bool SetAttributes(const std::filesystem::path& host, uint8_t attributes);
+  // Drops the sidecar line of an entry that is deleted or renamed away.
+  void ForgetAttributes(const std::filesystem::path& host);
+
+  // Free space: how many of `bytes` may be written now (all without a limit), taken from the
+  // budget; Release gives space back.
+  uint64_t Reserve(char drive, uint64_t bytes);
+  void Release(char drive, uint64_t bytes);
+  uint64_t FreeBytes(char drive) const;
+
+  void NextDiskette(char drive);
+  size_t DisketteIndex(char drive) const;
+  size_t DisketteCount(char drive) const;
+
+ private:
+  struct Drive {
+    DriveConfig config;
+    size_t inserted = 0;
+    std::vector<std::string> cwd;
+    std::optional<uint64_t> freeLeft;
+  };
+  static char Upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
+  bool Inside(const std::filesystem::path& host, char drive) const;
+  std::optional<std::filesystem::path> Child(const std::filesystem::path& folder,
+                                             const std::string& dosName, char drive) const;
+  std::map<char, Drive> drives_;
+  char current_ = 'C';
+};
+
+}  // namespace pc

@@ -1,0 +1,447 @@
+// Handles: the system file table, each process's handle table in its prefix, and the file
+// functions over them.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "pc/dos/dos.h"
+#include "pc/dos/internal.h"
+
+namespace pc {
+
+namespace {
+
+using Device = Dos::OpenFile::Device;
+
+Device DeviceNamed(const std::string& name) {
+  std::string base = name.substr(0, name.find('.'));
+  if (!base.empty() && base.back() == ':') base.pop_back();
+  if (base == "CON") return Device::kCon;
+  if (base == "NUL") return Device::kNul;
+  if (base == "AUX" || base == "COM1" || base == "COM2" || base == "COM3" || base == "COM4")
+    return Device::kAux;
+  if (base == "PRN" || base == "LPT1" || base == "LPT2" || base == "LPT3") return Device::kPrn;
+  return Device::kNone;
+}
+
+uint64_t FileSize(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 ? uint64_t(st.st_size) : 0;
+}
+
+// The device a DOS path names, if its last component is a device name (DOS finds devices in
+// every directory, with or without a colon).
+Device DeviceOfPath(const std::string& text) {
+  std::string last = text;
+  size_t cut = last.find_last_of("\\/:");
+  if (cut != std::string::npos && cut + 1 < last.size()) last = last.substr(cut + 1);
+  if (cut != std::string::npos && cut + 1 == last.size() && last.back() == ':') {
+    last = last.substr(0, cut);
+    size_t cut2 = last.find_last_of("\\/:");
+    if (cut2 != std::string::npos) last = last.substr(cut2 + 1);
+  }
+  for (char& c : last) {
+    if (c >= 'a' && c <= 'z') c = char(c - 32);
+  }
+  return DeviceNamed(last);
+}
+
+}  // namespace
+
+int Dos::OpenDevice(const std::string& name) {
+  auto f = std::make_unique<OpenFile>();
+  f->device = DeviceNamed(name);
+  f->mode = 2;
+  f->refs = 1;
+  for (size_t i = 0; i < sft_.size(); ++i) {
+    if (!sft_[i]) {
+      sft_[i] = std::move(f);
+      return int(i);
+    }
+  }
+  if (sft_.size() >= 0xFF) return 0xFF;
+  sft_.push_back(std::move(f));
+  return int(sft_.size() - 1);
+}
+
+int Dos::AllocateHandle(int sft) {
+  uint32_t jft = Machine::Linear(m_.Read16(Machine::Linear(currentPsp_, 0x36)),
+                                 m_.Read16(Machine::Linear(currentPsp_, 0x34)));
+  uint16_t size = m_.Read16(Machine::Linear(currentPsp_, 0x32));
+  for (uint16_t h = 0; h < size; ++h) {
+    if (m_.Read8(jft + h) == 0xFF) {
+      m_.Write8(jft + h, uint8_t(sft));
+      return h;
+    }
+  }
+  return -1;
+}
+
+int Dos::SftOf(int handle) {
+  if (!currentPsp_) return -1;
+  uint16_t size = m_.Read16(Machine::Linear(currentPsp_, 0x32));
+  if (handle < 0 || handle >= size) return -1;
+  uint32_t jft = Machine::Linear(m_.Read16(Machine::Linear(currentPsp_, 0x36)),
+                                 m_.Read16(Machine::Linear(currentPsp_, 0x34)));
+  uint8_t s = m_.Read8(jft + uint32_t(handle));
+  if (s == 0xFF || s >= sft_.size() || !sft_[s]) return -1;
+  return s;
+}
+
+Dos::OpenFile* Dos::FileOf(int handle) {
+  int s = SftOf(handle);
+  return s < 0 ? nullptr : sft_[size_t(s)].get();
+}
+
+void Dos::CloseHandle(int handle, bool* ok) {
+  int s = SftOf(handle);
+  if (s < 0) {
+    *ok = false;
+    return;
+  }
+  uint32_t jft = Machine::Linear(m_.Read16(Machine::Linear(currentPsp_, 0x36)),
+                                 m_.Read16(Machine::Linear(currentPsp_, 0x34)));
+  m_.Write8(jft + uint32_t(handle), 0xFF);
+  OpenFile& f = *sft_[size_t(s)];
+  if (--f.refs <= 0) {
+    if (f.fd >= 0) close(f.fd);
+    sft_[size_t(s)].reset();
+  }
+  *ok = true;
+}
+
+void Dos::CloseAllHandles(uint16_t psp) {
+  uint16_t saved = currentPsp_;
+  currentPsp_ = psp;
+  uint16_t size = m_.Read16(Machine::Linear(psp, 0x32));
+  for (uint16_t h = 0; h < size; ++h) {
+    bool ok = false;
+    if (SftOf(h) >= 0) CloseHandle(h, &ok);
+  }
+  currentPsp_ = saved;
+}
+
+void Dos::FileFunction(uint8_t function) {
+  Machine& m = m_;
+  auto name = [&] { return m.ReadString(Machine::Linear(m.ds(), m.dx()), 128); };
+  auto fail = [&](uint16_t e) {
+    lastError_ = e;
+    m.Fail(e);
+  };
+  switch (function) {
+    case 0x3C:    // create
+    case 0x3D: {  // open
+      std::string text = name();
+      uint8_t mode = function == 0x3C ? 2 : (m.al() & 7);
+      if (mode > 2) return fail(dos_error::kInvalidAccess);
+      if (Device d = DeviceOfPath(text); d != Device::kNone) {
+        int s = OpenDevice(d == Device::kCon   ? "CON"
+                           : d == Device::kNul ? "NUL"
+                           : d == Device::kAux ? "AUX"
+                                               : "PRN");
+        int h = AllocateHandle(s);
+        if (h < 0) {
+          sft_[size_t(s)].reset();
+          return fail(dos_error::kTooManyFiles);
+        }
+        m.set_ax(uint16_t(h));
+        return m.Succeed();
+      }
+      uint16_t err = 0;
+      auto path = drives_->Resolve(text, &err, false);
+      if (!path) return fail(function == 0x3C && err == 2 ? dos_error::kPathNotFound : err);
+      if (path->parts.empty()) return fail(dos_error::kAccessDenied);
+      std::error_code ec;
+      std::filesystem::path host;
+      if (function == 0x3C) {
+        if (drives_->ReadOnly(path->drive)) return fail(dos_error::kAccessDenied);
+        auto placed = drives_->Place(*path, &err);
+        if (!placed) return fail(err);
+        host = *placed;
+        if (std::filesystem::is_directory(host, ec)) return fail(dos_error::kAccessDenied);
+        if (std::filesystem::exists(host, ec)) {
+          if (drives_->Attributes(host) & attr::kReadOnly) return fail(dos_error::kAccessDenied);
+          drives_->Release(path->drive, std::filesystem::file_size(host, ec));
+        }
+      } else {
+        auto located = drives_->Locate(*path, &err);
+        if (!located) return fail(err);
+        host = *located;
+        if (std::filesystem::is_directory(host, ec)) return fail(dos_error::kAccessDenied);
+        if (mode != 0 &&
+            (drives_->ReadOnly(path->drive) || (drives_->Attributes(host) & attr::kReadOnly))) {
+          return fail(dos_error::kAccessDenied);
+        }
+      }
+      int flags = mode == 0 ? O_RDONLY : mode == 1 ? O_WRONLY : O_RDWR;
+      if (function == 0x3C) flags = O_RDWR | O_CREAT | O_TRUNC;
+      int fd = open(host.c_str(), flags | O_CLOEXEC, 0644);
+      if (fd < 0) return fail(dos_error::kAccessDenied);
+      if (function == 0x3C) {
+        uint8_t attributes = uint8_t(m.cx());
+        if (attributes & (attr::kHidden | attr::kSystem | attr::kReadOnly)) {
+          drives_->SetAttributes(host, attributes);
+          // A new read-only file stays writable through the handle that made it.
+        }
+      }
+      auto f = std::make_unique<OpenFile>();
+      f->fd = fd;
+      f->path = *path;
+      f->host = host;
+      f->mode = mode;
+      f->refs = 1;
+      size_t slot = sft_.size();
+      for (size_t i = 0; i < sft_.size(); ++i) {
+        if (!sft_[i]) {
+          slot = i;
+          break;
+        }
+      }
+      if (slot >= 0xFF) {
+        close(fd);
+        return fail(dos_error::kTooManyFiles);
+      }
+      if (slot == sft_.size()) sft_.emplace_back();
+      sft_[slot] = std::move(f);
+      int h = AllocateHandle(int(slot));
+      if (h < 0) {
+        close(fd);
+        sft_[slot].reset();
+        return fail(dos_error::kTooManyFiles);
+      }
+      m.set_ax(uint16_t(h));
+      return m.Succeed();
+    }
+    case 0x3E: {
+      bool ok = false;
+      CloseHandle(m.bx(), &ok);
+      if (!ok) return fail(dos_error::kInvalidHandle);
+      return m.Succeed();
+    }
+    case 0x3F:
+    case 0x40: {
+      int handle = m.bx();
+      OpenFile* f = FileOf(handle);
+      if (!f) return fail(dos_error::kInvalidHandle);
+      uint32_t at = Machine::Linear(m.ds(), m.dx());
+      size_t count = m.cx();
+      if (f->device != Device::kNone) {
+        size_t done =
+            function == 0x3F ? DeviceRead(*f, at, count) : DeviceWrite(*f, handle, at, count);
+        if (m.stopped()) return;
+        m.set_ax(uint16_t(done));
+        return m.Succeed();
+      }
+      if (function == 0x3F) {
+        if (f->mode == 1) return fail(dos_error::kAccessDenied);
+        std::vector<uint8_t> buf(count);
+        ssize_t n = read(f->fd, buf.data(), count);
+        if (n < 0) return fail(dos_error::kAccessDenied);
+        m.WriteBlock(at, buf.data(), size_t(n));
+        m.set_ax(uint16_t(n));
+        return m.Succeed();
+      }
+      if (f->mode == 0) return fail(dos_error::kAccessDenied);
+      off_t pos = lseek(f->fd, 0, SEEK_CUR);
+      uint64_t size = FileSize(f->fd);
+      if (count == 0) {
+        // A write of nothing sets the file's end at the position.
+        if (uint64_t(pos) < size) {
+          drives_->Release(f->path.drive, size - uint64_t(pos));
+        } else if (uint64_t(pos) > size) {
+          uint64_t grow = uint64_t(pos) - size;
+          if (drives_->Reserve(f->path.drive, grow) < grow) return fail(dos_error::kDiskFull);
+        }
+        if (ftruncate(f->fd, pos) != 0) return fail(dos_error::kAccessDenied);
+        m.set_ax(0);
+        return m.Succeed();
+      }
+      uint64_t end = uint64_t(pos) + count;
+      uint64_t grow = end > size ? end - size : 0;
+      uint64_t granted = drives_->Reserve(f->path.drive, grow);
+      size_t allowed = count - size_t(grow - granted);
+      std::vector<uint8_t> buf(allowed);
+      m.ReadBlock(at, buf.data(), allowed);
+      ssize_t n = allowed ? write(f->fd, buf.data(), allowed) : 0;
+      if (n < 0) {
+        drives_->Release(f->path.drive, granted);
+        return fail(dos_error::kAccessDenied);
+      }
+      f->written = true;
+      m.set_ax(uint16_t(n));  // fewer bytes than asked: the disk is full
+      return m.Succeed();
+    }
+    case 0x41: {
+      uint16_t err = 0;
+      auto path = drives_->Resolve(name(), &err, false);
+      if (!path) return fail(err);
+      auto host = drives_->Locate(*path, &err);
+      if (!host) return fail(err);
+      std::error_code ec;
+      if (std::filesystem::is_directory(*host, ec) || drives_->ReadOnly(path->drive) ||
+          (drives_->Attributes(*host) & attr::kReadOnly)) {
+        return fail(dos_error::kAccessDenied);
+      }
+      uint64_t size = std::filesystem::file_size(*host, ec);
+      if (!std::filesystem::remove(*host, ec) || ec) return fail(dos_error::kAccessDenied);
+      drives_->Release(path->drive, size);
+      drives_->ForgetAttributes(*host);
+      return m.Succeed();
+    }
+    case 0x42: {
+      OpenFile* f = FileOf(m.bx());
+      if (!f) return fail(dos_error::kInvalidHandle);
+      if (m.al() > 2) return fail(dos_error::kInvalidFunction);
+      if (f->device != Device::kNone) {
+        m.set_ax(0);
+        m.set_dx(0);
+        return m.Succeed();
+      }
+      int32_t offset = int32_t((uint32_t(m.cx()) << 16) | m.dx());
+      int whence = m.al() == 0 ? SEEK_SET : m.al() == 1 ? SEEK_CUR : SEEK_END;
+      off_t base = whence == SEEK_SET   ? 0
+                   : whence == SEEK_CUR ? lseek(f->fd, 0, SEEK_CUR)
+                                        : off_t(FileSize(f->fd));
+      off_t target = base + (m.al() == 0 ? off_t(uint32_t(offset)) : off_t(offset));
+      if (target < 0) return fail(0x19);
+      off_t now = lseek(f->fd, target, SEEK_SET);
+      if (now < 0) return fail(0x19);
+      m.set_ax(uint16_t(now));
+      m.set_dx(uint16_t(uint64_t(now) >> 16));
+      return m.Succeed();
+    }
+    case 0x43: {
+      uint16_t err = 0;
+      auto path = drives_->Resolve(name(), &err, false);
+      if (!path) return fail(err);
+      auto host = drives_->Locate(*path, &err);
+      if (!host) return fail(err);
+      if (m.al() == 0) {
+        uint8_t a = drives_->Attributes(*host);
+        if (path->parts.empty()) a = attr::kDirectory;
+        m.set_cx(a);
+        m.set_ax(a);
+        return m.Succeed();
+      }
+      if (m.al() != 1) return fail(dos_error::kInvalidFunction);
+      if (drives_->ReadOnly(path->drive)) return fail(dos_error::kAccessDenied);
+      uint8_t wanted = uint8_t(m.cx());
+      std::error_code ec;
+      bool dir = std::filesystem::is_directory(*host, ec);
+      if ((wanted & (attr::kVolume | attr::kDirectory)) && !dir) {
+        return fail(dos_error::kAccessDenied);
+      }
+      if (!drives_->SetAttributes(*host, wanted)) return fail(dos_error::kAccessDenied);
+      return m.Succeed();
+    }
+    case 0x44: {
+      uint8_t sub = m.al();
+      if (sub <= 0x07 && sub != 0x02 && sub != 0x03 && sub != 0x04 && sub != 0x05) {
+        OpenFile* f = FileOf(m.bx());
+        if (!f) return fail(dos_error::kInvalidHandle);
+        if (sub == 0x00) {
+          uint16_t info = 0;
+          switch (f->device) {
+            case Device::kCon:
+              info = 0x80D3;
+              break;
+            case Device::kNul:
+              info = 0x8084;
+              break;
+            case Device::kAux:
+            case Device::kPrn:
+              info = 0x80C0;
+              break;
+            case Device::kNone:
+              info = uint16_t((f->path.drive - 'A') | (f->written ? 0 : 0x40));
+              break;
+          }
+          m.set_dx(info);
+          m.set_ax(info);
+        } else if (sub == 0x06 || sub == 0x07) {
+          bool ready = true;
+          if (f->device == Device::kNone && sub == 0x06) {
+            off_t pos = lseek(f->fd, 0, SEEK_CUR);
+            ready = uint64_t(pos) < FileSize(f->fd);
+          }
+          m.set_al(ready ? 0xFF : 0x00);
+        }
+        return m.Succeed();
+      }
+      if (sub == 0x08 || sub == 0x09) {
+        char drive = m.bl() == 0 ? drives_->current() : char('A' + m.bl() - 1);
+        if (!drives_->Exists(drive)) return fail(dos_error::kInvalidDrive);
+        if (sub == 0x08) {
+          m.set_ax(drives_->Removable(drive) ? 0 : 1);
+        } else {
+          m.set_dx(0);
+        }
+        return m.Succeed();
+      }
+      if (sub == 0x0A) {
+        if (!FileOf(m.bx())) return fail(dos_error::kInvalidHandle);
+        m.set_dx(0);
+        return m.Succeed();
+      }
+      if (sub == 0x0E) {
+        m.set_al(0);
+        return m.Succeed();
+      }
+      return fail(dos_error::kInvalidFunction);
+    }
+    case 0x45:
+    case 0x46: {
+      int s = SftOf(m.bx());
+      if (s < 0) return fail(dos_error::kInvalidHandle);
+      if (function == 0x45) {
+        int h = AllocateHandle(s);
+        if (h < 0) return fail(dos_error::kTooManyFiles);
+        ++sft_[size_t(s)]->refs;
+        m.set_ax(uint16_t(h));
+        return m.Succeed();
+      }
+      uint16_t size = m.Read16(Machine::Linear(currentPsp_, 0x32));
+      int target = m.cx();
+      if (target >= size) return fail(dos_error::kInvalidHandle);
+      if (target == m.bx()) return m.Succeed();
+      bool ok = false;
+      if (SftOf(target) >= 0) CloseHandle(target, &ok);
+      uint32_t jft = Machine::Linear(m.Read16(Machine::Linear(currentPsp_, 0x36)),
+                                     m.Read16(Machine::Linear(currentPsp_, 0x34)));
+      m.Write8(jft + uint32_t(target), uint8_t(s));
+      ++sft_[size_t(s)]->refs;
+      return m.Succeed();
+    }
+    case 0x56: {
+      uint16_t err = 0;
+      auto from = drives_->Resolve(name(), &err, false);
+      if (!from) return fail(err);
+      auto to = drives_->Resolve(m.ReadString(Machine::Linear(m.es(), m.di()), 128), &err, false);
+      if (!to) return fail(err);
+      if (to->drive != from->drive) return fail(dos_error::kNotSameDevice);
+      if (drives_->ReadOnly(from->drive)) return fail(dos_error::kAccessDenied);
+      auto host = drives_->Locate(*from, &err);
+      if (!host) return fail(err);
+      std::error_code ec;
+      if (drives_->Locate(*to, &err)) return fail(dos_error::kAccessDenied);
+      auto parent = drives_->Locate(to->Parent(), &err);
+      if (!parent || !std::filesystem::is_directory(*parent, ec)) {
+        return fail(dos_error::kPathNotFound);
+      }
+      uint8_t attributes = drives_->Attributes(*host);
+      auto target = *parent / to->Name();
+      std::filesystem::rename(*host, target, ec);
+      if (ec) return fail(dos_error::kAccessDenied);
+      drives_->ForgetAttributes(*host);
+      if (attributes & (attr::kHidden | attr::kSystem)) drives_->SetAttributes(target, attributes);
+      return m.Succeed();
+    }
+    default:
+      return fail(dos_error::kInvalidFunction);
+  }
+}
+
+}  // namespace pc

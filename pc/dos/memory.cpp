@@ -1,0 +1,215 @@
+// Memory blocks: a chain of memory control blocks from kFirstMcbSegment to the top of
+// conventional memory, as DOS keeps it (signature 'M' or 'Z', owner, size in paragraphs).
+#include "pc/dos/dos.h"
+
+namespace pc {
+
+namespace {
+
+struct Mcb {
+  uint16_t segment;  // of the header; the block starts one paragraph later
+  uint8_t kind;
+  uint16_t owner;
+  uint16_t size;
+};
+
+Mcb ReadMcb(const Machine& m, uint16_t segment) {
+  uint32_t at = Machine::Linear(segment, 0);
+  return {segment, m.Read8(at), m.Read16(at + 1), m.Read16(at + 3)};
+}
+
+void WriteMcb(Machine& m, const Mcb& b) {
+  uint32_t at = Machine::Linear(b.segment, 0);
+  m.Write8(at, b.kind);
+  m.Write16(at + 1, b.owner);
+  m.Write16(at + 3, b.size);
+}
+
+template <typename F>
+bool Walk(const Machine& m, F&& f) {
+  uint16_t seg = kFirstMcbSegment;
+  for (int guard = 0; guard < 0x10000; ++guard) {
+    Mcb b = ReadMcb(m, seg);
+    if (b.kind != 'M' && b.kind != 'Z') return false;
+    if (f(b)) return true;
+    if (b.kind == 'Z') return true;
+    seg = uint16_t(seg + b.size + 1);
+  }
+  return false;
+}
+
+// Joins each free block with the free blocks that follow it.
+void Coalesce(Machine& m) {
+  uint16_t seg = kFirstMcbSegment;
+  for (;;) {
+    Mcb b = ReadMcb(m, seg);
+    if (b.kind == 'Z') return;
+    if (b.kind != 'M') return;
+    Mcb next = ReadMcb(m, uint16_t(seg + b.size + 1));
+    if (b.owner == 0 && next.owner == 0 && (next.kind == 'M' || next.kind == 'Z')) {
+      b.size = uint16_t(b.size + next.size + 1);
+      b.kind = next.kind;
+      WriteMcb(m, b);
+      continue;
+    }
+    seg = uint16_t(seg + b.size + 1);
+  }
+}
+
+void SetName(Machine& m, uint16_t mcb, const std::string& name) {
+  uint32_t at = Machine::Linear(mcb, 8);
+  for (int i = 0; i < 8; ++i) m.Write8(at + i, i < int(name.size()) ? uint8_t(name[i]) : 0);
+}
+
+}  // namespace
+
+uint16_t Dos::LargestFree() const {
+  uint16_t largest = 0;
+  Walk(m_, [&](const Mcb& b) {
+    if (b.owner == 0 && b.size > largest) largest = b.size;
+    return false;
+  });
+  return largest;
+}
+
+std::optional<uint16_t> Dos::Allocate(uint16_t paragraphs, uint16_t owner, uint16_t* largest) {
+  std::optional<uint16_t> found;
+  Walk(m_, [&](const Mcb& b) {
+    if (b.owner != 0 || b.size < paragraphs) return false;
+    Mcb taken = b;
+    if (b.size > paragraphs) {
+      Mcb rest{uint16_t(b.segment + paragraphs + 1), b.kind, 0, uint16_t(b.size - paragraphs - 1)};
+      WriteMcb(m_, rest);
+      SetName(m_, rest.segment, "");
+      taken.kind = 'M';
+      taken.size = paragraphs;
+    }
+    taken.owner = owner;
+    WriteMcb(m_, taken);
+    SetName(m_, taken.segment, "");
+    found = uint16_t(b.segment + 1);
+    return true;
+  });
+  if (!found && largest) *largest = LargestFree();
+  return found;
+}
+
+uint16_t Dos::Free(uint16_t segment) {
+  bool ok = false;
+  Walk(m_, [&](const Mcb& b) {
+    if (uint16_t(b.segment + 1) != segment) return false;
+    ok = true;
+    Mcb f = b;
+    f.owner = 0;
+    WriteMcb(m_, f);
+    return true;
+  });
+  if (!ok) return dos_error::kInvalidBlock;
+  Coalesce(m_);
+  return 0;
+}
+
+uint16_t Dos::Resize(uint16_t segment, uint16_t paragraphs, uint16_t* largest) {
+  Mcb b = ReadMcb(m_, uint16_t(segment - 1));
+  bool known = false;
+  Walk(m_, [&](const Mcb& x) {
+    known = known || x.segment == uint16_t(segment - 1);
+    return known;
+  });
+  if (!known || b.owner == 0) return dos_error::kInvalidBlock;
+  Coalesce(m_);
+  b = ReadMcb(m_, uint16_t(segment - 1));
+  if (paragraphs <= b.size) {
+    if (paragraphs < b.size) {
+      Mcb rest{uint16_t(b.segment + paragraphs + 1), b.kind, 0, uint16_t(b.size - paragraphs - 1)};
+      WriteMcb(m_, rest);
+      SetName(m_, rest.segment, "");
+      b.kind = 'M';
+      b.size = paragraphs;
+      WriteMcb(m_, b);
+      Coalesce(m_);
+    }
+    return 0;
+  }
+  // Growing: only into a free block right behind.
+  uint32_t available = b.size;
+  if (b.kind == 'M') {
+    Mcb next = ReadMcb(m_, uint16_t(b.segment + b.size + 1));
+    if (next.owner == 0) available += uint32_t(next.size) + 1;
+    if (paragraphs <= available) {
+      uint16_t total = uint16_t(available);
+      uint8_t lastKind = next.kind;
+      if (paragraphs < total) {
+        Mcb rest{uint16_t(b.segment + paragraphs + 1), lastKind, 0,
+                 uint16_t(total - paragraphs - 1)};
+        WriteMcb(m_, rest);
+        SetName(m_, rest.segment, "");
+        b.kind = 'M';
+        b.size = paragraphs;
+      } else {
+        b.kind = lastKind;
+        b.size = total;
+      }
+      WriteMcb(m_, b);
+      return 0;
+    }
+  }
+  if (largest) *largest = uint16_t(available);
+  return dos_error::kNoMemory;
+}
+
+void Dos::FreeOwnedBy(uint16_t psp) {
+  Walk(m_, [&](const Mcb& b) {
+    if (b.owner == psp) {
+      Mcb f = b;
+      f.owner = 0;
+      WriteMcb(m_, f);
+    }
+    return false;
+  });
+  Coalesce(m_);
+}
+
+void Dos::MemoryFunction(uint8_t function) {
+  uint16_t largest = 0;
+  switch (function) {
+    case 0x48: {
+      auto seg = Allocate(m_.bx(), currentPsp_, &largest);
+      if (seg) {
+        m_.set_ax(*seg);
+        m_.Succeed();
+      } else {
+        m_.set_bx(largest);
+        m_.Fail(dos_error::kNoMemory);
+      }
+      break;
+    }
+    case 0x49: {
+      uint16_t err = Free(m_.es());
+      if (err) {
+        m_.Fail(err);
+      } else {
+        m_.Succeed();
+      }
+      break;
+    }
+    case 0x4A: {
+      uint16_t err = Resize(m_.es(), m_.bx(), &largest);
+      if (err) {
+        m_.set_bx(largest);
+        m_.Fail(err);
+      } else {
+        m_.Succeed();
+      }
+      break;
+    }
+    case 0x58:
+      if (m_.al() == 0) {
+        m_.set_ax(0);  // first fit
+      }
+      m_.Succeed();
+      break;
+  }
+}
+
+}  // namespace pc

@@ -1,0 +1,404 @@
+// Programs: loading .COM and MZ .EXE images, prefixes, environment blocks, EXEC and the end
+// of a process.
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "pc/dos/dos.h"
+#include "pc/dos/internal.h"
+#include "pc/shell/command.h"
+
+namespace pc {
+
+namespace {
+
+constexpr uint16_t kJftSize = 20;
+
+std::optional<std::vector<uint8_t>> ReadWhole(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return data;
+}
+
+uint16_t Word(const std::vector<uint8_t>& d, size_t at) {
+  return uint16_t(d[at] | (d[at + 1] << 8));
+}
+
+}  // namespace
+
+std::vector<std::string> Dos::EnvironmentStrings(uint16_t envSegment) const {
+  std::vector<std::string> out;
+  if (!envSegment) return out;
+  uint32_t at = Machine::Linear(envSegment, 0);
+  uint32_t end = at + 0x8000;
+  while (at < end) {
+    std::string s = m_.ReadString(at, end - at);
+    if (s.empty()) break;
+    at += uint32_t(s.size()) + 1;
+    out.push_back(s);
+  }
+  return out;
+}
+
+std::optional<uint16_t> Dos::BuildEnvironment(const std::vector<std::string>& strings,
+                                              const std::string& programPath, uint16_t owner) {
+  std::string block;
+  for (const auto& s : strings) {
+    block += s;
+    block += '\0';
+  }
+  block += '\0';
+  block += '\x01';
+  block += '\0';
+  block += programPath;
+  block += '\0';
+  if (block.size() > 0x8000) return std::nullopt;
+  uint16_t paragraphs = uint16_t((block.size() + 15) / 16);
+  auto seg = Allocate(paragraphs, owner, nullptr);
+  if (!seg) return std::nullopt;
+  m_.WriteBlock(Machine::Linear(*seg, 0), block.data(), block.size());
+  return seg;
+}
+
+void Dos::BuildPsp(uint16_t psp, uint16_t blockEnd, uint16_t parent, uint16_t env,
+                   const std::string& tail) {
+  uint32_t at = Machine::Linear(psp, 0);
+  for (int i = 0; i < 256; ++i) m_.Write8(at + i, 0);
+  m_.Write8(at + 0, 0xCD);
+  m_.Write8(at + 1, 0x20);
+  m_.Write16(at + 2, blockEnd);
+  auto putVector = [&](uint16_t offset, uint8_t number) {
+    FarPtr v = m_.Vector(number);
+    m_.Write16(at + offset, v.offset);
+    m_.Write16(at + offset + 2, v.segment);
+  };
+  putVector(0x0A, 0x22);
+  putVector(0x0E, 0x23);
+  putVector(0x12, 0x24);
+  m_.Write16(at + 0x16, parent ? parent : psp);
+  // Handles: a child inherits its parent's; a process from outside gets the five devices.
+  for (uint16_t h = 0; h < kJftSize; ++h) m_.Write8(at + 0x18 + h, 0xFF);
+  if (parent && processes_.count(parent)) {
+    uint32_t pj = Machine::Linear(m_.Read16(Machine::Linear(parent, 0x36)),
+                                  m_.Read16(Machine::Linear(parent, 0x34)));
+    for (uint16_t h = 0; h < kJftSize; ++h) {
+      uint8_t s = m_.Read8(pj + h);
+      if (s != 0xFF && s < sft_.size() && sft_[s]) {
+        ++sft_[s]->refs;
+        m_.Write8(at + 0x18 + h, s);
+      }
+    }
+  } else {
+    const char* devices[] = {"CON", "CON", "CON", "AUX", "PRN"};
+    for (uint16_t h = 0; h < 5; ++h) m_.Write8(at + 0x18 + h, uint8_t(OpenDevice(devices[h])));
+  }
+  m_.Write16(at + 0x2C, env);
+  m_.Write16(at + 0x32, kJftSize);
+  m_.Write16(at + 0x34, 0x18);
+  m_.Write16(at + 0x36, psp);
+  m_.Write16(at + 0x38, 0xFFFF);
+  m_.Write16(at + 0x3A, 0xFFFF);
+  m_.Write16(at + 0x40, 0x0005);
+  m_.Write8(at + 0x50, 0xCD);
+  m_.Write8(at + 0x51, 0x21);
+  m_.Write8(at + 0x52, 0xCB);
+  for (uint32_t fcb : {0x5Cu, 0x6Cu}) {
+    for (int i = 1; i <= 11; ++i) m_.Write8(at + fcb + i, ' ');
+  }
+  std::string t = tail.substr(0, 126);
+  m_.Write8(at + 0x80, uint8_t(t.size()));
+  m_.WriteBlock(at + 0x81, t.data(), t.size());
+  m_.Write8(at + 0x81 + uint32_t(t.size()), 0x0D);
+}
+
+std::optional<Dos::Loaded> Dos::Load(const DosPath& path, const std::vector<uint8_t>& image,
+                                     uint16_t envSegment, const std::string& tail, uint16_t parent,
+                                     uint16_t* error, std::string* reason) {
+  auto fail = [&](uint16_t code, std::string why) -> std::optional<Loaded> {
+    *error = code;
+    if (reason) *reason = std::move(why);
+    return std::nullopt;
+  };
+  bool exe = image.size() >= 2 &&
+             ((image[0] == 'M' && image[1] == 'Z') || (image[0] == 'Z' && image[1] == 'M'));
+  Loaded loaded;
+  uint16_t largest = LargestFree();
+  if (!exe) {
+    if (image.size() > 0xFF00) return fail(dos_error::kNoMemory, "program too large for a .COM");
+    uint32_t needed = (0x100 + uint32_t(image.size()) + 0x100 + 15) / 16;
+    if (largest < needed) return fail(dos_error::kNoMemory, "not enough memory for the program");
+    auto psp = Allocate(largest, 0xFFFF, nullptr);
+    if (!psp) return fail(dos_error::kNoMemory, "not enough memory for the program");
+    loaded.psp = *psp;
+    m_.WriteBlock(Machine::Linear(*psp, 0x100), image.data(), image.size());
+    uint16_t top = largest >= 0x1000 ? 0xFFFE : uint16_t(largest * 16 - 2);
+    m_.Write16(Machine::Linear(*psp, top), 0);
+    loaded.cs = loaded.ss = *psp;
+    loaded.ip = 0x100;
+    loaded.sp = top;
+    BuildPsp(*psp, uint16_t(*psp + largest), parent, envSegment, tail);
+  } else {
+    if (image.size() < 0x1C) return fail(dos_error::kBadFormat, "malformed EXE header (too short)");
+    uint16_t lastPage = Word(image, 2);
+    uint16_t pages = Word(image, 4);
+    uint16_t relocations = Word(image, 6);
+    uint16_t headerParas = Word(image, 8);
+    uint16_t minAlloc = Word(image, 0x0A);
+    uint16_t maxAlloc = Word(image, 0x0C);
+    uint16_t ss = Word(image, 0x0E);
+    uint16_t sp = Word(image, 0x10);
+    uint16_t ip = Word(image, 0x14);
+    uint16_t cs = Word(image, 0x16);
+    uint16_t relocTable = Word(image, 0x18);
+    if (lastPage >= 512 || pages == 0) {
+      return fail(dos_error::kBadFormat, "malformed EXE header (bad page counts)");
+    }
+    uint32_t fileSize = pages * 512u - (lastPage ? 512u - lastPage : 0u);
+    uint32_t headerSize = headerParas * 16u;
+    if (headerSize < 0x1C || headerSize > image.size() || headerSize > fileSize) {
+      return fail(dos_error::kBadFormat, "malformed EXE header (bad header size)");
+    }
+    fileSize = std::min<uint32_t>(fileSize, uint32_t(image.size()));
+    uint32_t loadSize = fileSize - headerSize;
+    if (uint32_t(relocTable) + relocations * 4u > image.size()) {
+      return fail(dos_error::kBadFormat, "malformed EXE header (relocation table outside file)");
+    }
+    uint32_t loadParas = (loadSize + 15) / 16;
+    uint32_t needed = 0x10 + loadParas + minAlloc;
+    if (needed > 0xFFFF || largest < needed) {
+      return fail(dos_error::kNoMemory, "not enough memory for the program");
+    }
+    uint32_t wanted =
+        std::max<uint32_t>(needed, std::min<uint32_t>(0x10 + loadParas + maxAlloc, largest));
+    if (maxAlloc == 0) wanted = largest;
+    for (uint16_t i = 0; i < relocations; ++i) {
+      size_t at = relocTable + i * 4u;
+      uint32_t target = Word(image, at) + Word(image, at + 2) * 16u;
+      if (target + 2 > loadSize) {
+        return fail(dos_error::kBadFormat, "malformed EXE header (relocation outside image)");
+      }
+    }
+    if (uint32_t(ip) + cs * 16u >= std::max<uint32_t>(loadSize, 1) + minAlloc * 16u) {
+      return fail(dos_error::kBadFormat, "malformed EXE header (entry point outside program)");
+    }
+    auto psp = Allocate(uint16_t(wanted), 0xFFFF, nullptr);
+    if (!psp) return fail(dos_error::kNoMemory, "not enough memory for the program");
+    uint16_t start = uint16_t(*psp + 0x10);
+    m_.WriteBlock(Machine::Linear(start, 0), image.data() + headerSize, loadSize);
+    for (uint16_t i = 0; i < relocations; ++i) {
+      size_t at = relocTable + i * 4u;
+      uint32_t target = Machine::Linear(uint16_t(start + Word(image, at + 2)), Word(image, at));
+      m_.Write16(target, uint16_t(m_.Read16(target) + start));
+    }
+    loaded.psp = *psp;
+    loaded.cs = uint16_t(start + cs);
+    loaded.ip = ip;
+    loaded.ss = uint16_t(start + ss);
+    loaded.sp = sp;
+    BuildPsp(*psp, uint16_t(*psp + wanted), parent, envSegment, tail);
+  }
+  // The blocks belong to the new process; its name goes into the block header as DOS 4+ does.
+  m_.Write16(Machine::Linear(uint16_t(loaded.psp - 1), 1), loaded.psp);
+  if (envSegment) m_.Write16(Machine::Linear(uint16_t(envSegment - 1), 1), loaded.psp);
+  std::string name = path.Name().substr(0, path.Name().find('.'));
+  for (int i = 0; i < 8; ++i) {
+    m_.Write8(Machine::Linear(uint16_t(loaded.psp - 1), uint16_t(8 + i)),
+              i < int(name.size()) ? uint8_t(name[i]) : 0);
+  }
+  return loaded;
+}
+
+void Dos::StartProcess(const Loaded& loaded) {
+  currentPsp_ = loaded.psp;
+  dtaSegment_ = loaded.psp;
+  dtaOffset_ = 0x80;
+  m_.set_seg(Seg::kDs, loaded.psp);
+  m_.set_seg(Seg::kEs, loaded.psp);
+  m_.set_seg(Seg::kSs, loaded.ss);
+  m_.set_sp(loaded.sp);
+  m_.set_ax(0);
+  m_.set_bx(0);
+  m_.set_cx(0x00FF);
+  m_.set_dx(loaded.psp);
+  m_.set_si(loaded.ip);
+  m_.set_di(loaded.sp);
+  m_.set_bp(0x091C);
+  m_.set_flags(0x0202);
+  m_.Jump(loaded.cs, loaded.ip);
+}
+
+Dos::NativeProcess Dos::CreateNativeProcess() {
+  NativeProcess np;
+  auto psp = Allocate(0x1000, 0xFFFF, nullptr);
+  if (!psp) return np;
+  std::vector<std::string> strings;
+  for (const auto& [name, value] : environment_) strings.push_back(name + "=" + value);
+  std::string path = std::string(1, drives_->current()) + ":\\NATIVE.COM";
+  auto env = BuildEnvironment(strings, path, *psp);
+  m_.Write16(Machine::Linear(uint16_t(*psp - 1), 1), *psp);
+  BuildPsp(*psp, uint16_t(*psp + 0x1000), 0, env.value_or(0), "");
+  auto p = std::make_unique<Process>();
+  p->psp = *psp;
+  p->native = true;
+  p->path = path;
+  processes_[*psp] = std::move(p);
+  currentPsp_ = *psp;
+  dtaSegment_ = *psp;
+  dtaOffset_ = 0x80;
+  np.psp = *psp;
+  np.environment = env.value_or(0);
+  return np;
+}
+
+bool Dos::StartProgram(const std::string& dosPath, const std::string& tail, std::string* error) {
+  uint16_t code = 0;
+  auto path = drives_->Resolve(dosPath, &code, false);
+  if (!path) {
+    *error = code == dos_error::kInvalidDrive ? "drive of " + dosPath + " is not mapped"
+                                              : "bad program name " + dosPath;
+    return false;
+  }
+  auto host = drives_->Locate(*path, &code);
+  std::error_code ec;
+  if (!host || !std::filesystem::is_regular_file(*host, ec)) {
+    *error = "program not found: " + path->Text();
+    return false;
+  }
+  auto image = ReadWhole(*host);
+  if (!image) {
+    *error = "cannot read program " + path->Text();
+    return false;
+  }
+  std::vector<std::string> strings;
+  for (const auto& [name, value] : environment_) strings.push_back(name + "=" + value);
+  auto env = BuildEnvironment(strings, path->Text(), 0xFFFF);
+  if (!env) {
+    *error = "not enough memory for the environment";
+    return false;
+  }
+  std::string reason;
+  auto loaded = Load(*path, *image, *env, tail, 0, &code, &reason);
+  if (!loaded) {
+    Free(*env);
+    *error = reason + ": " + path->Text();
+    return false;
+  }
+  auto p = std::make_unique<Process>();
+  p->psp = loaded->psp;
+  p->path = path->Text();
+  processes_[loaded->psp] = std::move(p);
+  StartProcess(*loaded);
+  return true;
+}
+
+void Dos::Exec() {
+  if (m_.al() != 0) {
+    m_.Fail(dos_error::kInvalidFunction);
+    return;
+  }
+  std::string text = m_.ReadString(Machine::Linear(m_.ds(), m_.dx()), 128);
+  uint16_t code = 0;
+  auto path = drives_->Resolve(text, &code, false);
+  if (!path) {
+    m_.Fail(code == dos_error::kInvalidDrive ? dos_error::kFileNotFound : code);
+    return;
+  }
+  auto host = drives_->Locate(*path, &code);
+  std::error_code ec;
+  if (!host || !std::filesystem::is_regular_file(*host, ec)) {
+    m_.Fail(host ? dos_error::kFileNotFound : code);
+    return;
+  }
+  uint32_t block = Machine::Linear(m_.es(), m_.bx());
+  uint16_t envSegment = m_.Read16(block);
+  FarPtr tailPtr{m_.Read16(block + 4), m_.Read16(block + 2)};
+  uint8_t tailLength = std::min<uint8_t>(m_.Read8(tailPtr.linear()), 126);
+  std::string tail;
+  for (uint8_t i = 0; i < tailLength; ++i) {
+    char c = char(m_.Read8(tailPtr.linear() + 1 + i));
+    if (c == '\r') break;
+    tail += c;
+  }
+  if (path->Name() == "COMMAND.COM") {
+    // Any file named COMMAND.COM is served by the built-in command processor.
+    int status = RunCommandProcessor(*this, tail);
+    lastReturnCode_ = uint16_t(status & 0xFF);
+    if (!m_.stopped()) m_.Succeed();
+    return;
+  }
+  auto image = ReadWhole(*host);
+  if (!image) {
+    m_.Fail(dos_error::kAccessDenied);
+    return;
+  }
+  std::vector<std::string> strings =
+      envSegment ? EnvironmentStrings(envSegment)
+                 : EnvironmentStrings(m_.Read16(Machine::Linear(currentPsp_, 0x2C)));
+  auto env = BuildEnvironment(strings, path->Text(), currentPsp_);
+  if (!env) {
+    m_.Fail(dos_error::kNoMemory);
+    return;
+  }
+  auto loaded = Load(*path, *image, *env, tail, currentPsp_, &code, nullptr);
+  if (!loaded) {
+    Free(*env);
+    m_.Fail(code);
+    return;
+  }
+  auto p = std::make_unique<Process>();
+  p->psp = loaded->psp;
+  p->parent = currentPsp_;
+  p->path = path->Text();
+  m_.Succeed();
+  p->resume = m_.SaveCpu();
+  p->dtaSegment = dtaSegment_;
+  p->dtaOffset = dtaOffset_;
+  m_.Write16(Machine::Linear(currentPsp_, 0x2E), m_.sp());
+  m_.Write16(Machine::Linear(currentPsp_, 0x30), m_.ss());
+  processes_[loaded->psp] = std::move(p);
+  StartProcess(*loaded);
+}
+
+void Dos::Terminate(uint8_t code, uint8_t type, std::optional<uint16_t> keepParagraphs) {
+  uint16_t psp = currentPsp_;
+  auto it = processes_.find(psp);
+  uint32_t at = Machine::Linear(psp, 0);
+  auto vectorAt = [&](uint16_t offset) {
+    return FarPtr{m_.Read16(at + offset + 2), m_.Read16(at + offset)};
+  };
+  if (psp) {
+    m_.SetVector(0x22, vectorAt(0x0A));
+    m_.SetVector(0x23, vectorAt(0x0E));
+    m_.SetVector(0x24, vectorAt(0x12));
+  }
+  if (keepParagraphs) {
+    uint16_t ignored = 0;
+    Resize(psp, std::max<uint16_t>(*keepParagraphs, 6), &ignored);
+  } else if (psp) {
+    CloseAllHandles(psp);
+    FreeOwnedBy(psp);
+  }
+  lastReturnCode_ = uint16_t((type << 8) | code);
+  if (it == processes_.end() || it->second->parent == 0 || !processes_.count(it->second->parent)) {
+    if (it != processes_.end()) processes_.erase(it);
+    currentPsp_ = 0;
+    m_.RequestStop(Stop::kExit, code);
+    return;
+  }
+  std::unique_ptr<Process> p = std::move(it->second);
+  processes_.erase(it);
+  currentPsp_ = p->parent;
+  dtaSegment_ = p->dtaSegment;
+  dtaOffset_ = p->dtaOffset;
+  m_.RestoreCpu(p->resume);
+  m_.SetFlag(kCarry, false);
+}
+
+std::string Dos::ProgramPath(uint16_t psp) const {
+  auto it = processes_.find(psp);
+  return it == processes_.end() ? std::string() : it->second->path;
+}
+
+}  // namespace pc

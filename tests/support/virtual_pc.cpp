@@ -1,0 +1,132 @@
+#include "virtual_pc.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "pc/dos/dos.h"
+
+namespace {
+
+std::filesystem::path MakeTempRoot() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "vpc-XXXXXX").string();
+  char* made = mkdtemp(pattern.data());
+  if (!made) throw std::runtime_error("cannot make a temporary folder");
+  return made;
+}
+
+std::filesystem::path HostPath(const std::filesystem::path& folder, const std::string& dosPath) {
+  std::string p = dosPath;
+  for (char& c : p) {
+    if (c == '\\') c = '/';
+  }
+  while (!p.empty() && p.front() == '/') p.erase(p.begin());
+  return folder / p;
+}
+
+}  // namespace
+
+void VirtualPcTest::SetUp() {
+  Boot(Options());
+}
+
+void VirtualPcTest::TearDown() {
+  platform::host::Detach();
+  dos_.reset();
+  machine_.reset();
+  if (!root_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+  root_.clear();
+  folders_.clear();
+}
+
+void VirtualPcTest::Boot(const VirtualPcOptions& options) {
+  TearDown();
+  feed_.groups.clear();
+  pc::MachineConfig config;
+  config.adapter = options.adapter;
+  config.enhancedKeyboard = options.enhancedKeyboard;
+  config.logging = options.logging;
+  machine_ = std::make_unique<pc::Machine>(config);
+  machine_->keyboard().SetFeed(&feed_);
+  root_ = MakeTempRoot();
+  platform::host::NativeProcess process{0x2000, 0x2000};
+  if (options.dos) {
+    pc::DosConfig dosConfig;
+    for (char d : options.drives) {
+      auto folder = root_ / std::string(1, d);
+      std::filesystem::create_directories(folder);
+      folders_[d] = folder;
+      pc::DriveConfig drive;
+      drive.letter = d;
+      drive.folders = {folder};
+      drive.removable = options.removable.find(d) != std::string::npos;
+      dosConfig.drives.push_back(drive);
+    }
+    dosConfig.environment = options.environment;
+    if (!options.drives.empty()) dosConfig.currentDrive = options.drives[0];
+    dos_ = std::make_unique<pc::Dos>(*machine_, dosConfig);
+    auto native = dos_->CreateNativeProcess();
+    process = {native.psp, native.psp};
+  }
+  platform::host::Attach(machine_.get(), process);
+  machine_->ClearLogs();
+}
+
+std::filesystem::path VirtualPcTest::Folder(char drive) const {
+  return folders_.at(drive);
+}
+
+void VirtualPcTest::WriteFile(char drive, const std::string& path, std::string_view contents) {
+  auto file = HostPath(Folder(drive), path);
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary);
+  out.write(contents.data(), std::streamsize(contents.size()));
+}
+
+std::string VirtualPcTest::ReadFile(char drive, const std::string& path) const {
+  std::ifstream in(HostPath(Folder(drive), path), std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void VirtualPcTest::QueueKeys(std::initializer_list<uint16_t> keys) {
+  for (uint16_t k : keys) feed_.groups.push_back({{pc::KeyStroke::Kind::kKey, k, 0}});
+}
+
+void VirtualPcTest::QueueScript(std::string_view script) {
+  std::string error;
+  auto groups = pc::ParseKeyScript(script, &error);
+  ASSERT_TRUE(groups) << error;
+  for (auto& g : *groups) feed_.groups.push_back(std::move(g));
+}
+
+std::vector<pc::InterruptRecord> VirtualPcTest::Interrupts(int number) const {
+  std::vector<pc::InterruptRecord> out;
+  for (const auto& r : machine_->interruptLog()) {
+    if (number < 0 || r.number == number) out.push_back(r);
+  }
+  return out;
+}
+
+bool VirtualPcTest::QueueFeed::OnWait(pc::Machine& machine, bool) {
+  if (groups.empty()) return false;
+  pc::KeyGroup group = std::move(groups.front());
+  groups.pop_front();
+  for (const auto& s : group) {
+    switch (s.kind) {
+      case pc::KeyStroke::Kind::kKey:
+        machine.keyboard().Type(s.key);
+        break;
+      case pc::KeyStroke::Kind::kCtrlBreak:
+        machine.keyboard().PressCtrlBreak();
+        break;
+      case pc::KeyStroke::Kind::kSwap:
+        if (auto* dos = pc::Dos::Of(machine)) dos->NextDiskette(s.drive);
+        break;
+    }
+  }
+  return true;
+}
