@@ -1,0 +1,38 @@
+// dospc: runs a DOS program in the virtual PC, in this terminal or headless with a key script.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "pc/options.h"
+#include "pc/session.h"
+#include "pc/terminal/terminal.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  pc::CommandLine line;
+  std::string error;
+  if (!pc::ParseCommandLine(args, &line, &error)) {
+    fprintf(stderr, "dospc: %s\n", error.c_str());
+    fputs(pc::kUsage, stderr);
+    return pc::kStatusUsage;
+  }
+  if (line.help) {
+    fputs(pc::kUsage, stdout);
+    return 0;
+  }
+  std::unique_ptr<pc::TerminalFrontEnd> terminal;
+  if (!line.run.keys) {
+    terminal = std::make_unique<pc::TerminalFrontEnd>();
+    if (!terminal->Usable(&error)) {
+      fprintf(stderr, "dospc: %s (use --keys to run headless)\n", error.c_str());
+      return pc::kStatusUsage;
+    }
+  }
+  pc::RunResult result = pc::Run(line.run, terminal.get());
+  if (!result.error.empty()) fprintf(stderr, "%s\n", result.error.c_str());
+  if (line.stats) {
+    fprintf(stderr, "dospc: instructions: %llu\n",
+            static_cast<unsigned long long>(result.instructions));
+  }
+  return result.status;
+}

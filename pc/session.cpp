@@ -1,0 +1,232 @@
+#include "pc/session.h"
+
+#include <cstdio>
+#include <deque>
+#include <fstream>
+
+#include "pc/keys/key_script.h"
+
+namespace pc {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Keys from a script, one group at each wait, with a snapshot of the screen first.
+class ScriptFeed : public KeyFeed {
+ public:
+  ScriptFeed(std::vector<KeyGroup> groups, fs::path snapshots)
+      : groups_(groups.begin(), groups.end()), snapshots_(std::move(snapshots)) {}
+
+  bool OnWait(Machine& machine, bool) override {
+    // Diskette changes take effect before the key that follows them.
+    while (!groups_.empty() && groups_.front().size() == 1 &&
+           groups_.front()[0].kind == KeyStroke::Kind::kSwap) {
+      if (auto* dos = Dos::Of(machine)) dos->NextDiskette(groups_.front()[0].drive);
+      groups_.pop_front();
+    }
+    if (groups_.empty()) return false;
+    Snapshot(machine);
+    KeyGroup group = std::move(groups_.front());
+    groups_.pop_front();
+    for (const auto& s : group) {
+      switch (s.kind) {
+        case KeyStroke::Kind::kKey:
+          machine.keyboard().Type(s.key);
+          break;
+        case KeyStroke::Kind::kCtrlBreak:
+          machine.keyboard().PressCtrlBreak();
+          break;
+        case KeyStroke::Kind::kSwap:
+          if (auto* dos = Dos::Of(machine)) dos->NextDiskette(s.drive);
+          break;
+      }
+    }
+    return true;
+  }
+
+  // The screen when the script ran out, as the last snapshot.
+  void Final(Machine& machine) { Snapshot(machine); }
+
+ private:
+  void Snapshot(Machine& machine) {
+    if (snapshots_.empty()) return;
+    char name[16];
+    snprintf(name, sizeof name, "%03d.txt", ++count_);
+    std::ofstream out(snapshots_ / name, std::ios::binary);
+    out << ScreenDump(machine);
+  }
+  std::deque<KeyGroup> groups_;
+  fs::path snapshots_;
+  int count_ = 0;
+};
+
+std::string Hex4(uint16_t v) {
+  char b[8];
+  snprintf(b, sizeof b, "%04X", v);
+  return b;
+}
+
+RunResult Failure(RunResult r, int status, std::string reason) {
+  r.status = status;
+  r.error = "dospc: " + reason;
+  return r;
+}
+
+}  // namespace
+
+std::string ScreenDump(const Machine& machine) {
+  return machine.ScreenUtf8();
+}
+
+RunResult Run(const RunOptions& options, FrontEnd* frontEnd) {
+  RunResult result;
+  std::optional<std::vector<KeyGroup>> groups;
+  if (options.keys) {
+    std::string why;
+    groups = ParseKeyScript(*options.keys, &why);
+    if (!groups) return Failure(std::move(result), kStatusUsage, why);
+  }
+  for (const auto& d : options.drives) {
+    for (const auto& folder : d.folders) {
+      std::error_code ec;
+      if (!fs::is_directory(folder, ec)) {
+        return Failure(std::move(result), kStatusFailure,
+                       "folder " + folder.string() + " of drive " + std::string(1, d.letter) +
+                           ": is not a directory");
+      }
+    }
+  }
+  if (!options.snapshots.empty()) {
+    std::error_code ec;
+    fs::create_directories(options.snapshots, ec);
+  }
+
+  MachineConfig config;
+  config.adapter = options.adapter;
+  config.logging = options.logInterrupts;
+  config.maxInstructions = options.maxInstructions;
+  result.machine = std::make_unique<Machine>(config);
+  Machine& m = *result.machine;
+
+  DosConfig dosConfig;
+  dosConfig.drives = options.drives;
+  std::vector<std::pair<std::string, std::string>> env = {{"COMSPEC", "Z:\\COMMAND.COM"}};
+  for (const auto& [name, value] : options.environment) {
+    std::string upper = name;
+    for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+    std::erase_if(env, [&](const auto& e) { return e.first == upper; });
+    if (value) env.emplace_back(upper, *value);
+  }
+  dosConfig.environment = env;
+  std::string program = options.program;
+  char programDrive =
+      program.size() >= 2 && program[1] == ':' ? char(std::toupper(program[0])) : 'C';
+  dosConfig.currentDrive = programDrive;
+  if (options.cwd) {
+    const std::string& cwd = *options.cwd;
+    if (cwd.size() < 2 || cwd[1] != ':') {
+      return Failure(std::move(result), kStatusUsage, "--cwd needs a drive: " + cwd);
+    }
+    dosConfig.currentDrive = char(std::toupper(static_cast<unsigned char>(cwd[0])));
+    dosConfig.currentDirectory = cwd.substr(2);
+  }
+  result.dos = std::make_unique<Dos>(m, dosConfig);
+  Dos& dos = *result.dos;
+  if (!dos.drives().Exists(programDrive)) {
+    return Failure(std::move(result), kStatusFailure,
+                   "drive " + std::string(1, programDrive) + ": is not mapped");
+  }
+  if (!dos.drives().Exists(dosConfig.currentDrive)) {
+    return Failure(std::move(result), kStatusFailure,
+                   "drive " + std::string(1, dosConfig.currentDrive) + ": is not mapped");
+  }
+
+  std::ofstream stderrCopy;
+  if (!options.stderrFile.empty()) stderrCopy.open(options.stderrFile, std::ios::binary);
+  dos.onStandardError = [&](const std::string& text) {
+    if (stderrCopy) stderrCopy << text << std::flush;
+  };
+  m.onEvent = [&](const std::string& line) { result.log.push_back(line); };
+
+  std::unique_ptr<ScriptFeed> script;
+  if (groups) {
+    script = std::make_unique<ScriptFeed>(std::move(*groups), options.snapshots);
+    m.keyboard().SetFeed(script.get());
+  } else if (frontEnd) {
+    m.keyboard().SetFeed(frontEnd);
+    frontEnd->Start(m, dos);
+  } else {
+    script = std::make_unique<ScriptFeed>(std::vector<KeyGroup>{}, options.snapshots);
+    m.keyboard().SetFeed(script.get());
+  }
+
+  auto runOne = [&](const std::string& path, const std::string& tail) -> bool {
+    std::string why;
+    if (!dos.StartProgram(path, tail, &why)) {
+      result.status = kStatusFailure;
+      result.error = "dospc: " + why;
+      return false;
+    }
+    m.Run();
+    return true;
+  };
+
+  bool ran = true;
+  for (const auto& tsr : options.tsrs) {
+    if (!runOne(tsr, "")) {
+      ran = false;
+      break;
+    }
+    if (m.stopReason() != Stop::kExit) break;
+    m.ClearStop();
+  }
+  std::string tail;
+  for (const auto& a : options.args) tail += " " + a;
+  if (ran && !m.stopped()) {
+    if (tail.size() > 126) {
+      result.status = kStatusUsage;
+      result.error = "dospc: command tail longer than 126 characters";
+      ran = false;
+    } else {
+      ran = runOne(program, tail);
+    }
+  }
+  if (ran) {
+    result.status = m.exitStatus();
+    if (m.stopReason() != Stop::kExit) {
+      result.error = m.stopMessage();
+      if (m.stopReason() == Stop::kOutOfKeys && script) script->Final(m);
+    }
+    result.log.push_back("exit: " + std::to_string(result.status));
+  }
+  result.instructions = m.instructions();
+  if (frontEnd && !groups) frontEnd->Finish(m, dos, result.status);
+
+  if (!options.screenFile.empty()) {
+    std::ofstream out(options.screenFile, std::ios::binary);
+    out << ScreenDump(m);
+  }
+  if (!options.cellsFile.empty()) {
+    auto cells = m.Cells();
+    std::ofstream out(options.cellsFile, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(cells.data()), std::streamsize(cells.size()));
+  }
+  if (!options.logFile.empty()) {
+    std::ofstream out(options.logFile, std::ios::binary);
+    for (const auto& line : result.log) out << line << '\n';
+    if (options.logInterrupts) {
+      for (const auto& r : m.interruptLog()) {
+        out << "int: " << Hex4(r.number).substr(2) << " ax=" << Hex4(r.ax) << " bx=" << Hex4(r.bx)
+            << " cx=" << Hex4(r.cx) << " dx=" << Hex4(r.dx) << " ds=" << Hex4(r.ds)
+            << " es=" << Hex4(r.es) << '\n';
+      }
+    }
+  }
+  m.onEvent = nullptr;
+  dos.onStandardError = nullptr;
+  m.keyboard().SetFeed(nullptr);
+  return result;
+}
+
+}  // namespace pc

@@ -1,0 +1,65 @@
+// One run of a DOS program in a fresh virtual PC: what dospc does, as a C++ API for program
+// tests. Headless when a key script is given (or no front-end), else driven by a front-end.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pc/bios/keyboard.h"
+#include "pc/dos/dos.h"
+#include "pc/machine.h"
+
+namespace pc {
+
+struct RunOptions {
+  std::string program;  // DOS path on a mapped drive
+  std::vector<std::string> args;
+  std::vector<DriveConfig> drives;
+  std::optional<std::string> cwd;  // X:\PATH
+  Adapter adapter = Adapter::kVga;
+  // Environment edits applied in order to the start environment (COMSPEC=Z:\COMMAND.COM):
+  // a value sets, nullopt removes.
+  std::vector<std::pair<std::string, std::optional<std::string>>> environment;
+  std::vector<std::string> tsrs;    // run first, in order, in the same machine
+  std::optional<std::string> keys;  // key script: headless
+  std::filesystem::path snapshots;  // directory for 001.txt, 002.txt, ...
+  std::filesystem::path screenFile;
+  std::filesystem::path cellsFile;
+  std::filesystem::path stderrFile;
+  std::filesystem::path logFile;
+  bool logInterrupts = false;
+  uint64_t maxInstructions = 0;
+};
+
+// What drives the machine when there is no key script: keys, drawing, the end.
+class FrontEnd : public KeyFeed {
+ public:
+  virtual void Start(Machine& machine, Dos& dos) = 0;
+  virtual void Finish(Machine& machine, Dos& dos, int status) = 0;
+};
+
+struct RunResult {
+  int status = 0;     // the program's exit status, or 125/126/127 for dospc's own reasons
+  std::string error;  // "dospc: <reason>" when dospc ended the run itself
+  std::unique_ptr<Machine> machine;
+  std::unique_ptr<Dos> dos;
+  std::vector<std::string> log;  // the --log lines
+  uint64_t instructions = 0;
+};
+
+inline constexpr int kStatusUsage = 125;
+inline constexpr int kStatusFailure = 126;
+inline constexpr int kStatusOutOfKeys = 127;
+
+// A run. Files named in the options are written at the end; an option error gives status 125
+// and no run.
+RunResult Run(const RunOptions& options, FrontEnd* frontEnd = nullptr);
+
+// The screen of a machine as --screen writes it, and its text buffer as --cells writes it.
+std::string ScreenDump(const Machine& machine);
+
+}  // namespace pc
