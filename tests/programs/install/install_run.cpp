@@ -1,6 +1,5 @@
 #include "install_run.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "pc/session.h"
 
 namespace install_test {
 
@@ -35,21 +36,6 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-int Execute(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t child = fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
-    execv(args[0], args.data());
-    _exit(124);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 }  // namespace
 
 Workspace::Workspace() {
@@ -72,35 +58,39 @@ Workspace::~Workspace() {
 Result Workspace::Start(const InstallRun& run) {
   fs::path out = root_ / ("run" + std::to_string(++runs_));
   fs::create_directories(out / "snapshots");
-  std::string set;
-  for (const std::string& d : run.diskettes)
-    set += (set.empty() ? "" : ",") + (diskettes_ / d).string();
-
-  std::vector<std::string> argv = {TORVANE_DOSPC,
-                                   "--drive",
-                                   "A=" + set,
-                                   "--drive",
-                                   "C=" + c_.string(),
-                                   "--keys",
-                                   run.keys,
-                                   "--log",
-                                   (out / "log").string(),
-                                   "--stderr",
-                                   (out / "stderr").string(),
-                                   "--screen",
-                                   (out / "screen").string(),
-                                   "--snapshots",
-                                   (out / "snapshots").string()};
+  pc::RunOptions options;
+  options.program = "A:\\INSTALL.COM";
+  options.args = run.args;
+  pc::DriveConfig a;
+  a.letter = 'A';
+  a.removable = true;
+  for (const std::string& d : run.diskettes) a.folders.push_back(diskettes_ / d);
+  pc::DriveConfig c;
+  c.letter = 'C';
+  c.folders = {c_};
+  c.freeBytes = run.freeOnC;
+  options.drives = {a, c};
   if (!run.adapter.empty()) {
-    argv.push_back("--adapter");
-    argv.push_back(run.adapter);
+    auto adapter = pc::ParseAdapter(run.adapter);
+    if (!adapter) throw std::runtime_error("unknown adapter " + run.adapter);
+    options.adapter = *adapter;
   }
-  argv.insert(argv.end(), run.options.begin(), run.options.end());
-  argv.push_back("A:\\INSTALL.COM");
-  argv.insert(argv.end(), run.args.begin(), run.args.end());
+  options.environment = run.environment;
+  options.keys = run.keys;
+  options.snapshots = out / "snapshots";
+  options.screenFile = out / "screen";
+  options.stderrFile = out / "stderr";
+  options.logFile = out / "log";
 
   Result result;
-  result.status = Execute(argv);
+  pc::RunResult ran = pc::Run(options);
+  result.status = ran.status;
+  result.dospcError = ran.error;
+  if (ran.machine) {
+    result.videoMode = ran.machine->Read8(0x449);
+    pc::FarPtr breakVector = ran.machine->Vector(0x1B);
+    result.ctrlBreakVector = uint32_t(breakVector.segment) << 16 | breakVector.offset;
+  }
   result.log = ReadFile(out / "log");
   for (const std::string& line : Lines(result.log)) {
     if (line.rfind("exec: ", 0) == 0) result.commands.push_back(line.substr(6));

@@ -1,9 +1,12 @@
-// Runs the DOS build of INSTALL in dospc, headless, on a fresh copy of the sample diskettes and
-// an empty C: drive, and collects what a test looks at.
+// Runs the DOS build of INSTALL in the virtual PC, headless, as dospc does (its run API), on a
+// fresh copy of the sample diskettes and an empty C: drive, and collects what a test looks at.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace install_test {
@@ -19,15 +22,20 @@ struct InstallRun {
   std::vector<std::string> args = {"C:\\TRV"};      // the installer's arguments
   std::string keys;                                 // dospc key script
   std::string adapter;                              // --adapter, empty for dospc's default
-  std::vector<std::string> options;                 // further dospc options
+  std::optional<uint64_t> freeOnC;                  // --free C=BYTES
+  // --env NAME=VALUE (a value) and --unset NAME (none), in order.
+  std::vector<std::pair<std::string, std::optional<std::string>>> environment;
 };
 
 struct Result {
   int status = -1;
   std::vector<std::string> commands;  // the command lines the command processor ran
   std::string log;
-  std::string errors;                               // what the installer wrote to standard error
-  std::vector<std::string> screen;                  // the 25 rows at the end
+  std::string dospcError;           // "dospc: ..." when the virtual PC ended the run itself
+  uint8_t videoMode = 0;            // the BIOS's current mode at the end
+  uint32_t ctrlBreakVector = 0;     // INT 1Bh at the end, segment high, offset low
+  std::string errors;               // what the installer wrote to standard error
+  std::vector<std::string> screen;  // the 25 rows at the end
   std::vector<std::vector<std::string>> snapshots;  // the rows at each key wait
 };
 

@@ -77,6 +77,17 @@ bool ScreenIsBlank(const std::vector<std::string>& screen) {
   return true;
 }
 
+// The restored DOS screen after an error: cleared, then the message of standard error on row 1.
+bool ScreenShowsOnly(const std::vector<std::string>& screen, const std::string& message) {
+  for (int row = 0; row < 25; ++row) {
+    if (Row(screen, row) != (row == 1 ? message : "")) return false;
+  }
+  return true;
+}
+
+const std::string kUsageLine = "Usage: Install <drive:\\directory name>";
+const std::string kErrorLine = "                        ERROR: Torvane was NOT installed properly.";
+
 const std::string kNovellKeys = "y" + SwapAndPress(4) + "<Enter>";
 
 class Installer : public testing::Test {
@@ -94,7 +105,9 @@ TEST_F(Installer, WrongArgumentCountGivesTheUsageBeforeAnythingStarts) {
     EXPECT_EQ(r.status, 1) << args.size();
     EXPECT_EQ(Unix(r.errors), kUsage);
     EXPECT_TRUE(r.commands.empty());
-    EXPECT_TRUE(ScreenIsBlank(r.screen));
+    EXPECT_TRUE(ScreenShowsOnly(r.screen, kUsageLine));
+    EXPECT_EQ(r.videoMode, 2);
+    EXPECT_EQ(r.ctrlBreakVector >> 16, 0xF000u) << "Ctrl-Break is still the BIOS's";
     EXPECT_TRUE(r.snapshots.empty()) << "no key was read";
   }
   EXPECT_TRUE(FilesUnder(ws.CDrive()).empty());
@@ -196,6 +209,8 @@ TEST_F(Installer, NovellInstallationCopiesItsFiveDiskettes) {
   EXPECT_EQ(FilesUnder(ws.CDrive() / "TRV"), Installed(kNovellSet, "IPX"));
   EXPECT_EQ(FilesUnder(ws.CDrive()).size(), Installed(kNovellSet, "IPX").size());
   EXPECT_TRUE(ScreenIsBlank(r.screen)) << "the screen is restored and cleared";
+  EXPECT_EQ(r.videoMode, 3) << "the mode found at start";
+  EXPECT_EQ(r.ctrlBreakVector >> 16, 0xF000u) << "KbdTerm gave Ctrl-Break back";
 
   const char* prompts[] = {"Insert the Star IPX diskette.", "Insert the Port IPX diskette.",
                            "Insert the Host diskette.", "Insert the Expert diskette."};
@@ -293,7 +308,7 @@ TEST_F(Installer, EscAtADiskettePromptKeepsWhatWasCopied) {
     EXPECT_EQ(Unix(r.errors), kError) << c.keys;
     EXPECT_EQ(r.commands, CopyCommands("C:\\TRV", "ipx", c.copies)) << c.keys;
     EXPECT_EQ(FilesUnder(fresh.CDrive() / "TRV"), Installed(c.copied, "IPX")) << c.keys;
-    EXPECT_TRUE(ScreenIsBlank(r.screen)) << c.keys;
+    EXPECT_TRUE(ScreenShowsOnly(r.screen, kErrorLine)) << c.keys;
   }
 }
 
@@ -315,7 +330,7 @@ TEST_F(Installer, CopyOntoAFullDriveTakesTheErrorPath) {
     Workspace fresh;
     InstallRun run;
     run.keys = kNovellKeys;
-    run.options = {"--free", "C=" + std::to_string(c.free)};
+    run.freeOnC = c.free;
     Result r = fresh.Start(run);
     EXPECT_EQ(r.status, 1) << c.free;
     EXPECT_EQ(Unix(r.errors), kError) << c.free;
@@ -336,7 +351,7 @@ TEST_F(Installer, DestinationThatIsAFileTakesTheErrorPath) {
 TEST_F(Installer, CommandProcessorThatCannotStartTakesTheErrorPath) {
   InstallRun run;
   run.keys = kNovellKeys;
-  run.options = {"--env", "COMSPEC=C:\\NOWHERE\\COMMAND.COM"};
+  run.environment = {{"COMSPEC", "C:\\NOWHERE\\COMMAND.COM"}};
   Result r = ws.Start(run);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(Unix(r.errors), kError);
@@ -361,7 +376,7 @@ TEST_F(Installer, MissingComSpecIsAskedForAndUsed) {
     fs::create_directories(fresh.CDrive() / "DOS");
     std::ofstream(fresh.CDrive() / c.file) << "stands for the command processor";
     InstallRun run;
-    run.options = {"--unset", "COMSPEC"};
+    run.environment = {{"COMSPEC", std::nullopt}};
     run.keys = std::string(c.typed) + "<Enter>y<Esc>";
     Result r = fresh.Start(run);
     ASSERT_GE(r.snapshots.size(), 2u) << c.typed;
@@ -387,7 +402,7 @@ TEST_F(Installer, ComSpecQuestionRepeatsUntilAPathOpensOrEscComesFirst) {
     Workspace fresh;
     std::ofstream(fresh.CDrive() / "COMMAND.COM") << "stands for the command processor";
     InstallRun run;
-    run.options = {"--unset", "COMSPEC"};
+    run.environment = {{"COMSPEC", std::nullopt}};
     run.keys = c.keys;
     Result r = fresh.Start(run);
     EXPECT_EQ(r.status, 0) << c.keys;
@@ -429,7 +444,7 @@ TEST_P(InstallerOnAdapter, UsageErrorClearsTheScreen) {
   Result r = ws.Start(run);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(Unix(r.errors), kUsage);
-  EXPECT_TRUE(ScreenIsBlank(r.screen));
+  EXPECT_TRUE(ScreenShowsOnly(r.screen, kUsageLine));
 }
 
 INSTANTIATE_TEST_SUITE_P(Adapters, InstallerOnAdapter,
