@@ -140,4 +140,24 @@ TEST_F(LineInput, BackFieldErasesThatManyCharacters) {
   EXPECT_EQ(Echo(), std::string(kErase) + kErase + kErase);
 }
 
+// Ctrl-Break reaches the program when DOS next checks for it, here on the echo's write.
+TEST_F(LineInput, CtrlBreakDuringTheEchoOnlySetsTheFlag) {
+  machine().keyboard().PressCtrlBreak();
+  // The BIOS leaves the word 0000h for the break: its low byte 128 is stored, not echoed.
+  EXPECT_EQ(Field(4, {Key('a'), kEnter}),
+            "\x80"
+            "a");
+  EXPECT_FALSE(machine().stopped());
+  EXPECT_EQ(KbdCtrlBreakPressed(), TRUE);
+  EXPECT_NE(Echo().find('a'), std::string::npos);
+  KbdReleaseCtrlBreak();
+  EXPECT_EQ(KbdCtrlBreakPressed(), FALSE);
+}
+
+TEST_F(LineInput, WithoutTheTrapCtrlBreakEndsTheProgram) {
+  Boot({});  // KbdInit not called
+  machine().keyboard().PressCtrlBreak();
+  EXPECT_THROW(BackField(1), platform::host::ProgramEnded);
+}
+
 }  // namespace
