@@ -1,6 +1,7 @@
 // The txtlib tool end to end: a source of named texts becomes a library file and a header, and
 // the library's own reader gives the texts back. Bad sources write nothing.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
