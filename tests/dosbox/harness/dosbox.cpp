@@ -73,7 +73,7 @@ std::string Batch(const Scenario& scenario, bool withKeys) {
   for (int code = 255; code >= 1; --code) {
     bat << ":x" << code << "\r\necho " << code << ">Y:\\EXIT.TXT\r\ngoto done\r\n";
   }
-  bat << ":done\r\nY:\\SCREEN.COM Y:\\SCREEN.DAT\r\n";
+  bat << ":done\r\nY:\\SCREEN.COM Y:\\SCREEN.DAT Y:\\SNAP.DAT\r\n";
   return bat.str();
 }
 
@@ -148,9 +148,25 @@ bool RunDosbox(const std::vector<std::string>& args, const fs::path& home, const
   }
 }
 
+// SCREEN.COM's form: 4000 bytes of cells, the video mode, the cursor row and column.
+constexpr size_t kScreenBytes = 4003;
+
+Screen Decode(const std::string& bytes) {
+  Screen screen;
+  screen.cells.assign(bytes.begin(), bytes.begin() + 4000);
+  screen.videoMode = static_cast<uint8_t>(bytes[4000]);
+  screen.cursorRow = static_cast<uint8_t>(bytes[4001]);
+  screen.cursorColumn = static_cast<uint8_t>(bytes[4002]);
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column)
+      screen.lines[row] += static_cast<char>(screen.Character(row, column));
+  }
+  return screen;
+}
+
 }  // namespace
 
-std::string Result::Text() const {
+std::string Screen::Text() const {
   std::string text;
   for (size_t row = 0; row < lines.size(); ++row) {
     std::string line = lines[row];
@@ -202,21 +218,21 @@ Result Run(const Scenario& scenario) {
   Result result;
   result.finished = RunDosbox(args, y / "home", y / "dosbox.log", scenario.timeout);
   result.log = ReadFile(y / "dosbox.log");
+  if (std::getenv("TORVANE_DOSBOX_KEEP") != nullptr) {
+    work.Keep();
+    result.log += "\n(run folder kept: " + y.string() + ")\n";
+  }
 
   const std::string exitText = ReadFile(y / "EXIT.TXT");
   if (!exitText.empty() && std::isdigit(static_cast<unsigned char>(exitText[0]))) {
     result.exitCode = std::atoi(exitText.c_str());
   }
   const std::string screen = ReadFile(y / "SCREEN.DAT");
-  if (screen.size() >= 4003) {
-    result.cells.assign(screen.begin(), screen.begin() + 4000);
-    result.videoMode = static_cast<uint8_t>(screen[4000]);
-    result.cursorRow = static_cast<uint8_t>(screen[4001]);
-    result.cursorColumn = static_cast<uint8_t>(screen[4002]);
-    for (int row = 0; row < 25; ++row) {
-      for (int column = 0; column < 80; ++column)
-        result.lines[row] += static_cast<char>(result.Character(row, column));
-    }
+  if (screen.size() >= kScreenBytes)
+    static_cast<Screen&>(result) = Decode(screen.substr(0, kScreenBytes));
+  const std::string snapshots = ReadFile(y / "SNAP.DAT");
+  for (size_t at = 0; at + kScreenBytes <= snapshots.size(); at += kScreenBytes) {
+    result.snapshots.push_back(Decode(snapshots.substr(at, kScreenBytes)));
   }
   return result;
 }
@@ -237,6 +253,7 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
+  if (keep_) return;
   std::error_code ignored;
   fs::remove_all(path_, ignored);
 }

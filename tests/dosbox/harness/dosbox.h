@@ -20,17 +20,19 @@
 // Each Run works in a temporary folder of its own (mounted as Y:, with the generated batch file
 // and the helper programs), with HOME pointed there too, so runs can go in parallel. A run takes
 // under a second; one that takes longer than `timeout` is killed and comes back unfinished.
+// With TORVANE_DOSBOX_KEEP set in the environment the run folders stay, named in Result::log.
 //
 // Diskettes: DOSBox cannot change a mounted folder while a program runs, so a diskette set is
 // one folder mounted as A: (`floppy = true`) that holds the files of every diskette at once.
 //
-// Keys: KEYS.COM, run just before the command, stays resident and hands the keys to the BIOS
-// one at a time on the timer tick, whenever the BIOS buffer is empty, so there is no limit of
-// 15 and a program that discards typed-ahead keys loses at most the one waiting. A kPause entry
-// holds the next key back for one more tick (about 55 ms).
+// Keys: KEYS.COM, run just before the command, stays resident and types the keys as the program
+// asks for them: when the program reads or polls the keyboard (INT 16h) with the BIOS buffer
+// empty, the next timer tick puts the next key in. There is no limit of 15, and typed-ahead keys
+// that a program discards are never there to be lost. While it waits, kPause spends one timer
+// tick (about 55 ms) and kSnapshot copies the screen as it is (up to 8, in Result::snapshots).
 //
 // Screen: SCREEN.COM, run after the command, copies the text buffer (B000h in mode 7, else
-// B800h) with the video mode and cursor to a file that Run decodes.
+// B800h) with the video mode and cursor to a file that Run decodes, and the snapshots.
 //
 // Build: the library is target `dosbox_harness` (only when TORVANE_DOS is on); link it and guard
 // the test with if(TORVANE_DOS). Give the test LABELS dosbox.
@@ -77,8 +79,9 @@ constexpr Key FunctionKey(int n) {
 }
 // Alt with a letter: the letter's scan code, character 0.
 Key AltKey(char letter);
-// Holds the next key back for one timer tick.
+// Not keys: a tick of the program's wait spent doing nothing, or taking a snapshot of the screen.
 constexpr Key kPause = 0x0000;
+constexpr Key kSnapshot = 0xffff;
 
 // The keys that type `text` on a US keyboard (printable ASCII, '\r' or '\n' as Enter, '\t',
 // '\b', '\x1b' as Escape).
@@ -96,20 +99,26 @@ struct Scenario {
   std::chrono::milliseconds timeout{std::chrono::seconds(30)};
 };
 
-struct Result {
-  bool finished = false;              // DOSBox ended by itself within the timeout
-  int exitCode = -1;                  // 0 to 255, or -1 when the batch file never got that far
-  std::array<std::string, 25> lines;  // the final screen, 80 characters a row, code page 437 bytes
+// A text screen as it was read back.
+struct Screen {
+  std::array<std::string, 25> lines;  // 80 characters a row, code page 437 bytes
   std::vector<uint8_t> cells;         // 4000 bytes: character, attribute, row by row
   uint8_t videoMode = 0;
   uint8_t cursorRow = 0;
   uint8_t cursorColumn = 0;
-  std::string log;  // what DOSBox printed on the host
 
   uint8_t Character(int row, int column) const { return cells.at(2 * (row * 80 + column)); }
   uint8_t Attribute(int row, int column) const { return cells.at(2 * (row * 80 + column) + 1); }
   // The screen as one text, rows joined by '\n', trailing blanks of each row dropped.
   std::string Text() const;
+};
+
+// The final screen, read after the command ended, and what else the run left.
+struct Result : Screen {
+  bool finished = false;          // DOSBox ended by itself within the timeout
+  int exitCode = -1;              // 0 to 255, or -1 when the batch file never got that far
+  std::vector<Screen> snapshots;  // one for each kSnapshot that was reached
+  std::string log;                // what DOSBox printed on the host
 };
 
 // True when DOSBox and the helper programs are there to run.
@@ -125,9 +134,12 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
   const std::filesystem::path& path() const { return path_; }
+  // Leaves the folder in place at the end (for looking at a failed run).
+  void Keep() { keep_ = true; }
 
  private:
   std::filesystem::path path_;
+  bool keep_ = false;
 };
 
 }  // namespace dosbox

@@ -76,6 +76,19 @@ TEST_F(DosboxHarness, TypesMoreKeysThanTheBiosBufferHolds) {
   EXPECT_NE(text.find("0221 353F 2B5C"), std::string::npos) << text;
 }
 
+TEST_F(DosboxHarness, SnapshotsShowTheScreenWhileTheProgramWaits) {
+  Install("READKEYS.COM");
+  dosbox::Scenario s = OnDriveC("READKEYS.COM 3");
+  s.keys = {dosbox::kSnapshot, 0x1e61, dosbox::kSnapshot, 0x3062, 0x2e63, dosbox::kSnapshot};
+  const dosbox::Result r = dosbox::Run(s);
+  ASSERT_TRUE(r.finished) << r.log;
+  EXPECT_EQ(r.exitCode, 3);
+  ASSERT_EQ(r.snapshots.size(), 2u) << "the third comes after the program stopped reading keys";
+  EXPECT_EQ(r.snapshots[0].Text().find("1E61"), std::string::npos) << r.snapshots[0].Text();
+  EXPECT_NE(r.snapshots[1].Text().find("1E61\n"), std::string::npos) << r.snapshots[1].Text();
+  EXPECT_NE(r.Text().find("1E61 3062 2E63"), std::string::npos) << r.Text();
+}
+
 TEST_F(DosboxHarness, EveryMachineShowsItsTextScreen) {
   struct Case {
     dosbox::Machine machine;

@@ -1,12 +1,48 @@
-// SCREEN.COM [file]: writes the text screen to `file` (default SCREEN.DAT): the 4000 bytes of
-// the active page (B000h in mode 7, else B800h), then the video mode, the cursor row and column.
+// SCREEN.COM [file [snapshots]]: writes the text screen to `file` (default SCREEN.DAT): the 4000
+// bytes of the active page (B000h in mode 7, else B800h), then the video mode, the cursor row
+// and column. When KEYS.COM is resident, the snapshots it took go to `snapshots` (default
+// SNAP.DAT), 4003 bytes each in the same form.
 #include <stdint.h>
 
 #include "platform/seam.h"
 #include "runtime/runtime.h"
 
 namespace {
-uint8_t screen[4003];
+
+constexpr uint16_t kScreenSize = 4003;
+constexpr char kSignature[] = "TORVANE-KEYS";
+uint8_t screen[kScreenSize];
+
+bool WriteAll(const char* name, const uint8_t* data, uint16_t size) {
+  rt::Stream* out = rt::Open(name, "wb");
+  if (out == nullptr) return false;
+  const bool written = size == 0 || rt::Write(data, 1, size, out) == size;
+  return rt::Close(out) == 0 && written;
+}
+
+// The snapshots of KEYS.COM, found through its INT 1Ch routine's segment.
+bool WriteSnapshots(const char* name) {
+  const uint16_t segment = platform::PeekWord(0, 0x1c * 4 + 2);
+  for (uint16_t at = 0; at < 0xfff0; ++at) {
+    uint16_t i = 0;
+    while (i < 12 && platform::PeekByte(segment, static_cast<uint16_t>(at + i)) == kSignature[i])
+      ++i;
+    if (i < 12) continue;
+    const uint16_t count = platform::PeekWord(segment, static_cast<uint16_t>(at + 12));
+    const uint16_t area = platform::PeekWord(segment, static_cast<uint16_t>(at + 16));
+    rt::Stream* out = rt::Open(name, "wb");
+    if (out == nullptr) return false;
+    bool written = true;
+    for (uint16_t n = 0; n < count && n < 8; ++n) {
+      platform::CopyFromFar(screen, segment, static_cast<uint16_t>(area + n * kScreenSize),
+                            kScreenSize);
+      written = written && rt::Write(screen, 1, kScreenSize, out) == kScreenSize;
+    }
+    return rt::Close(out) == 0 && written;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -17,8 +53,6 @@ int main(int argc, char** argv) {
   screen[4000] = mode;
   screen[4001] = platform::PeekByte(0x40, static_cast<uint16_t>(0x51 + 2 * page));
   screen[4002] = platform::PeekByte(0x40, static_cast<uint16_t>(0x50 + 2 * page));
-  rt::Stream* out = rt::Open(argc > 1 ? argv[1] : "SCREEN.DAT", "wb");
-  if (out == nullptr) return 1;
-  const bool written = rt::Write(screen, 1, sizeof(screen), out) == sizeof(screen);
-  return rt::Close(out) == 0 && written ? 0 : 1;
+  if (!WriteAll(argc > 1 ? argv[1] : "SCREEN.DAT", screen, kScreenSize)) return 1;
+  return WriteSnapshots(argc > 2 ? argv[2] : "SNAP.DAT") ? 0 : 1;
 }
