@@ -173,6 +173,63 @@ TEST_F(CountryTest, AnUnknownCodePageIsReportedAndChangesNothing) {
   EXPECT_EQ(Pages().active, 437);
 }
 
+TEST_F(CountryTest, ADosWithoutCodePagesOrExtendedInfoReportsFalse) {
+  // An INT 21h handler in front of DOS that answers 65h and 66h as a DOS without them does
+  // (invalid function) and passes everything else on.
+  platform::Registers regs{};
+  regs.ax = 0x4800;
+  regs.bx = 2;
+  DosResult block = CallDos(regs);
+  ASSERT_TRUE(block.ok);
+  uint16_t segment = block.regs.ax;
+  uint16_t oldOffset = machine().Read16(0x21 * 4);
+  uint16_t oldSegment = machine().Read16(0x21 * 4 + 2);
+  const uint8_t handler[] = {
+      0x80,
+      0xFC,
+      0x65,  // cmp ah, 65h
+      0x74,
+      0x0A,  // je refuse
+      0x80,
+      0xFC,
+      0x66,  // cmp ah, 66h
+      0x74,
+      0x05,  // je refuse
+      0xEA,
+      uint8_t(oldOffset),
+      uint8_t(oldOffset >> 8),
+      uint8_t(oldSegment),
+      uint8_t(oldSegment >> 8),  // jmp far to DOS
+      0xB8,
+      0x01,
+      0x00,  // refuse: mov ax, 1
+      0xF9,  // stc
+      0xCA,
+      0x02,
+      0x00,  // retf 2
+  };
+  machine().WriteBlock(pc::Machine::Linear(segment, 0), handler, sizeof handler);
+  machine().Write16(0x21 * 4, 0);
+  machine().Write16(0x21 * 4 + 2, segment);
+
+  CodePages pages = Pages();
+  EXPECT_EQ(pages.ok, FALSE);
+  BOOLEAN ok = 7;
+  SetCodePage(850, &ok);
+  EXPECT_EQ(ok, FALSE);
+  uint8_t record[32];
+  ok = 7;
+  GetExtendedCountryInfo(-1, -1, 2, record, &ok);
+  EXPECT_EQ(ok, FALSE);
+  ok = 7;
+  Get(0, &ok);
+  EXPECT_EQ(ok, TRUE);  // function 38h still reaches DOS
+
+  machine().Write16(0x21 * 4, oldOffset);
+  machine().Write16(0x21 * 4 + 2, oldSegment);
+  EXPECT_EQ(Pages().ok, TRUE);
+}
+
 TEST_F(CountryTest, ExtendedInfoPassesTheBufferSizeOfEachRecord) {
   struct Case {
     int16_t info;

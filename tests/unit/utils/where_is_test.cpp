@@ -1,5 +1,6 @@
 // WhereIs, OpenPath and ErasePath: in place, along PATH, with wildcards, directories, hidden
 // and system files.
+#include <list>
 #include <string>
 
 #include "runtime/runtime.h"
@@ -23,9 +24,10 @@ class WhereIsTest : public UtilsTest {
     SetPath("C:\\NOPE;;C:\\BIN;D:\\UTIL\\");
   }
   static void SetPath(const std::string& value) {
-    static std::string entry;
-    entry = "PATH=" + value;
-    ASSERT_EQ(rt::PutEnv(entry.c_str()), 0);
+    // The runtime keeps the text itself, so every entry lives to the end.
+    static std::list<std::string> entries;
+    entries.push_back("PATH=" + value);
+    ASSERT_EQ(rt::PutEnv(entries.back().c_str()), 0);
   }
   struct Where {
     bool found;
