@@ -180,6 +180,8 @@ TEST_F(Installer, NetworkAnswerChoosesTheInterfaceDirectory) {
       {"N", "netbios", 1},
       {"x7<F1> <Enter>y", "ipx", 6},
       {"q<Esc>", nullptr, 2},
+      // Grey + is key code 377: its low 8 bits are a "y".
+      {"<grey-+>", "ipx", 1},
   };
   for (const auto& c : cases) {
     Workspace fresh;
@@ -273,6 +275,18 @@ TEST_F(Installer, DestinationFormsGiveTheirCopyTarget) {
     EXPECT_EQ(Row(r.snapshots.back(), 13), std::string(16, ' ') + "Please add the " +
                                                c.destination + " directory to each user's PATH.");
   }
+}
+
+TEST_F(Installer, ExistingDestinationDirectoryIsUsed) {
+  InstallRun run;
+  run.keys = kNovellKeys;
+  fs::create_directories(ws.CDrive() / "TRV");
+  std::ofstream(ws.CDrive() / "TRV" / "OLD.DAT") << "kept";
+  Result r = ws.Start(run);
+  EXPECT_EQ(r.status, 0);
+  std::vector<std::string> expected = Installed(kNovellSet, "IPX");
+  expected.push_back("OLD.DAT");
+  EXPECT_EQ(FilesUnder(ws.CDrive() / "TRV"), Sorted(expected));
 }
 
 // --- Diskette prompts ------------------------------------------------------------------------
