@@ -418,20 +418,9 @@ TEST_P(FastvideoServedRegisters, ComeBackAsTheCallerHadThem) {
   const pc::Cell cell = Painted(c.bx >> 8, c.row, c.column);
   const uint32_t ax =
       c.changesAx ? (in.eax & 0xFFFF0000u) | (cell.attribute << 8) | cell.character : in.eax;
-  EXPECT_EQ(out.eax, ax);
-  EXPECT_EQ(out.ebx, in.ebx);
-  EXPECT_EQ(out.ecx, in.ecx);
-  EXPECT_EQ(out.edx, in.edx);
-  EXPECT_EQ(out.esi, in.esi);
-  EXPECT_EQ(out.edi, in.edi);
-  EXPECT_EQ(out.ebp, in.ebp);
-  EXPECT_EQ(out.eflags & 0xFFFF, in.eflags);
-  EXPECT_EQ(out.ds, in.ds);
-  EXPECT_EQ(out.es, in.es);
-  EXPECT_EQ(out.fs, in.fs);
-  EXPECT_EQ(out.gs, in.gs);
-  EXPECT_EQ(out.ss, callerStackSegment());
-  EXPECT_EQ(out.esp, kCallerStackTop);
+  pc::CpuState expected = in;
+  expected.eax = ax;
+  ExpectCallerStateBack(expected, out);
   EXPECT_EQ(Byte("fv_busy"), 0);
   if (c.ax == 0x0961) {  // the fill runs forwards even when the caller's direction flag is set
     for (int i = 0; i < 4; ++i) EXPECT_EQ(Cell(0, 3, 3 + i), (pc::Cell{'a', 0x35})) << i;

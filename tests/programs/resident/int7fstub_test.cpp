@@ -116,20 +116,7 @@ TEST_P(Int7fStubCalls, ReturnEveryRegisterAndFlagUnchanged) {
   const Int7fCase& c = GetParam();
   const pc::CpuState in = Marked(c.ax, c.bx, c.cx, c.dx, c.flags);
   const pc::CpuState out = Issue(0x7F, in);
-  EXPECT_EQ(out.eax, in.eax);
-  EXPECT_EQ(out.ebx, in.ebx);
-  EXPECT_EQ(out.ecx, in.ecx);
-  EXPECT_EQ(out.edx, in.edx);
-  EXPECT_EQ(out.esi, in.esi);
-  EXPECT_EQ(out.edi, in.edi);
-  EXPECT_EQ(out.ebp, in.ebp);
-  EXPECT_EQ(out.eflags & 0xFFFF, in.eflags);
-  EXPECT_EQ(out.ds, in.ds);
-  EXPECT_EQ(out.es, in.es);
-  EXPECT_EQ(out.fs, in.fs);
-  EXPECT_EQ(out.gs, in.gs);
-  EXPECT_EQ(out.ss, callerStackSegment());
-  EXPECT_EQ(out.esp, kCallerStackTop);
+  ExpectCallerStateBack(in, out);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Int7fStubCalls, ::testing::ValuesIn(kInt7fCases),

@@ -70,6 +70,24 @@ pc::CpuState ResidentPcTest::Issue(uint8_t number, pc::CpuState in) {
   return out;
 }
 
+void ResidentPcTest::ExpectCallerStateBack(const pc::CpuState& expected,
+                                           const pc::CpuState& out) const {
+  EXPECT_EQ(out.eax, expected.eax);
+  EXPECT_EQ(out.ebx, expected.ebx);
+  EXPECT_EQ(out.ecx, expected.ecx);
+  EXPECT_EQ(out.edx, expected.edx);
+  EXPECT_EQ(out.esi, expected.esi);
+  EXPECT_EQ(out.edi, expected.edi);
+  EXPECT_EQ(out.ebp, expected.ebp);
+  EXPECT_EQ(out.eflags & 0xFFFF, expected.eflags);
+  EXPECT_EQ(out.ds, expected.ds);
+  EXPECT_EQ(out.es, expected.es);
+  EXPECT_EQ(out.fs, expected.fs);
+  EXPECT_EQ(out.gs, expected.gs);
+  EXPECT_EQ(out.ss, callerStackSegment());
+  EXPECT_EQ(out.esp, kCallerStackTop);
+}
+
 std::vector<uint8_t> ResidentPcTest::Memory() const {
   std::vector<uint8_t> bytes(0x100000);
   const_cast<ResidentPcTest*>(this)->machine().ReadBlock(0, bytes.data(), bytes.size());

@@ -45,6 +45,10 @@ class ResidentPcTest : public VirtualPcTest {
   uint16_t callerStackSegment() const;
   static constexpr uint16_t kCallerStackTop = 0xFE00;
 
+  // Every register, the flags and the caller's stack after an interrupt issued with `expected`
+  // are as `expected` has them.
+  void ExpectCallerStateBack(const pc::CpuState& expected, const pc::CpuState& out) const;
+
   // A snapshot of the first megabyte.
   std::vector<uint8_t> Memory() const;
 };
