@@ -32,7 +32,9 @@ void GetDirectory(unsigned char* Directory) {
 
 void GetDrivesHomeDirectory(unsigned char* Directory, unsigned char* DrivesHomeDirectory) {
   GetDirectory(DrivesHomeDirectory);
-  if (Directory[1] != ':' || Directory[0] == DrivesHomeDirectory[0]) return;
+  if (Directory[0] == '\0' || Directory[1] != ':' || Directory[0] == DrivesHomeDirectory[0]) {
+    return;
+  }
   unsigned char letter = Directory[0];
   if (letter >= 'a' && letter <= 'z') letter = static_cast<unsigned char>(letter - 'a' + 'A');
   // Asking DOS for that drive's directory by number changes no current drive or directory. A

@@ -1,4 +1,5 @@
 // ChangeDirectory, GetDirectory and GetDrivesHomeDirectory on drives C: and D:.
+#include <memory>
 #include <string>
 
 #include "utils_fixture.h"
@@ -76,6 +77,11 @@ TEST_F(DirectoriesTest, HomeOfNoDriveOrTheCurrentDriveIsTheCurrentDirectory) {
   for (const char* path : {"IN.TXT", "", "\\X", "C:", "C:\\ANY\\THING", "C"}) {
     EXPECT_EQ(Home(path), "C:\\TRV\\SUB") << path;
   }
+  // An empty name is read no further than its NUL.
+  auto empty = std::make_unique<unsigned char[]>(1);
+  unsigned char home[68];
+  GetDrivesHomeDirectory(empty.get(), home);
+  EXPECT_STREQ(reinterpret_cast<char*>(home), "C:\\TRV\\SUB");
 }
 
 TEST_F(DirectoriesTest, HomeOfAnotherDriveChangesNoCurrentDirectory) {
