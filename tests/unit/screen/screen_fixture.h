@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "lib/screen/internal.h"
-#include "pc/dos/dos.h"  // VirtualPcTest owns a pc::Dos: its destructor needs the whole type
 #include "tests/support/virtual_pc.h"
 
 enum class Adapter { kMonochrome, kCga, kEga, kVga, kEgaMonochrome, kVgaMonochrome };
