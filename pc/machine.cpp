@@ -539,9 +539,23 @@ bool Machine::CallInterruptWithCpu(uint8_t number) {
   SetFlag(kInterrupt, false);
   FarPtr v = Vector(number);
   Jump(v.segment, v.offset);
+  // The CPU library keeps the interrupt it is dispatching (ours, when this runs inside a
+  // service) pending until the service returns; a nested run must start without it.
+  auto& x = emu_->x86;
+  unsigned pendingType = x.intr_type;
+  uint8_t pendingNumber = x.intr_nr;
+  unsigned pendingError = x.intr_errcode;
+  uint16_t savedCs = x.saved_cs;
+  uint32_t savedEip = x.saved_eip;
+  x.intr_type = 0;
   calls_.push_back(&call);
   RunLoop(&call);
   calls_.pop_back();
+  x.intr_type = pendingType;
+  x.intr_nr = pendingNumber;
+  x.intr_errcode = pendingError;
+  x.saved_cs = savedCs;
+  x.saved_eip = savedEip;
   set_seg(Seg::kCs, backCs);
   emu_->x86.R_EIP = backIp;
   return stopped() || call.returnSp == before;

@@ -161,13 +161,13 @@ void VideoBios::Teletype(uint8_t character, uint8_t page) {
   int column = 0;
   Cursor(page, &row, &column);
   int cols = columns();
-  auto lineFeed = [&] {
+  // The new line takes the attribute of the cell the cursor is on, as the PC BIOS does.
+  auto lineFeed = [&](int attributeColumn) {
     if (row < 24) {
       ++row;
       return;
     }
-    // The new line takes the attribute of the cell the cursor is on, as the PC BIOS does.
-    uint8_t attribute = m_.Read8(CellAddress(page, row, column) + 1);
+    uint8_t attribute = m_.Read8(CellAddress(page, row, attributeColumn) + 1);
     Scroll(true, 1, attribute, 0, 0, 24, cols - 1);
   };
   switch (character) {
@@ -177,7 +177,7 @@ void VideoBios::Teletype(uint8_t character, uint8_t page) {
       if (column > 0) --column;
       break;
     case 0x0A:
-      lineFeed();
+      lineFeed(column);
       break;
     case 0x0D:
       column = 0;
@@ -186,7 +186,7 @@ void VideoBios::Teletype(uint8_t character, uint8_t page) {
       m_.Write8(CellAddress(page, row, column), character);
       if (++column >= cols) {
         column = 0;
-        lineFeed();
+        lineFeed(cols - 1);
       }
       break;
   }

@@ -181,6 +181,11 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
 Drives::Drives(std::vector<DriveConfig> drives) {
   for (auto& d : drives) {
     char letter = Upper(d.letter);
+    for (auto& folder : d.folders) {
+      // "dir/" names the same folder as "dir"; keep the name for the diskette line.
+      folder = folder.lexically_normal();
+      if (folder.filename().empty()) folder = folder.parent_path();
+    }
     Drive drive;
     drive.freeLeft = d.freeBytes;
     drive.config = std::move(d);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "pc/bios/keyboard.h"
+#include "pc/bios/video.h"
 #include "pc/dos/dos.h"
 #include "pc/keys/key_script.h"
 #include "pc/machine.h"

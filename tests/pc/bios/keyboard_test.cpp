@@ -1,0 +1,96 @@
+// The keyboard BIOS: reading, peeking, stuffing, the enhanced keys, the BIOS data area and
+// Ctrl-Break.
+#include <gtest/gtest.h>
+
+#include "platform/host/host.h"
+#include "platform/seam.h"
+#include "virtual_pc.h"
+
+namespace {
+
+class KeyboardTest : public VirtualPcTest {
+ protected:
+  VirtualPcOptions Options() const override { return {.dos = false}; }
+  platform::Registers Keyboard(uint16_t ax, uint16_t cx = 0, uint16_t* flags = nullptr) {
+    platform::Registers r{};
+    r.ax = ax;
+    r.cx = cx;
+    uint16_t f = platform::Interrupt(0x16, r);
+    if (flags) *flags = f;
+    return r;
+  }
+};
+
+TEST_F(KeyboardTest, ReadAndPeekTheBuffer) {
+  QueueScript("ab");
+  uint16_t flags = 0;
+  Keyboard(0x0100, 0, &flags);  // one look at an empty buffer: nothing yet
+  EXPECT_TRUE(flags & pc::kZero);
+  Keyboard(0x0100, 0, &flags);  // still waiting: the next key arrives
+  EXPECT_FALSE(flags & pc::kZero);
+  EXPECT_EQ(Keyboard(0x0000).ax, 0x1E61);
+  EXPECT_EQ(Keyboard(0x1000).ax, 0x3062);  // a read waits for the next one
+  EXPECT_EQ(KeysLeft(), 0u);
+}
+
+TEST_F(KeyboardTest, OldFunctionsHideTheGreyMarker) {
+  struct Case {
+    uint16_t stored, old;
+  };
+  const Case cases[] = {{0x48E0, 0x4800}, {0xE00D, 0x1C0D}, {0xE02F, 0x352F}, {0x1C0D, 0x1C0D}};
+  for (const auto& c : cases) {
+    machine().keyboard().Type(c.stored);
+    EXPECT_EQ(Keyboard(0x0000).ax, c.old);
+    machine().keyboard().Type(c.stored);
+    EXPECT_EQ(Keyboard(0x1000).ax, c.stored);
+  }
+  // F11 exists for the enhanced functions only.
+  machine().keyboard().Type(0x8500);
+  machine().keyboard().Type(0x1E61);
+  EXPECT_EQ(Keyboard(0x0000).ax, 0x1E61);
+}
+
+TEST_F(KeyboardTest, StuffingFillsFifteenKeys) {
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(Keyboard(0x0500, 0x1E61).ax & 0xFF, 0);
+  EXPECT_EQ(Keyboard(0x0500, 0x1E61).ax & 0xFF, 1);  // full
+  EXPECT_EQ(machine().keyboard().Count(), 15);
+}
+
+TEST_F(KeyboardTest, BiosDataBytes) {
+  EXPECT_EQ(platform::PeekByte(0x40, 0x96) & 0x10, 0x10);
+  machine().keyboard().SetShiftFlags(0x03);
+  EXPECT_EQ(Keyboard(0x0200).ax & 0xFF, 0x03);
+  EXPECT_EQ(platform::PeekByte(0x40, 0x17), 0x03);
+  Boot({.enhancedKeyboard = false, .dos = false});
+  EXPECT_EQ(platform::PeekByte(0x40, 0x96) & 0x10, 0);
+}
+
+TEST_F(KeyboardTest, CtrlBreakCallsInt1BAndStoresAZeroWord) {
+  // A resident INT 1Bh handler: inc byte [cs:0x10]; iret.
+  const uint8_t handler[] = {0x2E, 0xFE, 0x06, 0x10, 0x00, 0xCF};
+  machine().WriteBlock(pc::Machine::Linear(0x1000, 0), handler, sizeof handler);
+  machine().SetVector(0x1B, {0x1000, 0});
+  machine().keyboard().Type(0x1E61);
+  QueueScript("<Ctrl-Break>");
+  EXPECT_EQ(Keyboard(0x0000).ax, 0x1E61);
+  EXPECT_EQ(Keyboard(0x0000).ax, 0x0000);  // the buffer was emptied, then 0000h stored
+  EXPECT_EQ(machine().Read8(pc::Machine::Linear(0x1000, 0x10)), 1);
+  EXPECT_EQ(platform::PeekByte(0x40, 0x71) & 0x80, 0x80);
+}
+
+TEST_F(KeyboardTest, WaitingWithNoKeysLeftStopsTheMachine) {
+  EXPECT_THROW(Keyboard(0x0000), platform::host::MachineStopped);
+  EXPECT_EQ(machine().stopReason(), pc::Stop::kOutOfKeys);
+  EXPECT_EQ(machine().exitStatus(), 127);
+}
+
+TEST_F(KeyboardTest, TypedAheadKeysArriveTogether) {
+  QueueScript("<ahead>xyz</ahead>q");
+  EXPECT_EQ(Keyboard(0x0000).ax & 0xFF, 'x');
+  EXPECT_EQ(machine().keyboard().Count(), 2);
+  EXPECT_EQ(Keyboard(0x0000).ax & 0xFF, 'y');
+  EXPECT_EQ(Keyboard(0x0000).ax & 0xFF, 'z');
+  EXPECT_EQ(Keyboard(0x0000).ax & 0xFF, 'q');
+}
+
+}  // namespace

@@ -1,0 +1,5 @@
+# Never ends.
+.code16
+.text
+1:
+  jmp 1b
