@@ -1,0 +1,73 @@
+// RTTEST.EXE run in dospc, headless: every check of the runtime passes in the virtual PC, and
+// the exit status, the flush at exit and the Ctrl-Break entry behave as in DOSBox.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "pc/session.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class RuntimeInDospc : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "rttest-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    drive_ = pattern;
+    fs::copy_file(fs::path(TORVANE_DOS_DIR) / "RTTEST.EXE", drive_ / "RTTEST.EXE");
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(drive_, ignored);
+  }
+  pc::RunResult Run(std::vector<std::string> args) {
+    pc::RunOptions options;
+    options.program = "C:\\RTTEST.EXE";
+    options.args = std::move(args);
+    pc::DriveConfig c;
+    c.letter = 'C';
+    c.folders = {drive_};
+    options.drives = {c};
+    options.cwd = "C:\\";
+    options.keys = "";
+    return pc::Run(options);
+  }
+  fs::path drive_;
+};
+
+TEST_F(RuntimeInDospc, EveryCheckPasses) {
+  const pc::RunResult r = Run({});
+  const std::string log = ReadFile(drive_ / "RTTEST.LOG");
+  EXPECT_EQ(r.status, 0) << r.error << log;
+  EXPECT_EQ(log.find("FAIL"), std::string::npos) << log;
+  EXPECT_NE(log.find("RTTEST: failures 0"), std::string::npos) << log;
+  ASSERT_NE(r.dos, nullptr);
+  EXPECT_NE(r.dos->standardError().find("RTTEST: failures 0\r\n"), std::string::npos);
+}
+
+TEST_F(RuntimeInDospc, ExitStatusAndTheFlushAtExit) {
+  for (const int status : {0, 1, 42, 255}) {
+    SCOPED_TRACE(status);
+    const pc::RunResult r = Run({"exit", std::to_string(status), "FLUSHED.TXT"});
+    EXPECT_EQ(r.status, status) << r.error;
+    EXPECT_EQ(ReadFile(drive_ / "FLUSHED.TXT"), "flushed");
+  }
+}
+
+TEST_F(RuntimeInDospc, CtrlBreakEntryRunsTheRoutineAndKeepsTheRegisters) {
+  const pc::RunResult r = Run({"break"});
+  EXPECT_EQ(r.status, 0) << r.error << " (10 + the routine's runs, + 100 when a register changed)";
+}
+
+}  // namespace
