@@ -73,7 +73,7 @@ std::string Batch(const Scenario& scenario, bool withKeys) {
   for (int code = 255; code >= 1; --code) {
     bat << ":x" << code << "\r\necho " << code << ">Y:\\EXIT.TXT\r\ngoto done\r\n";
   }
-  bat << ":done\r\nY:\\SCREEN.COM Y:\\SCREEN.DAT Y:\\SNAP.DAT\r\n";
+  bat << ":done\r\nY:\\SCREEN.COM Y:\\SCREEN.DAT" << (withKeys ? " Y:\\SNAP.DAT" : "") << "\r\n";
   return bat.str();
 }
 
