@@ -371,7 +371,9 @@ uint8_t Drives::Attributes(const fs::path& host) const {
     a |= attr::kDirectory;
   } else {
     a |= attr::kArchive;
-    if (access(host.c_str(), W_OK) != 0) a |= attr::kReadOnly;
+    // The owner's write permission, not access(): a root user may write anything.
+    auto perms = fs::status(host, ec).permissions();
+    if ((perms & fs::perms::owner_write) == fs::perms::none) a |= attr::kReadOnly;
   }
   auto sidecar = ReadSidecar(host.parent_path());
   auto name = DosNameOf(host.filename().string());

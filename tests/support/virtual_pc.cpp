@@ -62,6 +62,9 @@ void VirtualPcTest::Boot(const VirtualPcOptions& options) {
       drive.letter = d;
       drive.folders = {folder};
       drive.removable = options.removable.find(d) != std::string::npos;
+      for (const auto& [letter, bytes] : options.freeBytes) {
+        if (letter == d) drive.freeBytes = bytes;
+      }
       dosConfig.drives.push_back(drive);
     }
     dosConfig.environment = options.environment;

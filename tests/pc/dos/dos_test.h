@@ -25,3 +25,31 @@ inline DosResult Dos21(platform::Registers regs, const char* text = nullptr) {
   uint16_t flags = platform::Interrupt(0x21, regs);
   return {regs, (flags & 1) != 0};
 }
+
+// EXEC of `program` with command tail `tail` from native code, as the runtime's command runner
+// does it. Returns the carry flag; `*code` gets the child's return code (function 4Dh).
+inline bool Exec(const std::string& program, const std::string& tail, uint16_t* code) {
+  std::string t = tail.substr(0, 126);
+  uint8_t tailBytes[128] = {};
+  tailBytes[0] = uint8_t(t.size());
+  std::memcpy(tailBytes + 1, t.data(), t.size());
+  tailBytes[1 + t.size()] = '\r';
+  platform::NearBuffer path(program.c_str(), uint16_t(program.size() + 1));
+  platform::NearBuffer tailBuffer(tailBytes, sizeof tailBytes);
+  uint16_t block[7] = {
+      0,    tailBuffer.offset(),   tailBuffer.segment(), 0x5C, platform::PspSegment(),
+      0x6C, platform::PspSegment()};
+  platform::NearBuffer blockBuffer(block, sizeof block);
+  platform::Registers r{};
+  r.ax = 0x4B00;
+  r.ds = path.segment();
+  r.dx = path.offset();
+  r.es = blockBuffer.segment();
+  r.bx = blockBuffer.offset();
+  bool carry = platform::Interrupt(0x21, r) & 1;
+  platform::Registers q{};
+  q.ax = 0x4D00;
+  platform::Interrupt(0x21, q);
+  if (code) *code = q.ax;
+  return carry;
+}

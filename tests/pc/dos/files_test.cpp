@@ -1,24 +1,183 @@
-// Files through handles: create, write, read, seek, close, delete, rename, attributes.
+// Files through handles: create, write, read, seek, close, delete, rename, attributes, and the
+// names DOS refuses.
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "dos_test.h"
 
 namespace {
 
-class FilesTest : public VirtualPcTest {};
+class FilesTest : public VirtualPcTest {
+ protected:
+  uint16_t Open(const char* name, uint8_t mode) {
+    auto r = Dos21({.ax = uint16_t(0x3D00 | mode)}, name);
+    EXPECT_FALSE(r.carry) << name;
+    return r.regs.ax;
+  }
+  uint16_t Write(uint16_t handle, const std::string& text) {
+    platform::NearBuffer out(text.data(), uint16_t(text.size()));
+    auto r = Dos21({.ax = 0x4000,
+                    .bx = handle,
+                    .cx = uint16_t(text.size()),
+                    .dx = out.offset(),
+                    .ds = out.segment()});
+    EXPECT_FALSE(r.carry);
+    return r.regs.ax;
+  }
+  std::string Read(uint16_t handle, uint16_t count) {
+    std::string text(count, '\0');
+    uint16_t got = 0;
+    {
+      platform::NearBuffer in(text.data(), count, true);
+      auto r =
+          Dos21({.ax = 0x3F00, .bx = handle, .cx = count, .dx = in.offset(), .ds = in.segment()});
+      EXPECT_FALSE(r.carry);
+      got = r.regs.ax;
+    }
+    return text.substr(0, got);
+  }
+  void Close(uint16_t handle) { EXPECT_FALSE(Dos21({.ax = 0x3E00, .bx = handle}).carry); }
+};
 
-TEST_F(FilesTest, CreateWriteReadBack) {
-  auto made = Dos21({.ax = 0x3C00}, "C:\\HELLO.TXT");
+TEST_F(FilesTest, CreateWriteReadSeek) {
+  auto made = Dos21({.ax = 0x3C00}, "C:\\hello.txt");
   ASSERT_FALSE(made.carry);
-  uint16_t handle = made.regs.ax;
-  const char text[] = "hello";
-  platform::NearBuffer out(text, 5);
-  auto written =
-      Dos21({.ax = 0x4000, .bx = handle, .cx = 5, .dx = out.offset(), .ds = out.segment()});
-  ASSERT_FALSE(written.carry);
-  EXPECT_EQ(written.regs.ax, 5);
-  EXPECT_FALSE(Dos21({.ax = 0x3E00, .bx = handle}).carry);
-  EXPECT_EQ(ReadFile('C', "HELLO.TXT"), "hello");
+  EXPECT_EQ(Write(made.regs.ax, "hello world"), 11);
+  Close(made.regs.ax);
+  EXPECT_EQ(ReadFile('C', "HELLO.TXT"), "hello world");  // the DOS name on the host
+  uint16_t h = Open("HELLO.TXT", 0);
+  auto seek = Dos21({.ax = 0x4200, .bx = h, .cx = 0, .dx = 6});
+  EXPECT_EQ(seek.regs.ax, 6);
+  EXPECT_EQ(Read(h, 100), "world");
+  EXPECT_EQ(Read(h, 100), "");  // at the end: nothing, no error
+  auto end = Dos21({.ax = 0x4202, .bx = h, .cx = 0xFFFF, .dx = 0xFFFB});  // -5 from the end
+  EXPECT_EQ(end.regs.ax, 6);
+  Close(h);
+  EXPECT_TRUE(Dos21({.ax = 0x3E00, .bx = h}).carry);  // closed twice
+}
+
+TEST_F(FilesTest, HostNamesAreMatchedWithoutRegardToCase) {
+  WriteFile('C', "sub/ReadMe.txt", "x");
+  uint16_t h = Open("C:\\SUB\\README.TXT", 0);
+  EXPECT_EQ(Read(h, 10), "x");
+  Close(h);
+}
+
+TEST_F(FilesTest, RefusedNamesGetDosErrors) {
+  WriteFile('C', "a.txt", "x");
+  struct Case {
+    const char* name;
+    uint16_t error;
+  };
+  const Case cases[] = {
+      {"C:\\MISSING.TXT", 2}, {"C:\\NODIR\\A.TXT", 3}, {"C:\\..\\A.TXT", 3},      {"C:\\A?.TXT", 2},
+      {"C:\\A|B.TXT", 2},     {"Q:\\A.TXT", 15},       {"C:\\BAD|DIR\\A.TXT", 3},
+  };
+  for (const auto& c : cases) {
+    auto r = Dos21({.ax = 0x3D00}, c.name);
+    EXPECT_TRUE(r.carry) << c.name;
+    EXPECT_EQ(r.regs.ax, c.error) << c.name;
+  }
+}
+
+TEST_F(FilesTest, NoPathLeavesTheMappedFolder) {
+  // A link inside C: that points outside it is invisible; ".." cannot climb above the root.
+  auto outside = Folder('C').parent_path() / "outside.txt";
+  { std::ofstream(outside) << "secret"; }
+  std::filesystem::create_symlink(outside, Folder('C') / "LINK.TXT");
+  std::filesystem::create_directory_symlink(Folder('C').parent_path(), Folder('C') / "UP");
+  EXPECT_EQ(Dos21({.ax = 0x3D00}, "C:\\LINK.TXT").regs.ax, 2);
+  EXPECT_EQ(Dos21({.ax = 0x3D00}, "C:\\UP\\OUTSIDE.TXT").regs.ax, 3);
+  EXPECT_EQ(Dos21({.ax = 0x3D00}, "C:\\SUB\\..\\..\\OUTSIDE.TXT").regs.ax, 3);
+  EXPECT_TRUE(Dos21({.ax = 0x3C00}, "C:\\UP\\NEW.TXT").carry);
+  EXPECT_FALSE(std::filesystem::exists(Folder('C').parent_path() / "NEW.TXT"));
+  // A link that stays inside the folder works.
+  WriteFile('C', "REAL.TXT", "ok");
+  std::filesystem::create_symlink(Folder('C') / "REAL.TXT", Folder('C') / "ALIAS.TXT");
+  uint16_t h = Open("C:\\ALIAS.TXT", 0);
+  EXPECT_EQ(Read(h, 10), "ok");
+  Close(h);
+  std::filesystem::remove(outside);
+}
+
+TEST_F(FilesTest, ReadOnlyDriveAndFiles) {
+  EXPECT_EQ(Dos21({.ax = 0x3C00}, "Z:\\NEW.TXT").regs.ax, 5);
+  EXPECT_EQ(Dos21({.ax = 0x3D01}, "Z:\\COMMAND.COM").regs.ax, 5);
+  EXPECT_EQ(Dos21({.ax = 0x4100}, "Z:\\COMMAND.COM").regs.ax, 5);
+  uint16_t h = Open("Z:\\COMMAND.COM", 0);  // reading is fine
+  Close(h);
+  WriteFile('C', "RO.TXT", "x");
+  EXPECT_FALSE(Dos21({.ax = 0x4301, .cx = 0x01}, "C:\\RO.TXT").carry);
+  EXPECT_EQ(Dos21({.ax = 0x3D02}, "C:\\RO.TXT").regs.ax, 5);
+  EXPECT_EQ(Dos21({.ax = 0x4100}, "C:\\RO.TXT").regs.ax, 5);
+  EXPECT_EQ(Dos21({.ax = 0x4300}, "C:\\RO.TXT").regs.cx & 0x01, 0x01);
+}
+
+TEST_F(FilesTest, HiddenAndSystemLiveInTheSidecar) {
+  WriteFile('C', "H.SYS", "x");
+  EXPECT_FALSE(Dos21({.ax = 0x4301, .cx = 0x06}, "C:\\H.SYS").carry);
+  EXPECT_EQ(Dos21({.ax = 0x4300}, "C:\\H.SYS").regs.cx, 0x26);
+  EXPECT_EQ(ReadFile('C', ".DOSATTR"), "H.SYS HS\n");
+  EXPECT_EQ(Dos21({.ax = 0x3D00}, "C:\\.DOSATTR").regs.ax, 2);  // invisible to DOS
+}
+
+TEST_F(FilesTest, DeleteAndRename) {
+  WriteFile('C', "OLD.TXT", "x");
+  EXPECT_FALSE(Dos21({.ax = 0x4301, .cx = 0x02}, "C:\\OLD.TXT").carry);
+  {
+    platform::NearBuffer to("C:\\DIR\\NEW.TXT", 15);
+    EXPECT_EQ(Dos21({.ax = 0x5600, .di = to.offset(), .es = to.segment()}, "C:\\OLD.TXT").regs.ax,
+              3);
+  }
+  {
+    platform::NearBuffer to("C:\\NEW.TXT", 11);
+    EXPECT_FALSE(Dos21({.ax = 0x5600, .di = to.offset(), .es = to.segment()}, "C:\\OLD.TXT").carry);
+  }
+  EXPECT_EQ(ReadFile('C', "NEW.TXT"), "x");
+  EXPECT_EQ(Dos21({.ax = 0x4300}, "C:\\NEW.TXT").regs.cx & 0x02, 0x02);  // hidden went along
+  {
+    platform::NearBuffer to("Z:\\NEW.TXT", 11);
+    EXPECT_EQ(Dos21({.ax = 0x5600, .di = to.offset(), .es = to.segment()}, "C:\\NEW.TXT").regs.ax,
+              17);
+  }
+  EXPECT_FALSE(Dos21({.ax = 0x4100}, "C:\\NEW.TXT").carry);
+  EXPECT_EQ(Dos21({.ax = 0x4100}, "C:\\NEW.TXT").regs.ax, 2);
+}
+
+TEST_F(FilesTest, FreeSpaceIsEnforcedLikeAFullDisk) {
+  Boot({.freeBytes = {{'C', 10}}});
+  auto made = Dos21({.ax = 0x3C00}, "C:\\BIG.DAT");
+  ASSERT_FALSE(made.carry);
+  uint16_t h = made.regs.ax;
+  EXPECT_EQ(Write(h, "0123456789ABCDE"), 10);  // a short count: the disk is full
+  EXPECT_EQ(Write(h, "x"), 0);
+  Close(h);
+  EXPECT_EQ(ReadFile('C', "BIG.DAT"), "0123456789");
+  auto space = Dos21({.ax = 0x3600, .dx = 3});
+  EXPECT_EQ(space.regs.bx, 0);  // no free cluster left
+  EXPECT_FALSE(Dos21({.ax = 0x4100}, "C:\\BIG.DAT").carry);
+  made = Dos21({.ax = 0x3C00}, "C:\\SMALL.DAT");
+  EXPECT_EQ(Write(made.regs.ax, "12345"), 5);  // deleting gave the space back
+  Close(made.regs.ax);
+}
+
+TEST_F(FilesTest, StandardHandlesAreTheConsole) {
+  const char text[] = "on screen";
+  platform::NearBuffer out(text, 9);
+  EXPECT_FALSE(
+      Dos21({.ax = 0x4000, .bx = 1, .cx = 9, .dx = out.offset(), .ds = out.segment()}).carry);
+  EXPECT_EQ(RowText(0).substr(0, 9), "on screen");
+  EXPECT_FALSE(
+      Dos21({.ax = 0x4000, .bx = 2, .cx = 2, .dx = out.offset(), .ds = out.segment()}).carry);
+  EXPECT_EQ(dos().standardError(), "on");
+  // Each character went through the video BIOS teletype.
+  int teletypes = 0;
+  for (const auto& r : Interrupts(0x10)) teletypes += r.ah() == 0x0E;
+  EXPECT_EQ(teletypes, 11);
+  auto info = Dos21({.ax = 0x4400, .bx = 1});
+  EXPECT_EQ(info.regs.dx & 0x80, 0x80);  // a device
 }
 
 }  // namespace

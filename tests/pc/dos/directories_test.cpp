@@ -1,0 +1,105 @@
+// Directories, current drive and directory, the transfer area, and find first / find next.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "dos_test.h"
+
+namespace {
+
+class DirectoriesTest : public VirtualPcTest {
+ protected:
+  VirtualPcOptions Options() const override {
+    VirtualPcOptions o;
+    o.drives = "CD";
+    return o;
+  }
+  std::string Cwd(uint8_t drive) {
+    char buffer[64] = {};
+    platform::NearBuffer b(buffer, sizeof buffer, true);
+    auto r = Dos21({.ax = 0x4700, .dx = drive, .si = b.offset(), .ds = b.segment()});
+    EXPECT_FALSE(r.carry);
+    platform::CopyFromFar(buffer, b.segment(), b.offset(), sizeof buffer);
+    return buffer;
+  }
+  // Every name find first / next gives for a pattern and attribute.
+  std::vector<std::string> Find(const char* pattern, uint16_t attributes,
+                                uint16_t* error = nullptr) {
+    std::vector<std::string> names;
+    uint8_t dta[43] = {};
+    platform::NearBuffer d(dta, sizeof dta, false);
+    Dos21({.ax = 0x1A00, .dx = d.offset(), .ds = d.segment()});
+    auto r = Dos21({.ax = 0x4E00, .cx = attributes}, pattern);
+    if (r.carry && error) *error = r.regs.ax;
+    while (!r.carry) {
+      char name[14] = {};
+      platform::CopyFromFar(name, d.segment(), uint16_t(d.offset() + 0x1E), 13);
+      names.push_back(name);
+      r = Dos21({.ax = 0x4F00});
+    }
+    return names;
+  }
+};
+
+TEST_F(DirectoriesTest, MakeChangeAndRemove) {
+  EXPECT_FALSE(Dos21({.ax = 0x3900}, "C:\\TRV").carry);
+  EXPECT_TRUE(std::filesystem::is_directory(Folder('C') / "TRV"));
+  EXPECT_EQ(Dos21({.ax = 0x3900}, "C:\\TRV").regs.ax, 5);  // already there
+  EXPECT_EQ(Dos21({.ax = 0x3900}, "C:\\NO\\SUB").regs.ax, 3);
+  EXPECT_FALSE(Dos21({.ax = 0x3900}, "C:\\TRV\\SUB").carry);
+  EXPECT_FALSE(Dos21({.ax = 0x3B00}, "C:\\TRV\\SUB").carry);
+  EXPECT_EQ(Cwd(0), "TRV\\SUB");
+  EXPECT_EQ(Cwd(4), "");                                         // D: is still at its root
+  EXPECT_EQ(Dos21({.ax = 0x3A00}, "C:\\TRV\\SUB").regs.ax, 16);  // the current directory
+  EXPECT_FALSE(Dos21({.ax = 0x3B00}, "..").carry);
+  EXPECT_EQ(Cwd(0), "TRV");
+  EXPECT_FALSE(Dos21({.ax = 0x3A00}, "SUB").carry);
+  EXPECT_EQ(Dos21({.ax = 0x3A00}, "C:\\TRV\\SUB").regs.ax, 3);
+  EXPECT_EQ(Dos21({.ax = 0x3B00}, "C:\\MISSING").regs.ax, 3);
+  EXPECT_EQ(Dos21({.ax = 0x3900}, "Z:\\DIR").regs.ax, 5);
+}
+
+TEST_F(DirectoriesTest, CurrentDrive) {
+  EXPECT_EQ(Dos21({.ax = 0x1900}).regs.ax & 0xFF, 2);  // C:
+  Dos21({.ax = 0x0E00, .dx = 3});
+  EXPECT_EQ(Dos21({.ax = 0x1900}).regs.ax & 0xFF, 3);
+  Dos21({.ax = 0x0E00, .dx = 17});  // R: is not there: nothing changes
+  EXPECT_EQ(Dos21({.ax = 0x1900}).regs.ax & 0xFF, 3);
+  EXPECT_EQ(Dos21({.ax = 0x4700, .dx = 9}).regs.ax, 15);
+}
+
+TEST_F(DirectoriesTest, FindWithWildcardsAndAttributes) {
+  WriteFile('C', "A.TXT", "1");
+  WriteFile('C', "B.TXT", "22");
+  WriteFile('C', "C.BAK", "3");
+  WriteFile('C', "HIDE.TXT", "4");
+  WriteFile('C', "SUB/X.TXT", "5");
+  WriteFile('C', "not-dos-name.text", "6");
+  Dos21({.ax = 0x4301, .cx = 0x02}, "C:\\HIDE.TXT");
+  EXPECT_EQ(Find("C:\\*.TXT", 0), (std::vector<std::string>{"A.TXT", "B.TXT"}));
+  EXPECT_EQ(Find("C:\\*.TXT", 0x02), (std::vector<std::string>{"A.TXT", "B.TXT", "HIDE.TXT"}));
+  EXPECT_EQ(Find("C:\\?.*", 0x10), (std::vector<std::string>{"A.TXT", "B.TXT", "C.BAK"}));
+  EXPECT_EQ(Find("C:\\*.*", 0x10), (std::vector<std::string>{"A.TXT", "B.TXT", "C.BAK", "SUB"}));
+  EXPECT_EQ(Find("C:\\SUB\\*.*", 0x10), (std::vector<std::string>{".", "..", "X.TXT"}));
+  uint16_t error = 0;
+  EXPECT_TRUE(Find("C:\\*.XYZ", 0, &error).empty());
+  EXPECT_EQ(error, 18);
+  EXPECT_TRUE(Find("C:\\NONE.TXT", 0, &error).empty());
+  EXPECT_EQ(error, 2);
+  EXPECT_TRUE(Find("C:\\NODIR\\*.*", 0, &error).empty());
+  EXPECT_EQ(error, 3);
+}
+
+TEST_F(DirectoriesTest, FindFillsSizeAndAttributes) {
+  WriteFile('C', "SIZE.DAT", std::string(300, 'x'));
+  uint8_t dta[43] = {};
+  platform::NearBuffer d(dta, sizeof dta, true);
+  Dos21({.ax = 0x1A00, .dx = d.offset(), .ds = d.segment()});
+  ASSERT_FALSE(Dos21({.ax = 0x4E00, .cx = 0}, "C:\\SIZE.DAT").carry);
+  EXPECT_EQ(platform::PeekWord(d.segment(), uint16_t(d.offset() + 0x1A)), 300);
+  EXPECT_EQ(platform::PeekByte(d.segment(), uint16_t(d.offset() + 0x15)), 0x20);
+  auto dtaNow = Dos21({.ax = 0x2F00});
+  EXPECT_EQ(dtaNow.regs.bx, d.offset());
+}
+
+}  // namespace

@@ -1,0 +1,197 @@
+// Programs: .COM and .EXE loading, the prefix and environment, EXEC and exit codes, staying
+// resident, memory blocks; the assembled test programs run through pc::Run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "dos_test.h"
+#include "pc/session.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kPrograms = PC_TEST_PROGRAMS;
+
+class ProgramsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "pcprog-XXXXXX").string();
+    folder_ = mkdtemp(pattern.data());
+    for (const auto& e : fs::directory_iterator(kPrograms)) {
+      auto ext = e.path().extension();
+      if (ext == ".COM" || ext == ".EXE") fs::copy_file(e.path(), folder_ / e.path().filename());
+    }
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+  pc::RunResult RunProgram(const std::string& program, std::vector<std::string> args = {},
+                           std::vector<std::string> tsrs = {}) {
+    pc::RunOptions o;
+    o.program = program;
+    o.args = std::move(args);
+    o.tsrs = std::move(tsrs);
+    o.keys = "";
+    o.drives.push_back({.letter = 'C', .folders = {folder_}});
+    return pc::Run(o);
+  }
+  void WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(folder_ / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  fs::path folder_;
+};
+
+TEST_F(ProgramsTest, ComExitStatus) {
+  auto r = RunProgram("C:\\EXIT42.COM");
+  EXPECT_EQ(r.status, 42);
+  EXPECT_EQ(r.error, "");
+  EXPECT_EQ(r.log.back(), "exit: 42");
+}
+
+TEST_F(ProgramsTest, CommandTailAndProgramPathInTheEnvironment) {
+  auto r = RunProgram("c:\\tail.com", {"one", "\"two three\""});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.machine->RowText(0).substr(0, 35), " one \"two three\"|C:\\TAIL.COM       ");
+}
+
+TEST_F(ProgramsTest, ExeWithARelocationStartsAfterThePrefix) {
+  EXPECT_EQ(RunProgram("C:\\RELOC.EXE").status, 42);
+}
+
+TEST_F(ProgramsTest, ExecPassesTheChildsExitCode) {
+  EXPECT_EQ(RunProgram("C:\\EXEC.COM").status, 43);
+}
+
+TEST_F(ProgramsTest, ResidentProgramStaysForTheNext) {
+  auto r = RunProgram("C:\\CALL60.COM", {}, {"C:\\TSR.COM"});
+  EXPECT_EQ(r.status, 0x34);
+  // Without it INT 60h is the BIOS's empty stub and AL stays 0.
+  EXPECT_EQ(RunProgram("C:\\CALL60.COM").status, 0);
+}
+
+TEST_F(ProgramsTest, FaultsAndLimitsEndTheRunWithAMessage) {
+  auto fault = RunProgram("C:\\DIV0.COM");
+  EXPECT_EQ(fault.status, 126);
+  EXPECT_NE(fault.error.find("divide error"), std::string::npos);
+  pc::RunOptions o;
+  o.program = "C:\\LOOP.COM";
+  o.keys = "";
+  o.maxInstructions = 5000;
+  o.drives.push_back({.letter = 'C', .folders = {folder_}});
+  auto loop = pc::Run(o);
+  EXPECT_EQ(loop.status, 126);
+  EXPECT_NE(loop.error.find("instruction limit"), std::string::npos);
+}
+
+TEST_F(ProgramsTest, MalformedProgramsAreRefused) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* reason;
+  };
+  std::vector<uint8_t> shortHeader = {'M', 'Z', 1, 0};
+  std::vector<uint8_t> badHeaderSize(64, 0);
+  badHeaderSize[0] = 'M';
+  badHeaderSize[1] = 'Z';
+  badHeaderSize[2] = 64;   // last page
+  badHeaderSize[4] = 1;    // pages
+  badHeaderSize[8] = 200;  // header paragraphs far past the file
+  std::vector<uint8_t> badRelocation(64, 0);
+  badRelocation[0] = 'M';
+  badRelocation[1] = 'Z';
+  badRelocation[2] = 64;
+  badRelocation[4] = 1;
+  badRelocation[6] = 1;      // one relocation
+  badRelocation[8] = 2;      // 32-byte header
+  badRelocation[0x18] = 28;  // table at 28
+  badRelocation[28] = 0xF0;  // offset F0h: outside the 32-byte image
+  const Case cases[] = {
+      {"SHORT.EXE", shortHeader, "too short"},
+      {"HEADER.EXE", badHeaderSize, "header size"},
+      {"RELOC2.EXE", badRelocation, "relocation"},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(c.name, c.bytes);
+    auto r = RunProgram(std::string("C:\\") + c.name);
+    EXPECT_EQ(r.status, 126) << c.name;
+    EXPECT_NE(r.error.find(c.reason), std::string::npos) << c.name << ": " << r.error;
+  }
+  auto missing = RunProgram("C:\\NONE.COM");
+  EXPECT_EQ(missing.status, 126);
+  EXPECT_NE(missing.error.find("not found"), std::string::npos);
+  auto unmapped = RunProgram("D:\\EXIT42.COM");
+  EXPECT_EQ(unmapped.status, 126);
+  EXPECT_NE(unmapped.error.find("not mapped"), std::string::npos);
+}
+
+// Native code as a process: prefix, environment, memory, EXEC.
+class NativeProcessTest : public VirtualPcTest {};
+
+TEST_F(NativeProcessTest, PrefixAndEnvironment) {
+  uint16_t psp = platform::PspSegment();
+  EXPECT_EQ(platform::PeekWord(psp, 0), 0x20CD);
+  uint16_t env = platform::PeekWord(psp, 0x2C);
+  std::string strings;
+  for (uint16_t i = 0; i < 64; ++i) strings += char(platform::PeekByte(env, i));
+  EXPECT_EQ(strings.substr(0, 24), std::string("COMSPEC=Z:\\COMMAND.COM\0P", 24));
+  auto get = Dos21({.ax = 0x6200});
+  EXPECT_EQ(get.regs.bx, psp);
+}
+
+TEST_F(NativeProcessTest, MemoryBlocks) {
+  auto a = Dos21({.ax = 0x4800, .bx = 0x100});
+  ASSERT_FALSE(a.carry);
+  auto huge = Dos21({.ax = 0x4800, .bx = 0xFFFF});
+  EXPECT_TRUE(huge.carry);
+  EXPECT_EQ(huge.regs.ax, 8);
+  uint16_t largest = huge.regs.bx;
+  EXPECT_GT(largest, 0x1000);
+  EXPECT_FALSE(Dos21({.ax = 0x4A00, .bx = 0x80, .es = a.regs.ax}).carry);   // shrink
+  EXPECT_FALSE(Dos21({.ax = 0x4A00, .bx = 0x100, .es = a.regs.ax}).carry);  // and grow back
+  EXPECT_FALSE(Dos21({.ax = 0x4900, .es = a.regs.ax}).carry);
+  EXPECT_EQ(Dos21({.ax = 0x4900, .es = 0x1234}).regs.ax, 9);  // not a block
+  // The freed block and its header joined the free space behind it.
+  EXPECT_EQ(Dos21({.ax = 0x4800, .bx = 0xFFFF}).regs.bx, largest + 0x101);
+}
+
+TEST_F(NativeProcessTest, ExecOfAComWithExitCode) {
+  for (const auto& e : fs::directory_iterator(kPrograms)) {
+    if (e.path().extension() == ".COM") fs::copy_file(e.path(), Folder('C') / e.path().filename());
+  }
+  uint16_t code = 0;
+  EXPECT_FALSE(Exec("C:\\EXIT42.COM", "", &code));
+  EXPECT_EQ(code, 42);
+  EXPECT_FALSE(Exec("C:\\TSR.COM", "", &code));
+  EXPECT_EQ(code, 0x0307);  // type 3: stayed resident
+  EXPECT_TRUE(Exec("C:\\NOTHERE.COM", "", &code));
+}
+
+TEST_F(NativeProcessTest, EndOfTheNativeProcessIsReported) {
+  platform::Registers r{};
+  r.ax = 0x4C05;
+  try {
+    platform::Interrupt(0x21, r);
+    FAIL() << "no end reported";
+  } catch (const platform::host::ProgramEnded& e) {
+    EXPECT_EQ(e.status, 5);
+  }
+}
+
+TEST_F(NativeProcessTest, CtrlBreakReachesInt23OnTheNextConsoleCall) {
+  static int breaks = 0;
+  breaks = 0;
+  auto entry = platform::CtrlBreakEntry([]() -> int16_t {
+    ++breaks;
+    return 1;
+  });
+  Dos21({.ax = 0x2523, .dx = entry.offset, .ds = entry.segment});
+  QueueScript("<Ctrl-Break>x");
+  Dos21({.ax = 0x0700});  // reads a key: the 0000h word of Ctrl-Break
+  EXPECT_EQ(breaks, 0);
+  Dos21({.ax = 0x0200, .dx = 'A'});  // the next console call raises INT 23h
+  EXPECT_EQ(breaks, 1);
+  EXPECT_EQ(RowText(0).substr(0, 2), "^C");  // DOS echoes the break
+}
+
+}  // namespace
