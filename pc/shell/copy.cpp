@@ -93,7 +93,9 @@ int RunCopy(Dos& dos, const std::vector<std::string>& args, std::string* output)
   uint16_t err = 0;
   auto source = drives.Resolve(names[0], &err, true);
   if (!source) {
-    *output += (err == 15 ? "Invalid drive specification\r\n" : "Path not found\r\n");
+    *output += err == 15  ? "Invalid drive specification\r\n"
+               : err == 3 ? "Path not found\r\n"
+                          : "File not found - " + names[0] + "\r\n";
     copied(0);
     return 1;
   }

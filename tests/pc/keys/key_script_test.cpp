@@ -1,0 +1,85 @@
+// Parsing key scripts into the keystrokes the BIOS stores.
+#include "pc/keys/key_script.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = pc::KeyStroke::Kind;
+
+uint16_t Only(const std::string& script) {
+  std::string error;
+  auto groups = pc::ParseKeyScript(script, &error);
+  EXPECT_TRUE(groups) << script << ": " << error;
+  if (!groups || groups->size() != 1 || (*groups)[0].size() != 1) {
+    ADD_FAILURE() << script << " is not one key";
+    return 0;
+  }
+  return (*groups)[0][0].key;
+}
+
+TEST(KeyScript, NamedKeys) {
+  struct Case {
+    const char* script;
+    uint16_t key;
+  };
+  const Case cases[] = {
+      {"<Enter>", 0x1C0D},
+      {"<esc>", 0x011B},
+      {"<Tab>", 0x0F09},
+      {"<Backspace>", 0x0E08},
+      {"<Space>", 0x3920},
+      {"<F1>", 0x3B00},
+      {"<F10>", 0x4400},
+      {"<F12>", 0x8600},
+      {"<Shift-F1>", 0x5400},
+      {"<Ctrl-F4>", 0x6100},
+      {"<Alt-F2>", 0x6900},
+      {"<Up>", 0x4800},
+      {"<Del>", 0x5300},
+      {"<PgDn>", 0x5100},
+      {"<Grey-Up>", 0x48E0},
+      {"<Grey-Del>", 0x53E0},
+      {"<Grey-Enter>", 0xE00D},
+      {"<Grey-/>", 0xE02F},
+      {"<Grey-*>", 0x372A},
+      {"<Grey-->", 0x4A2D},
+      {"<Grey-+>", 0x4E2B},
+      {"<Ctrl-A>", 0x1E01},
+      {"<Ctrl-Z>", 0x2C1A},
+      {"<Alt-A>", 0x1E00},
+      {"<Alt-=>", 0x8300},
+      {"<Alt-->", 0x8200},
+      {"<Alt-1>", 0x7800},
+      {"<Shift-Tab>", 0x0F00},
+      {"a", 0x1E61},
+      {"A", 0x1E41},
+      {"?", 0x353F},
+      {"<<", 0x333C},
+      {"é", 0x0082},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Only(c.script), c.key) << c.script;
+}
+
+TEST(KeyScript, GroupsAndActions) {
+  std::string error;
+  auto groups = pc::ParseKeyScript("y<ahead>ab</ahead><swap a><Ctrl-Break>\n", &error);
+  ASSERT_TRUE(groups) << error;
+  ASSERT_EQ(groups->size(), 4u);
+  EXPECT_EQ((*groups)[0][0].key, 0x1579);
+  EXPECT_EQ((*groups)[1].size(), 2u);
+  EXPECT_EQ((*groups)[2][0].kind, Kind::kSwap);
+  EXPECT_EQ((*groups)[2][0].drive, 'A');
+  EXPECT_EQ((*groups)[3][0].kind, Kind::kCtrlBreak);
+}
+
+TEST(KeyScript, Errors) {
+  for (const char* bad :
+       {"<Nope>", "<Enter", "<ahead>a", "</ahead>", "<ahead><ahead></ahead>", "\x01", "\xE2\x82"}) {
+    std::string error;
+    EXPECT_FALSE(pc::ParseKeyScript(bad, &error)) << bad;
+    EXPECT_FALSE(error.empty()) << bad;
+  }
+}
+
+}  // namespace
