@@ -7,28 +7,37 @@
 
 namespace {
 
-// Shift-and-subtract division on 32-bit halves; the 32-bit case uses the CPU's own divide.
+// Shift-and-subtract division, kept on 32-bit halves so the compiler needs no 64-bit shifts or
+// 8-byte aligned stack slots for it; the 32-bit case uses the CPU's own divide.
 uint64_t DivideUnsigned(uint64_t dividend, uint64_t divisor, uint64_t* remainder) {
-  const uint32_t dividendHigh = static_cast<uint32_t>(dividend >> 32);
+  if (divisor == 0) platform::Terminate(255);  // what the CPU's divide fault would end in
+  uint32_t dividendHigh = static_cast<uint32_t>(dividend >> 32);
+  uint32_t dividendLow = static_cast<uint32_t>(dividend);
   const uint32_t divisorHigh = static_cast<uint32_t>(divisor >> 32);
+  const uint32_t divisorLow = static_cast<uint32_t>(divisor);
   if (dividendHigh == 0 && divisorHigh == 0) {
-    const uint32_t a = static_cast<uint32_t>(dividend);
-    const uint32_t b = static_cast<uint32_t>(divisor);
-    if (b == 0) platform::Terminate(255);  // what the CPU's divide fault would end in
-    *remainder = a % b;
-    return a / b;
+    *remainder = dividendLow % divisorLow;
+    return dividendLow / divisorLow;
   }
-  uint64_t quotient = 0;
-  uint64_t rest = 0;
-  for (int bit = 63; bit >= 0; --bit) {
-    rest = (rest << 1) | ((dividend >> bit) & 1);
-    if (rest >= divisor) {
-      rest -= divisor;
-      quotient |= static_cast<uint64_t>(1) << bit;
+  uint32_t quotientHigh = 0, quotientLow = 0;
+  uint32_t restHigh = 0, restLow = 0;
+  for (int bit = 0; bit < 64; ++bit) {
+    // rest:dividend <<= 1 (the rest holds at most `bit` bits of the dividend, so it never
+    // outgrows 64 bits)
+    restHigh = (restHigh << 1) | (restLow >> 31);
+    restLow = (restLow << 1) | (dividendHigh >> 31);
+    dividendHigh = (dividendHigh << 1) | (dividendLow >> 31);
+    dividendLow <<= 1;
+    quotientHigh = (quotientHigh << 1) | (quotientLow >> 31);
+    quotientLow <<= 1;
+    if (restHigh > divisorHigh || (restHigh == divisorHigh && restLow >= divisorLow)) {
+      restHigh -= divisorHigh + (restLow < divisorLow ? 1 : 0);
+      restLow -= divisorLow;
+      quotientLow |= 1;
     }
   }
-  *remainder = rest;
-  return quotient;
+  *remainder = (static_cast<uint64_t>(restHigh) << 32) | restLow;
+  return (static_cast<uint64_t>(quotientHigh) << 32) | quotientLow;
 }
 
 uint64_t Magnitude(int64_t value) {

@@ -213,6 +213,33 @@ void CheckCommandRunner(const char* self) {
   Check(rt::HeapIsSound(), "the heap after the children");
 }
 
+// Divisions the compiler hands to the 64-bit helpers; the operands are volatile so it cannot
+// work them out itself.
+void CheckWideDivision() {
+  struct Case {
+    uint64_t a, b, quotient, remainder;
+  };
+  static const Case unsignedCases[] = {
+      {0x123456789abcdef0ull, 0x12345, 0x100005b00205ull, 0xa497},
+      {0xffffffffffffffffull, 0x100000001ull, 0xffffffff, 0},
+      {1000, 7, 142, 6},
+      {0xffffffffffffffffull, 0x8000000000000001ull, 1, 0x7ffffffffffffffeull},
+      {0x8000000000000000ull, 0xffffffffffffffffull, 0, 0x8000000000000000ull},
+  };
+  for (const Case& c : unsignedCases) {
+    volatile uint64_t a = c.a;
+    volatile uint64_t b = c.b;
+    Check(a / b == c.quotient, "64-bit unsigned division");
+    Check(a % b == c.remainder, "64-bit unsigned remainder");
+  }
+  volatile int64_t x = -1000000000007ll;
+  volatile int64_t y = 12345;
+  Check(x / y == -81004455 && x % y == -3032, "64-bit division of a negative number");
+  x = 7000000000000ll;
+  y = -3;
+  Check(x / y == -2333333333333ll && x % y == 1, "64-bit division by a negative number");
+}
+
 int Child(int argc, char** argv) {
   // argv: path, "/C", "child", file, more...
   rt::Stream* out = rt::Open(argv[3], "w");
@@ -273,6 +300,7 @@ int main(int argc, char** argv) {
 
   logFile = rt::Open("RTTEST.LOG", "w");
   if (logFile == nullptr) return 255;
+  CheckWideDivision();
   CheckHeap();
   CheckStreams();
   CheckEnvironment();
