@@ -7,18 +7,14 @@
 
 #include "platform/seam.h"
 #include "runtime/runtime.h"
-#include "virtual_pc.h"
+#include "runtime_fixture.h"
 
 namespace {
 
 using namespace std::string_literals;
 
-class Arguments : public VirtualPcTest {
+class Arguments : public RuntimeTest {
  protected:
-  void SetUp() override {
-    VirtualPcTest::SetUp();
-    rt::ResetState();
-  }
   // Gives the program an environment block of its own: `strings` then the path after them.
   void SetEnvironment(const std::string& strings, const std::string& path, uint16_t count = 1) {
     platform::Registers regs{};

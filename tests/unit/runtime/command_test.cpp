@@ -6,36 +6,18 @@
 
 #include "platform/seam.h"
 #include "runtime/runtime.h"
-#include "virtual_pc.h"
+#include "runtime_fixture.h"
 
 namespace {
 
-class CommandRunner : public VirtualPcTest {
+class CommandRunner : public RuntimeTest {
  protected:
-  void SetUp() override {
-    VirtualPcTest::SetUp();
-    rt::ResetState();
-  }
-  void TearDown() override {
-    rt::ResetState();
-    VirtualPcTest::TearDown();
-  }
   std::vector<std::string> Commands() {
     std::vector<std::string> out;
     for (const std::string& e : machine().events()) {
       if (e.rfind("exec: ", 0) == 0) out.push_back(e.substr(6));
     }
     return out;
-  }
-  // The strings of an environment block, joined by '|'.
-  static std::string Strings(uint16_t segment) {
-    std::string text;
-    for (uint16_t at = 0;
-         platform::PeekByte(segment, at) != 0 || platform::PeekByte(segment, at + 1) != 0; ++at) {
-      const char c = static_cast<char>(platform::PeekByte(segment, at));
-      text += c == '\0' ? '|' : c;
-    }
-    return text;
   }
 };
 
@@ -66,7 +48,7 @@ TEST_F(CommandRunner, ShrinksTheProgramAndGivesTheChildItsEnvironment) {
   ASSERT_GE(shrink, 0);
   ASSERT_GT(exec, shrink) << "the block is shrunk before EXEC";
   ASSERT_GT(release, exec) << "the child's environment is given back after it";
-  EXPECT_EQ(Strings(environment), "COMSPEC=Z:\\COMMAND.COM|TRV=child sees this");
+  EXPECT_EQ(EnvironmentStrings(environment), "COMSPEC=Z:\\COMMAND.COM|TRV=child sees this");
 }
 
 TEST_F(CommandRunner, ACommandOf123CharactersFitsAnd124DoNot) {

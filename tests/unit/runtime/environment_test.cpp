@@ -6,34 +6,19 @@
 
 #include "platform/seam.h"
 #include "runtime/runtime.h"
-#include "virtual_pc.h"
+#include "runtime_fixture.h"
 
 namespace {
 
-class Environment : public VirtualPcTest {
+class Environment : public RuntimeTest {
  protected:
-  void SetUp() override {
-    VirtualPcTest::SetUp();
-    rt::ResetState();
-  }
-  void TearDown() override {
-    rt::ResetState();
-    VirtualPcTest::TearDown();
-  }
   std::string Value(const char* name) {
     const char* value = rt::GetEnv(name);
     return value == nullptr ? "(none)" : value;
   }
-  // The strings of the block in emulated memory, joined by '|'.
+  // The strings of the block DOS gave the program.
   std::string Block() {
-    const uint16_t segment = platform::PeekWord(platform::PspSegment(), 0x2c);
-    std::string text;
-    for (uint16_t at = 0;
-         platform::PeekByte(segment, at) != 0 || platform::PeekByte(segment, at + 1) != 0; ++at) {
-      const char c = static_cast<char>(platform::PeekByte(segment, at));
-      text += c == '\0' ? '|' : c;
-    }
-    return text;
+    return EnvironmentStrings(platform::PeekWord(platform::PspSegment(), 0x2c));
   }
 };
 

@@ -6,20 +6,12 @@
 
 #include "platform/host/host.h"
 #include "runtime/runtime.h"
-#include "virtual_pc.h"
+#include "runtime_fixture.h"
 
 namespace {
 
-class Streams : public VirtualPcTest {
+class Streams : public RuntimeTest {
  protected:
-  void SetUp() override {
-    VirtualPcTest::SetUp();
-    rt::ResetState();
-  }
-  void TearDown() override {
-    rt::ResetState();
-    VirtualPcTest::TearDown();
-  }
   std::string ReadAll(rt::Stream* s) {
     std::string text;
     for (int c; (c = rt::GetC(s)) != -1;) text += static_cast<char>(c);
