@@ -3,6 +3,6 @@
 
 #include "lib/types.h"
 
-// TRUE when every file that the specification `filesToCopy` (A:\*.*) names is found under the
+// TRUE when every file that the pattern `filesToCopy` (A:\*.*) names is found under the
 // copy target `target` (C:\TRV) with the same size. Uses DOS find first and next.
 BOOLEAN CopyArrived(const char* filesToCopy, const char* target);
