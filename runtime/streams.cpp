@@ -167,8 +167,10 @@ namespace rt {
 
 Stream* Open(const char* name, const char* mode) {
   if (name == nullptr || mode == nullptr || strlen(name) > kMaxName) return nullptr;
+  // Mode letters in either case: callers such as OpenPath pass "W".
+  const char kind = (mode[0] >= 'A' && mode[0] <= 'Z') ? static_cast<char>(mode[0] + 32) : mode[0];
   uint8_t flags = 0;
-  switch (mode[0]) {
+  switch (kind) {
     case 'r':
       flags = kReadable;
       break;
@@ -193,11 +195,11 @@ Stream* Open(const char* name, const char* mode) {
       (flags & kReadable) && (flags & kWritable) ? 2 : ((flags & kWritable) ? 1 : 0);
   uint16_t error = 0;
   int handle;
-  if (mode[0] == 'w') {
+  if (kind == 'w') {
     handle = OpenHandle(name, 0x3c00, &error);
   } else {
     handle = OpenHandle(name, static_cast<uint16_t>(0x3d00 | access), &error);
-    if (handle < 0 && mode[0] == 'a' && error == 2) handle = OpenHandle(name, 0x3c00, &error);
+    if (handle < 0 && kind == 'a' && error == 2) handle = OpenHandle(name, 0x3c00, &error);
   }
   if (handle < 0) {
     Free(stream);

@@ -27,11 +27,24 @@ TEST_F(Streams, ModesOpenCreateTruncateAndAppend) {
     std::string after;  // the file after writing "new" and closing
   };
   const Case cases[] = {
-      {"r", false, false, ""},     {"r", true, true, "old"},     {"rb", true, true, "old"},
-      {"r+", false, false, ""},    {"r+", true, true, "new"},    {"w", false, true, "new"},
-      {"w", true, true, "new"},    {"wb+", true, true, "new"},   {"a", false, true, "new"},
-      {"a", true, true, "oldnew"}, {"a+", true, true, "oldnew"}, {"ab", true, true, "oldnew"},
-      {"x", true, false, "old"},   {"", true, false, "old"},
+      {"r", false, false, ""},
+      {"r", true, true, "old"},
+      {"rb", true, true, "old"},
+      {"r+", false, false, ""},
+      {"r+", true, true, "new"},
+      {"w", false, true, "new"},
+      {"w", true, true, "new"},
+      {"wb+", true, true, "new"},
+      {"a", false, true, "new"},
+      {"a", true, true, "oldnew"},
+      {"a+", true, true, "oldnew"},
+      {"ab", true, true, "oldnew"},
+      {"x", true, false, "old"},
+      {"", true, false, "old"},
+      // Upper-case mode letters mean the same.
+      {"R", true, true, "old"},
+      {"W", false, true, "new"},
+      {"A", true, true, "oldnew"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode + std::string(c.exists ? " on an existing file" : " on a missing file"));
@@ -40,7 +53,8 @@ TEST_F(Streams, ModesOpenCreateTruncateAndAppend) {
     rt::Stream* s = rt::Open("C:\\T.TXT", c.mode);
     ASSERT_EQ(s != nullptr, c.opens);
     if (s != nullptr) {
-      const bool writable = c.mode[0] != 'r' || std::string(c.mode).find('+') != std::string::npos;
+      const bool writable =
+          (c.mode[0] | 0x20) != 'r' || std::string(c.mode).find('+') != std::string::npos;
       EXPECT_EQ(rt::Write("new", 1, 3, s), writable ? 3u : 0u);
       EXPECT_EQ(rt::Close(s), 0);
     }

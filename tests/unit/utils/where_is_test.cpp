@@ -144,13 +144,17 @@ TEST_F(WhereIsTest, OpenPathReadsWhereTheFileIs) {
 }
 
 TEST_F(WhereIsTest, OpenPathWritesANewFileBesideTheOtherOne) {
-  std::string location = "DTOOL.COM", name = "NEW.CFG", mode = "w";
-  rt::Stream* stream = OpenPath(U(location), U(name), U(mode));
-  ASSERT_NE(stream, nullptr);
-  rt::PutS("made", stream);
-  EXPECT_EQ(CloseFile(stream), 0);
-  EXPECT_EQ(ReadFile('D', "UTIL\\NEW.CFG"), "made");
-  EXPECT_FALSE(Exists('C', "NEW.CFG"));
+  for (const char* method : {"w", "W"}) {
+    SCOPED_TRACE(method);
+    std::string location = "DTOOL.COM", name = "NEW.CFG", mode = method;
+    rt::Stream* stream = OpenPath(U(location), U(name), U(mode));
+    ASSERT_NE(stream, nullptr);
+    rt::PutS("made", stream);
+    EXPECT_EQ(CloseFile(stream), 0);
+    EXPECT_EQ(ReadFile('D', "UTIL\\NEW.CFG"), "made");
+    EXPECT_FALSE(Exists('C', "NEW.CFG"));
+    std::filesystem::remove(Folder('D') / "UTIL" / "NEW.CFG");
+  }
 }
 
 TEST_F(WhereIsTest, OpenPathWritesAnExistingFileWhereItIs) {
