@@ -20,12 +20,14 @@ int main(int argc, char** argv) {
     fputs(pc::kUsage, stdout);
     return 0;
   }
+  // Without a key script the terminal drives the run; without a terminal either, the run is
+  // headless with no keys (a program that waits for one ends with "out of keys").
   std::unique_ptr<pc::TerminalFrontEnd> terminal;
   if (!line.run.keys) {
     terminal = std::make_unique<pc::TerminalFrontEnd>();
     if (!terminal->Usable(&error)) {
-      fprintf(stderr, "dospc: %s (use --keys to run headless)\n", error.c_str());
-      return pc::kStatusUsage;
+      terminal.reset();
+      line.run.keys = "";
     }
   }
   pc::RunResult result = pc::Run(line.run, terminal.get());

@@ -28,7 +28,6 @@ TEST_F(DospcTest, OwnFailuresSayWhyWithTheirStatus) {
       {"--drive C=c --keys '' --max-instructions 1000 'C:\\LOOP.COM'", 126, "instruction limit"},
       {"--drive C=c --keys '<Nope>' 'C:\\EXIT42.COM'", 125, "unknown key <Nope>"},
       {"--drive C=c --free D=10 --keys '' 'C:\\EXIT42.COM'", 125, "not mapped"},
-      {"--drive C=c 'C:\\EXIT42.COM'", 125, "must be a terminal"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Dospc(c.args), c.status) << c.args;
@@ -73,6 +72,11 @@ TEST_F(DospcTest, EnvironmentEdits) {
   EXPECT_EQ(Dospc("--drive C=c --keys '' --unset COMSPEC --env A=1 --screen s.txt 'C:\\ENV.COM'"),
             0);
   EXPECT_EQ(Read("s.txt").substr(0, 6), "A=1;  ");
+}
+
+TEST_F(DospcTest, WithoutKeysOrTerminalTheRunIsHeadless) {
+  EXPECT_EQ(Dospc("--drive C=c 'C:\\EXIT42.COM'"), 42);
+  EXPECT_EQ(Dospc("--drive C=c 'C:\\KEYS.COM'"), 127);
 }
 
 TEST_F(DospcTest, ResidentProgramsFirst) {
