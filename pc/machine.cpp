@@ -472,6 +472,13 @@ int Machine::OnInterrupt(uint8_t number, unsigned type) {
       uint16_t callerFlags = Read16(Linear(ss(), uint16_t(sp() + 4)));
       SetFlag(kInterrupt, (callerFlags & kInterrupt) != 0);
       uint8_t vector = uint8_t(fromIp / kStubSize);
+      // A call that reached the stub without an INT through the table (a far call through the
+      // vector, or a handler that calls the old vector) is logged here.
+      if (!(lastDispatch_.valid && lastDispatch_.number == vector && lastDispatch_.ss == ss() &&
+            lastDispatch_.sp == sp())) {
+        LogInterrupt(vector, false);
+      }
+      lastDispatch_ = {};
       if (services_[vector]) services_[vector](*this);
       return 1;
     }
@@ -500,6 +507,7 @@ int Machine::OnInterrupt(uint8_t number, unsigned type) {
     return 1;
   }
   LogInterrupt(number, false);
+  lastDispatch_ = {number, ss(), uint16_t(sp() - 6), true};
   return 0;
 }
 
@@ -532,6 +540,7 @@ bool Machine::CallInterruptWithCpu(uint8_t number) {
   uint32_t backIp = emu_->x86.R_EIP;
   LogInterrupt(number, true);
   Call call;
+  lastDispatch_ = {number, ss(), uint16_t(sp() - 6), true};
   uint16_t before = sp();
   Push16(flags());
   Push16(returnTrap_.segment);

@@ -310,6 +310,13 @@ class Machine {
   std::vector<Trap> traps_;
   std::vector<Call*> calls_;
   FarPtr returnTrap_;
+  struct Dispatch {
+    uint8_t number = 0;
+    uint16_t ss = 0;
+    uint16_t sp = 0;
+    bool valid = false;
+  };
+  Dispatch lastDispatch_;  // the last INT logged, to know its stub call when it arrives
   Stop stop_ = Stop::kNone;
   int exitStatus_ = 0;
   std::string stopMessage_;
