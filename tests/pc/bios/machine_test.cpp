@@ -113,6 +113,19 @@ TEST_F(MachineTest, CliAndStiInEmulatedCodeAreRecorded) {
   EXPECT_TRUE(events[3].enabled);
 }
 
+TEST_F(MachineTest, EachCallIsLoggedOnceHoweverItReachesTheBios) {
+  // pushf; call far [cs:40h] (the BIOS stub of INT 10h); int 10h; iret
+  Hook(0x60, {0x9C, 0x2E, 0xFF, 0x1E, 0x40, 0x00, 0xCD, 0x10, 0xCF});
+  machine().Write16(pc::Machine::Linear(0x1000, 0x40), 0x10 * 8);
+  machine().Write16(pc::Machine::Linear(0x1000, 0x42), 0xF000);
+  platform::Registers r{};
+  r.ax = 0x0E41;
+  platform::Interrupt(0x60, r);
+  ASSERT_EQ(Interrupts(0x10).size(), 2u);
+  EXPECT_FALSE(Interrupts(0x10)[0].native);
+  EXPECT_EQ(RowText(0).substr(0, 2), "AA");
+}
+
 TEST_F(MachineTest, InstructionsAreCounted) {
   Hook(0x60, {0x90, 0x90, 0x90, 0xCF});
   uint64_t before = machine().instructions();
