@@ -59,6 +59,10 @@ TEST_F(ProgramsTest, ExeWithARelocationStartsAfterThePrefix) {
   EXPECT_EQ(RunProgram("C:\\RELOC.EXE").status, 42);
 }
 
+TEST_F(ProgramsTest, ExeWithoutRelocationsAndItsOwnStackSegment) {
+  EXPECT_EQ(RunProgram("C:\\NORELOC.EXE").status, 42);
+}
+
 TEST_F(ProgramsTest, ExecPassesTheChildsExitCode) {
   EXPECT_EQ(RunProgram("C:\\EXEC.COM").status, 43);
 }
