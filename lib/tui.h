@@ -2,6 +2,7 @@
 #pragma once
 
 #include "types.h"
+
 #include "keyboard/keyboard.h"
 #include "lists/lists.h"
 #include "screen/screen.h"
