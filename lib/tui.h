@@ -1,11 +1,10 @@
 // The library's common header: shared types and the public operations of every module.
 #pragma once
 
-#include "types.h"
-
 #include "keyboard/keyboard.h"
 #include "lists/lists.h"
 #include "screen/screen.h"
 #include "textlib/textlib.h"
+#include "types.h"
 #include "utils/utils.h"
 #include "windows/windows.h"
