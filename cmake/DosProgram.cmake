@@ -3,9 +3,11 @@
 #   add_dos_library(<target> <sources...>)
 #       An OBJECT library compiled for real mode (tiny model: code, data and stack in one segment).
 #   add_dos_program(<target> OUTPUT <NAME.COM|NAME.EXE> SOURCES <sources...>
-#                   [LIBRARIES <dos libraries...>] [STARTUP <crt0 object target>] [SCRIPT <ld script>])
+#                   [LIBRARIES <dos libraries...>] [ARCHIVES <static library targets...>]
+#                   [STARTUP <crt0 object target>] [SCRIPT <ld script>])
 #       Links the sources and libraries with the start-up code for the format the extension names
-#       and flattens the result into ${TORVANE_DOS_DIR}/<NAME>.
+#       and flattens the result into ${TORVANE_DOS_DIR}/<NAME>. LIBRARIES are object libraries
+#       (every object linked, unused sections dropped); ARCHIVES are static libraries searched last.
 #
 # Without -march=i386 the compiler emits CMOV, which hangs on DOSBox; the code needs a 386.
 
@@ -27,7 +29,7 @@ function(add_dos_library target)
 endfunction()
 
 function(add_dos_program target)
-  cmake_parse_arguments(P "" "OUTPUT;STARTUP;SCRIPT" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(P "" "OUTPUT;STARTUP;SCRIPT" "SOURCES;LIBRARIES;ARCHIVES" ${ARGN})
   string(TOUPPER "${P_OUTPUT}" output)
   get_filename_component(ext "${output}" LAST_EXT)
   if(ext STREQUAL ".COM")
@@ -54,8 +56,12 @@ function(add_dos_program target)
     list(APPEND objects $<TARGET_OBJECTS:${lib}>)
   endforeach()
 
+  foreach(archive IN LISTS P_ARCHIVES)
+    list(APPEND objects $<TARGET_FILE:${archive}>)
+  endforeach()
+
   # The link reruns when any object changes, not only when a target is rebuilt.
-  set(depends ${P_SCRIPT} ${P_STARTUP} ${P_LIBRARIES} ${objects})
+  set(depends ${P_SCRIPT} ${P_STARTUP} ${P_LIBRARIES} ${P_ARCHIVES} ${objects})
   if(P_SOURCES)
     list(APPEND depends ${target}_objects)
   endif()
