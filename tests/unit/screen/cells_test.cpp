@@ -231,6 +231,50 @@ TEST_F(ScreenTest, BiosReadLeavesTheCursorOnTheCellRead) {
   EXPECT_EQ(CursorColumn(), 5);
 }
 
+// A byte touched at the very end of a retrace would still snow, so a retrace already under way is
+// waited out and the access waits for the next one; interrupts come back on after each byte.
+TEST_F(ScreenTest, SynchronisedAccessWaitsOutARetraceUnderWay) {
+  struct Case {
+    const char* name;
+    void (*access)();
+    size_t bytes;
+  };
+  const Case cases[] = {
+      {"colorout", [] { colorout(2 * 81, 'o'); }, 1},
+      {"colorin", [] { colorin(2 * 81); }, 1},
+      {"__ScnOutC", [] { __ScnOutC('w', 0x1E); }, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(Adapter::kCga);
+    ScnCurOff();
+    while ((InPort(0x3DA) & 1) == 0) {
+    }
+    ForgetCalls();
+    c.access();
+
+    // Each byte: polls that still see the retrace under way, polls of the drawing time, and the
+    // first poll of the next retrace; nothing starts inside a retrace and stops there.
+    const std::vector<pc::PortRecord>& polls = machine().portLog();
+    ASSERT_FALSE(polls.empty());
+    EXPECT_EQ(polls.front().value & 1, 1) << "the test starts inside a retrace";
+    size_t retraceStarts = 0;
+    for (size_t i = 1; i < polls.size(); ++i) {
+      if ((polls[i].value & 1) != 0 && (polls[i - 1].value & 1) == 0) ++retraceStarts;
+    }
+    EXPECT_EQ(retraceStarts, c.bytes) << "each byte waits for a retrace to begin";
+    EXPECT_EQ(polls.back().value & 1, 1);
+
+    const std::vector<pc::FlagEvent>& flags = machine().flagEvents();
+    ASSERT_EQ(flags.size(), 2 * c.bytes);
+    for (size_t i = 0; i < flags.size(); ++i) {
+      EXPECT_EQ(flags[i].enabled, i % 2 == 1) << "disabled for one byte, then enabled again";
+    }
+    EXPECT_TRUE(machine().InterruptsEnabled());
+    EXPECT_EQ(SnowCount(), 0u);
+  }
+}
+
 TEST_F(ScreenTest, ColourBytesAreSynchronisedUnlessSnowFree) {
   Start(Adapter::kCga);
   ForgetCalls();
