@@ -82,6 +82,8 @@ Result Workspace::Start(const InstallRun& run) {
   options.stderrFile = out / "stderr";
   options.logFile = out / "log";
 
+  options.logInterrupts = run.watchRow12;
+
   Result result;
   pc::RunResult ran = pc::Run(options);
   result.status = ran.status;
@@ -90,6 +92,13 @@ Result Workspace::Start(const InstallRun& run) {
     result.videoMode = ran.machine->Read8(0x449);
     pc::FarPtr breakVector = ran.machine->Vector(0x1B);
     result.ctrlBreakVector = uint32_t(breakVector.segment) << 16 | breakVector.offset;
+    constexpr uint32_t kRow12 = 0xB8000 + 12 * 160;
+    for (const pc::VideoAccess& access : ran.machine->videoAccesses()) {
+      if (access.write && access.address >= kRow12 && access.address < kRow12 + 160 &&
+          (access.address - kRow12) % 2 == 0) {
+        result.row12Writes += static_cast<char>(access.value);
+      }
+    }
   }
   result.log = ReadFile(out / "log");
   for (const std::string& line : Lines(result.log)) {

@@ -25,6 +25,7 @@ struct InstallRun {
   std::optional<uint64_t> freeOnC;                  // --free C=BYTES
   // --env NAME=VALUE (a value) and --unset NAME (none), in order.
   std::vector<std::pair<std::string, std::optional<std::string>>> environment;
+  bool watchRow12 = false;  // log the machine's text-buffer writes for Result::row12Writes
 };
 
 struct Result {
@@ -37,6 +38,9 @@ struct Result {
   std::string errors;               // what the installer wrote to standard error
   std::vector<std::string> screen;  // the 25 rows at the end
   std::vector<std::vector<std::string>> snapshots;  // the rows at each key wait
+  // Every character byte written straight into text row 12 of B800h, in the order written
+  // (only with InstallRun::watchRow12): what flashed by between two key waits.
+  std::string row12Writes;
 };
 
 class Workspace {

@@ -301,6 +301,32 @@ TEST_F(Installer, WrongDisketteBringsTheSamePromptBack) {
   EXPECT_EQ(FilesUnder(ws.CDrive() / "TRV"), Installed(kNovellSet, "IPX"));
 }
 
+TEST_F(Installer, WrongDisketteFlashesOneMomentPleaseBetweenThePrompts) {
+  InstallRun run;
+  run.keys = "y<Enter>k" + SwapAndPress(4) + "<Enter>";
+  run.watchRow12 = true;
+  Result r = ws.Start(run);
+  EXPECT_EQ(r.status, 0);
+  // Each key at the Star IPX prompt shows "One moment please..." while the marker is looked
+  // for: twice with the wrong diskette in, once with the right one.
+  const std::string prompt = "Insert the Star IPX diskette.";
+  const std::string moment = "One moment please...";
+  const std::string writes = r.row12Writes;
+  size_t at = writes.find(prompt);
+  int moments = 0;
+  while (at != std::string::npos) {
+    size_t next = writes.find(moment, at);
+    if (next == std::string::npos) break;
+    ++moments;
+    at = writes.find(prompt, next);
+    if (at != std::string::npos) {
+      EXPECT_LT(next, at);
+    }
+  }
+  EXPECT_EQ(moments, 3);
+  EXPECT_EQ(FilesUnder(ws.CDrive() / "TRV"), Installed(kNovellSet, "IPX"));
+}
+
 TEST_F(Installer, EscAtADiskettePromptKeepsWhatWasCopied) {
   struct {
     const char* keys;
