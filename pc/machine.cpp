@@ -7,6 +7,7 @@
 #include "pc/bios/bios.h"
 #include "pc/bios/keyboard.h"
 #include "pc/bios/video.h"
+#include "pc/cpu/shifts.h"
 #include "pc/screen_text.h"
 
 namespace pc {
@@ -37,7 +38,7 @@ struct Machine::Call {
 // Bridges from the C callbacks of the CPU library into the machine's private members.
 struct MachineAccess {
   static int Interrupt(Machine& m, uint8_t num, unsigned type) { return m.OnInterrupt(num, type); }
-  static void Code(Machine& m) { m.OnCode(); }
+  static bool Code(Machine& m) { return m.OnCode(); }
 };
 
 namespace {
@@ -80,9 +81,9 @@ int Intr(x86emu_t* emu, uint8_t num, unsigned type) {
   return MachineAccess::Interrupt(Of(emu), num, type);
 }
 
+// A nonzero result ends the CPU library's run before the instruction at CS:IP.
 int CodeCheck(x86emu_t* emu) {
-  MachineAccess::Code(Of(emu));
-  return 0;
+  return MachineAccess::Code(Of(emu)) ? 1 : 0;
 }
 
 }  // namespace
@@ -511,12 +512,16 @@ int Machine::OnInterrupt(uint8_t number, unsigned type) {
   return 0;
 }
 
-void Machine::OnCode() {
-  if (!logging_) return;
-  uint8_t op = Read8(emu_->x86.R_CS_BASE + emu_->x86.R_EIP);
-  if ((op == 0xFA || op == 0xFB) && flagEvents_.size() < config_.logLimit) {
-    flagEvents_.push_back({op == 0xFB, instructions(), false});
+bool Machine::OnCode() {
+  if (logging_) {
+    uint8_t op = Read8(emu_->x86.R_CS_BASE + emu_->x86.R_EIP);
+    if ((op == 0xFA || op == 0xFB) && flagEvents_.size() < config_.logLimit) {
+      flagEvents_.push_back({op == 0xFB, instructions(), false});
+    }
   }
+  // A shift run here ends the CPU library's run (RunLoop starts the next), so that the
+  // instruction after it comes through here too.
+  return RunShift(*this);
 }
 
 uint16_t Machine::CallInterrupt(uint8_t number, Regs& r) {

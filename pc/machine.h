@@ -298,7 +298,7 @@ class Machine {
   void InstallDefaults();
   void RunLoop(Call* until);
   int OnInterrupt(uint8_t number, unsigned type);
-  void OnCode();
+  bool OnCode();  // true: the instruction at CS:IP ran here
   void OnReturnTrap();
   void LogInterrupt(uint8_t number, bool native);
   void NoteVideoAccess(uint32_t linear, uint8_t value, bool write);
