@@ -5,6 +5,7 @@
 #include "platform/seam.h"
 #include "runtime/dos.h"
 #include "runtime/runtime.h"
+#include "runtime/text.h"
 
 namespace {
 
@@ -152,6 +153,13 @@ bool HeapIsSound() {
     at += size;
   }
   return at == End() && nextFree == nullptr;
+}
+
+char* DuplicateString(const char* text) {
+  const size_t size = strlen(text) + 1;
+  char* copy = static_cast<char*>(Allocate(size));
+  if (copy != nullptr) memcpy(copy, text, size);
+  return copy;
 }
 
 }  // namespace rt

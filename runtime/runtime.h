@@ -13,6 +13,8 @@ namespace rt {
 // leaves the heap as it was.
 void* Allocate(size_t size);
 void Free(void* block);
+// A heap copy of a NUL-terminated text, or null when memory is exhausted.
+char* DuplicateString(const char* text);
 // Tests: let the next `successes` allocations succeed and every later one fail; -1 turns it off.
 void FailAllocationsAfter(int successes);
 // Tests: true when the heap's blocks tile its area and the free list matches them.

@@ -1,0 +1,58 @@
+// Public operations of keyboard macros, the command key and the command style.
+//
+// Macros live in memory under the printable name of their key (KbdMapKey). KbdGetC, declared
+// with the driver, runs them: Alt = records, Alt - ends a recording, a key with a macro replays.
+#pragma once
+
+#include <stdint.h>
+
+#include "../lists/lists.h"
+#include "../types.h"
+
+// One macro. The record owns its name and its keys.
+typedef struct KeyRecord {
+  BOOLEAN KrIsKeyMacro;  // FALSE in every record the library makes; never read
+  unsigned char* KrName;
+  int16_t KrStyle;  // the command style given when the macro was made
+  int16_t* KrKeys;  // null while the macro has no key
+  int16_t KrKeyCount;
+  struct KeyRecord* KrNextKeyRecord;
+} KEYRECORD;
+
+// Command styles.
+constexpr int16_t kNoviceStyle = 1;
+constexpr int16_t kExpertStyle = 2;
+
+// The key codes of the recorder.
+constexpr int16_t kKeyAltEquals = 259;
+constexpr int16_t kKeyAltMinus = 258;
+
+// The dialogue Alt = opens: asks for the key to define, then records under its name.
+void StartRecordingMacro();
+// TRUE while a Ctrl key is held down (BIOS keyboard flags, bit 2).
+BOOLEAN CtrlKeyIsPressed();
+
+// Making and removing macros.
+void KbdRecord(unsigned char* RecordName, int16_t EndKey, int16_t RecStyle,
+               unsigned char* EndMessage);
+void KbdStopRecording();
+void KbdPreRecord(unsigned char* RecordName, int16_t RecStyle, int16_t* Keys, int16_t KeyCount);
+void KbdDeleteRecord(unsigned char* RecordName);
+BOOLEAN KbdRecordChanged();
+
+// Replaying and querying.
+void KbdReplay(unsigned char* RecordName);
+void KbdGetStyle(unsigned char* RecordName, int16_t* RecStyle);
+// The names of every macro, oldest first, in a list the module keeps (null when there is none).
+void KbdGetNames(STRINGLIST* ListStart);
+void KbdFreeNames();
+
+// The command style after a replay: menus and the command box carry out a pending change.
+BOOLEAN KbdStyleChngPending();
+void KbdChngStyle();
+
+// The command key, and the command style (1 novice, 2 expert) pushed to menus and sheets.
+void CmdSetCommandKey(int16_t NewCommandKey);
+int16_t CmdGetCommandKey();
+void CmdSetCmdStyle(int16_t NewStyle);
+int16_t CmdGetCmdStyle();

@@ -1,0 +1,52 @@
+// Public operations of the menu bar: up to 10 pull-down menus of up to 15 options on row 0,
+// each option with a hot key, in the novice or the expert style.
+//
+// Menus and options are numbered from 1 here; the records and the globals count from 0.
+#pragma once
+
+#include <stdint.h>
+
+#include "../types.h"
+#include "../windows/windows.h"
+
+typedef int16_t MenuSpecifier;
+
+constexpr int16_t kMenuSlots = 10;
+constexpr int16_t kMenuOptionSlots = 16;  // the record's arrays; a menu takes at most 15 options
+constexpr int16_t kMenuMaxOptions = 15;
+
+struct Menu {
+  unsigned char* title;                      // owned copy
+  unsigned char* options[kMenuOptionSlots];  // owned copies; null from optionCount on
+  int16_t hotKeys[kMenuOptionSlots];
+  int16_t row;     // always 0
+  int16_t column;  // where the title's field on the bar begins
+  int16_t width;   // inner width of the drop-down box
+  int16_t optionCount;
+  int16_t lastAnswer;  // 0-based option last chosen in the box
+};
+
+extern Menu* pullDownMenus[kMenuSlots];
+extern int16_t menuCount;
+extern WindowSpecifier menuOptionsWindow;
+extern int16_t totalTitleWidth;
+extern int16_t menuExpertUser;  // 0 novice, 1 expert
+
+void MenuInit(BOOLEAN* ok);
+void MenuTerm();
+void MenuCreate(unsigned char* menuTitle, MenuSpecifier* menuIndex, BOOLEAN* ok);
+void MenuOption(MenuSpecifier menuIndex, unsigned char* anAnswer, int16_t hotKey, BOOLEAN* ok);
+void MenuStart();
+void MenuEnd();
+void MenuSetUserStyle(int16_t Style);
+void MenuDeEmphasize();
+void MenuEmphasize();
+BOOLEAN MenuIsHotKey(int16_t hotKey);
+void MenuMapHotKey(int16_t hotKey, int16_t* index, int16_t* answer);
+int16_t MenuActiveIndex();
+void MenuSetActiveIndex(int16_t newIndex);
+int16_t MenuActiveOption();
+void MenuSetActiveOption(int16_t newIndex);
+
+// Runs the bar until an option is chosen: its menu and option, both from 1.
+void MenuDo(int16_t* menuIndex, int16_t* answer);

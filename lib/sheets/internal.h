@@ -1,0 +1,47 @@
+// State and workers shared by the sheet library's files, kept out of the public header. The unit
+// tests include it to bring the library back to its start values and to reach the workers.
+#pragma once
+
+#include "sheets.h"
+
+namespace sheet {
+
+// The pointer is on: every slot drawn while it is set is drawn with the pointer.
+extern BOOLEAN PointerIsOn;
+// The answer to the question just asked was picked with its key letter.
+extern BOOLEAN SingleKeySelection;
+
+// The question and answer the accessors work on.
+StructQuestion& Question();
+
+// Scanner.
+void CmdSetCommand(unsigned char* NewSheet);
+void ScanSection(int16_t* StringIndex);
+void ScanQuestion(int16_t* StringIndex);
+void ScanAnswer(int16_t* StringIndex);
+
+// Asking.
+void _CmdAskQuestion(BOOLEAN* NextSection, BOOLEAN* PrevQuestion);
+void AskSelection(BOOLEAN* PrevQuestion, BOOLEAN* NextQuestion, BOOLEAN* NextSection);
+void SetKeySelection(int16_t Key, int16_t* CurrentResponse, BOOLEAN* NextQuestion);
+void AskString(BOOLEAN* PrevQuestion, BOOLEAN* NextQuestion, BOOLEAN* NextSection);
+
+// Answer lists and slots.
+void _CmdOutList(STRINGLIST AnswerList, int16_t FirstAnswerShown);
+void _CmdMark(int16_t Position);
+void _Scroll(int16_t Answer);
+void PointTo(int16_t Position);
+void Show(int16_t SectionIndex, int16_t QuestionIndex, int16_t AnswerIndex);
+void _Show(int16_t StartRow, int16_t StartColumn, unsigned char* AnswerString, int16_t AnswerIndex,
+           int16_t* Count);
+
+// Help.
+BOOLEAN CmdPauseHelp();
+void CmdDrawHelpBox();
+void CmdRmvHelpBox();
+
+// Tests: the whole library back to its start values (answer copies and strings are dropped,
+// not freed).
+void ResetState();
+
+}  // namespace sheet
