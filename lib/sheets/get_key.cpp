@@ -1,7 +1,7 @@
 // Every key the sheet library reads: a menu hot key backs out of the whole sheet as Esc.
+#include "internal.h"
 #include "lib/keyboard/keyboard.h"
 #include "lib/menus/menus.h"
-#include "sheets.h"
 
 namespace {
 
@@ -14,7 +14,12 @@ int16_t CmdGetKey() {
   const int16_t key = KbdGetC();
   if (MenuIsHotKey(key)) {
     HotKeyHit = TRUE;
+    sheet::HotKey = key;
     return kEsc;
   }
   return key;
+}
+
+int16_t CmdHotKey() {
+  return sheet::HotKey;
 }

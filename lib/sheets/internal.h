@@ -10,6 +10,8 @@ namespace sheet {
 extern BOOLEAN PointerIsOn;
 // The answer to the question just asked was picked with its key letter.
 extern BOOLEAN SingleKeySelection;
+// The menu hot key CmdGetKey last turned into Esc.
+extern int16_t HotKey;
 
 // The question and answer the accessors work on.
 StructQuestion& Question();

@@ -86,6 +86,9 @@ void CmdRmvCommandBox();
 int16_t CmdShowCommand(int32_t SheetSelector);      // 1, or -1
 int16_t CmdShowErrorMessage(int32_t ErrorMessage);  // always -1
 int16_t CmdGetKey();                                // a menu hot key comes back as Esc
+// The menu hot key that backed out of the sheet while HotKeyHit is set, so the application can
+// act on it (MenuMapHotKey) without the user pressing it again; 0 before any.
+int16_t CmdHotKey();
 
 // Accessors.
 void CmdSetSection(int16_t NewSection);

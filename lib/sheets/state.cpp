@@ -25,6 +25,7 @@ namespace sheet {
 
 BOOLEAN PointerIsOn = FALSE;
 BOOLEAN SingleKeySelection = FALSE;
+int16_t HotKey = 0;
 
 StructQuestion& Question() {
   return Sheet.Section[CurrentSection].Question[CurrentQuestion];
@@ -51,6 +52,7 @@ void ResetState() {
   HotKeyHit = FALSE;
   PointerIsOn = FALSE;
   SingleKeySelection = FALSE;
+  HotKey = 0;
 }
 
 }  // namespace sheet
