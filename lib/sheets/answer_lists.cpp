@@ -1,0 +1,217 @@
+// Drawing the answer slots of the current question: the mark, the pointer, and the part of an
+// attached answer list that the slots show.
+#include "internal.h"
+#include "lib/screen/screen.h"
+
+namespace {
+
+constexpr unsigned char kBlank = ' ';
+constexpr unsigned char kPointer = 0x10;
+constexpr int16_t kLastColumn = 79;
+constexpr int16_t kMostAnswers = 32767;
+
+using sheet::Question;
+
+// Characters of a slot's text, never counting past its width.
+int16_t SlotLength(const unsigned char* text, int16_t maxLength) {
+  int16_t length = 0;
+  if (text == nullptr) return 0;
+  while (length < maxLength && text[length] != 0) ++length;
+  return length;
+}
+
+// Text that stands in a slot is written as glyphs: a carriage return or a tab in an answer must
+// not carry the output out of the slot.
+void WriteGlyphs(const unsigned char* text, int16_t length) {
+  for (int16_t at = 0; at < length; ++at) ScnOutRawC(text[at]);
+}
+
+// A column past the screen's edge stays there rather than wrapping round through 16 bits.
+int16_t ColumnAt(int16_t start, int32_t offset) {
+  const int32_t column = start + offset;
+  return column > kLastColumn ? kLastColumn : static_cast<int16_t>(column);
+}
+
+// The slot, counted from 1, in which answer `number` stands; 0 when it is not shown.
+int16_t SlotOf(int16_t number) {
+  const StructQuestion& question = Question();
+  const int32_t slot = static_cast<int32_t>(number) - question.FirstAnswerShown + 1;
+  if (slot < 1 || slot > question.MaxAnswer || slot > kMaxAnswers) return 0;
+  return static_cast<int16_t>(slot);
+}
+
+bool IsAnswer(int16_t number) {
+  return number >= 1 && number <= Question().AnswerCount;
+}
+
+void Redraw(int16_t slot) {
+  sheet::Show(CurrentSection, CurrentQuestion, static_cast<int16_t>(slot - 1));
+}
+
+// Puts a blank, the list entry and a blank into a slot. The slot takes at most its width, and
+// no slot can show more than a screen row.
+void FillSlot(int16_t slot, const unsigned char* entry) {
+  constexpr int16_t kRow = 80;
+  unsigned char framed[kRow + 1] = {};
+  if (entry != nullptr) {
+    int16_t at = 0;
+    framed[at++] = kBlank;
+    while (at < kRow - 1 && *entry != 0) framed[at++] = *entry++;
+    framed[at] = kBlank;
+  }
+  CmdString(framed, slot);
+}
+
+}  // namespace
+
+void CmdSetList(STRINGLIST AnswerList) {
+  ScnCurOff();
+  StructQuestion& question = Question();
+  question.AnswerList = AnswerList;
+  question.FirstAnswerShown = 1;
+  int16_t count = 0;
+  while (count < kMostAnswers && StrLstGet(AnswerList, count) != nullptr) ++count;
+  question.AnswerCount = count;
+  sheet::_CmdOutList(AnswerList, 1);
+  CmdSetAnswer(1);
+}
+
+void CmdMarkAnswer(int16_t NewAnswer) {
+  ScnCurOff();
+  if (!IsAnswer(NewAnswer)) return;
+  CmdSetAnswer(NewAnswer);
+  const int16_t slot = SlotOf(NewAnswer);
+  if (slot != 0) sheet::_CmdMark(slot);
+}
+
+void CmdUnMark(int16_t Answer) {
+  ScnCurOff();
+  const int16_t slot = SlotOf(Answer);
+  if (slot == 0) return;
+  Question().Answer[slot - 1].IsMarked = FALSE;
+  Redraw(slot);
+}
+
+void CmdPointTo(int16_t Answer) {
+  ScnCurOff();
+  if (!IsAnswer(Answer)) return;
+  sheet::_Scroll(Answer);
+  const int16_t slot = SlotOf(Answer);
+  sheet::_CmdMark(slot);
+  sheet::PointTo(slot);
+  CmdSetAnswer(Answer);
+}
+
+void CmdOffPointer(int16_t Answer) {
+  ScnCurOff();
+  if (!sheet::PointerIsOn) return;
+  sheet::PointerIsOn = FALSE;
+  const int16_t slot = SlotOf(Answer);
+  if (slot != 0) Redraw(slot);
+}
+
+void CmdSmokey(int16_t) {
+  ScnCurOff();
+}
+
+namespace sheet {
+
+void _CmdOutList(STRINGLIST AnswerList, int16_t FirstAnswerShown) {
+  const int16_t slots = Question().MaxAnswer;
+  for (int16_t slot = 1; slot <= slots && slot <= kMaxAnswers; ++slot) {
+    const int32_t index = static_cast<int32_t>(FirstAnswerShown) + slot - 2;
+    const unsigned char* entry = index >= 0 && index <= kMostAnswers
+                                     ? StrLstGet(AnswerList, static_cast<int16_t>(index))
+                                     : nullptr;
+    FillSlot(slot, entry);
+    const int32_t number = static_cast<int32_t>(FirstAnswerShown) + slot - 1;
+    if (number <= kMostAnswers) {
+      CmdUnMark(static_cast<int16_t>(number));
+    }
+  }
+}
+
+void _CmdMark(int16_t Position) {
+  StructQuestion& question = Question();
+  if (Position < 1 || Position > question.MaxAnswer || Position > kMaxAnswers) return;
+  question.Answer[Position - 1].IsMarked = TRUE;
+  Redraw(Position);
+}
+
+void _Scroll(int16_t Answer) {
+  StructQuestion& question = Question();
+  const int32_t first = question.FirstAnswerShown;
+  if (Answer >= first + question.MaxAnswer) {
+    const int32_t shown = static_cast<int32_t>(Answer) - question.MaxAnswer + 1;
+    question.FirstAnswerShown = static_cast<int16_t>(shown > kMostAnswers ? kMostAnswers : shown);
+  } else if (Answer < first) {
+    question.FirstAnswerShown = Answer;
+  } else {
+    return;
+  }
+  _CmdOutList(question.AnswerList, question.FirstAnswerShown);
+}
+
+void PointTo(int16_t Position) {
+  const StructQuestion& question = Question();
+  if (Position < 1 || Position > question.MaxAnswer || Position > kMaxAnswers) return;
+  PointerIsOn = TRUE;
+  Redraw(Position);
+}
+
+void Show(int16_t SectionIndex, int16_t QuestionIndex, int16_t AnswerIndex) {
+  ScnCurOff();
+  if (SectionIndex < 0 || SectionIndex >= kMaxSections) return;
+  if (QuestionIndex < 0 || QuestionIndex >= kMaxQuestions) return;
+  StructQuestion& question = Sheet.Section[SectionIndex].Question[QuestionIndex];
+  if (AnswerIndex < 0 || AnswerIndex >= question.MaxAnswer || AnswerIndex >= kMaxAnswers) return;
+  StructAnswer& answer = question.Answer[AnswerIndex];
+  const bool marked = answer.IsMarked != FALSE;
+  if (marked) ScnRevOn();
+  int16_t covered = 0;
+  _Show(answer.StartRow, answer.StartColumn, answer.AnswerString, AnswerIndex, &covered);
+  if (marked) ScnRevOff();
+  for (int32_t count = covered; count <= answer.MaxLength; ++count) ScnOutC(kBlank);
+  ScnCurOff();
+}
+
+void _Show(int16_t StartRow, int16_t StartColumn, unsigned char* AnswerString, int16_t AnswerIndex,
+           int16_t* Count) {
+  const StructQuestion& question = Question();
+  *Count = 0;
+  if (AnswerIndex < 0 || AnswerIndex >= question.MaxAnswer || AnswerIndex >= kMaxAnswers) return;
+  const int16_t maxLength = question.Answer[AnswerIndex].MaxLength;
+  const int16_t length = SlotLength(AnswerString, maxLength);
+  if (!question.IsText) {
+    ScnPosition(StartRow, StartColumn);
+    WriteGlyphs(AnswerString, length);
+    int16_t covered = length;
+    if (PointerIsOn) {
+      ScnPosition(StartRow, StartColumn);
+      ScnOutC(kPointer);
+      // The pointer takes the place of the text's leading blank and the blank over its last
+      // character that of its trailing one. A text shorter than two cells keeps the pointer
+      // in its first cell instead of blanking it again.
+      if (length >= 2) {
+        ScnPosition(StartRow, ColumnAt(StartColumn, length - 1));
+        ScnOutC(kBlank);
+      }
+      if (covered == 0) covered = 1;
+      ScnPosition(StartRow, ColumnAt(StartColumn, covered));
+    }
+    *Count = covered;
+    return;
+  }
+  ScnPosition(StartRow, static_cast<int16_t>(StartColumn - 1));
+  ScnOutC(PointerIsOn ? kPointer : kBlank);
+  WriteGlyphs(AnswerString, length);
+  ScnOutC(kBlank);
+  int32_t count = static_cast<int32_t>(length) + 2;
+  while (count <= maxLength) {
+    ScnOutC(kBlank);
+    ++count;
+  }
+  *Count = static_cast<int16_t>(count > 32767 ? 32767 : count);
+}
+
+}  // namespace sheet
