@@ -1,5 +1,6 @@
 // Drawing the answer slots of the current question: the mark, the pointer, and the part of an
 // attached answer list that the slots show.
+#include "answer_slots.h"
 #include "internal.h"
 #include "lib/screen/screen.h"
 
@@ -12,14 +13,6 @@ constexpr int16_t kMostAnswers = 32767;
 
 using sheet::Question;
 
-// Characters of a slot's text, never counting past its width.
-int16_t SlotLength(const unsigned char* text, int16_t maxLength) {
-  int16_t length = 0;
-  if (text == nullptr) return 0;
-  while (length < maxLength && text[length] != 0) ++length;
-  return length;
-}
-
 // Text that stands in a slot is written as glyphs: a carriage return or a tab in an answer must
 // not carry the output out of the slot.
 void WriteGlyphs(const unsigned char* text, int16_t length) {
@@ -30,14 +23,6 @@ void WriteGlyphs(const unsigned char* text, int16_t length) {
 int16_t ColumnAt(int16_t start, int32_t offset) {
   const int32_t column = start + offset;
   return column > kLastColumn ? kLastColumn : static_cast<int16_t>(column);
-}
-
-// The slot, counted from 1, in which answer `number` stands; 0 when it is not shown.
-int16_t SlotOf(int16_t number) {
-  const StructQuestion& question = Question();
-  const int32_t slot = static_cast<int32_t>(number) - question.FirstAnswerShown + 1;
-  if (slot < 1 || slot > question.MaxAnswer || slot > kMaxAnswers) return 0;
-  return static_cast<int16_t>(slot);
 }
 
 bool IsAnswer(int16_t number) {
@@ -80,13 +65,13 @@ void CmdMarkAnswer(int16_t NewAnswer) {
   ScnCurOff();
   if (!IsAnswer(NewAnswer)) return;
   CmdSetAnswer(NewAnswer);
-  const int16_t slot = SlotOf(NewAnswer);
+  const int16_t slot = sheet::SlotOfAnswer(NewAnswer);
   if (slot != 0) sheet::_CmdMark(slot);
 }
 
 void CmdUnMark(int16_t Answer) {
   ScnCurOff();
-  const int16_t slot = SlotOf(Answer);
+  const int16_t slot = sheet::SlotOfAnswer(Answer);
   if (slot == 0) return;
   Question().Answer[slot - 1].IsMarked = FALSE;
   Redraw(slot);
@@ -96,7 +81,7 @@ void CmdPointTo(int16_t Answer) {
   ScnCurOff();
   if (!IsAnswer(Answer)) return;
   sheet::_Scroll(Answer);
-  const int16_t slot = SlotOf(Answer);
+  const int16_t slot = sheet::SlotOfAnswer(Answer);
   sheet::_CmdMark(slot);
   sheet::PointTo(slot);
   CmdSetAnswer(Answer);
@@ -106,7 +91,7 @@ void CmdOffPointer(int16_t Answer) {
   ScnCurOff();
   if (!sheet::PointerIsOn) return;
   sheet::PointerIsOn = FALSE;
-  const int16_t slot = SlotOf(Answer);
+  const int16_t slot = sheet::SlotOfAnswer(Answer);
   if (slot != 0) Redraw(slot);
 }
 
@@ -115,6 +100,20 @@ void CmdSmokey(int16_t) {
 }
 
 namespace sheet {
+
+int16_t SlotOfAnswer(int16_t Number) {
+  const StructQuestion& question = Question();
+  const int32_t slot = static_cast<int32_t>(Number) - question.FirstAnswerShown + 1;
+  if (slot < 1 || slot > question.MaxAnswer || slot > kMaxAnswers) return 0;
+  return static_cast<int16_t>(slot);
+}
+
+int16_t SlotLength(const unsigned char* Text, int16_t MaxLength) {
+  int16_t length = 0;
+  if (Text == nullptr) return 0;
+  while (length < MaxLength && Text[length] != 0) ++length;
+  return length;
+}
 
 void _CmdOutList(STRINGLIST AnswerList, int16_t FirstAnswerShown) {
   const int16_t slots = Question().MaxAnswer;

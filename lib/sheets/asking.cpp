@@ -1,0 +1,378 @@
+// Asking a shown sheet: section by section, question by question; choices by arrows or key
+// letters, text fields edited in place, help on any answer, and Esc to back out.
+#include "answer_slots.h"
+#include "internal.h"
+#include "lib/keyboard/keyboard.h"
+#include "lib/screen/screen.h"
+#include "runtime/text.h"
+
+namespace {
+
+using sheet::Question;
+
+constexpr unsigned char kBlank = ' ';
+constexpr int16_t kLastColumn = 79;
+
+enum class KeyName {
+  kEnter,
+  kEsc,
+  kLeft,
+  kRight,
+  kUp,
+  kDown,
+  kHome,
+  kEnd,
+  kDelete,
+  kBackspace,
+  kHelp,
+  kOther
+};
+
+struct KeyCode {
+  int16_t code;
+  KeyName key;
+};
+
+constexpr KeyCode kKeys[] = {
+    {13, KeyName::kEnter},   {269, KeyName::kEnter},  {27, KeyName::kEsc},
+    {12, KeyName::kLeft},    {331, KeyName::kLeft},   {18, KeyName::kRight},
+    {333, KeyName::kRight},  {21, KeyName::kUp},      {328, KeyName::kUp},
+    {4, KeyName::kDown},     {336, KeyName::kDown},   {199, KeyName::kHome},
+    {327, KeyName::kHome},   {207, KeyName::kEnd},    {335, KeyName::kEnd},
+    {127, KeyName::kDelete}, {339, KeyName::kDelete}, {8, KeyName::kBackspace},
+    {63, KeyName::kHelp},
+};
+
+KeyName KeyOf(int16_t code) {
+  for (const KeyCode& entry : kKeys) {
+    if (entry.code == code) return entry.key;
+  }
+  return KeyName::kOther;
+}
+
+bool IsArrow(KeyName key) {
+  return key == KeyName::kLeft || key == KeyName::kRight || key == KeyName::kUp ||
+         key == KeyName::kDown;
+}
+
+int16_t Upper(int16_t c) {
+  return c >= 'a' && c <= 'z' ? static_cast<int16_t>(c - 'a' + 'A') : c;
+}
+
+StructSection& Section() {
+  return Sheet.Section[CurrentSection];
+}
+
+int16_t Sections() {
+  return Sheet.MaxSection < kMaxSections ? Sheet.MaxSection : kMaxSections;
+}
+
+int16_t Questions() {
+  const int16_t count = Section().MaxQuestion;
+  return count < kMaxQuestions ? count : kMaxQuestions;
+}
+
+bool OnFirstQuestion() {
+  return CurrentQuestion == 0;
+}
+
+bool OnLastQuestion() {
+  return CurrentQuestion == Questions() - 1;
+}
+
+// Makes the section's last question current, when it has one.
+bool ToLastQuestion() {
+  if (Questions() == 0) return false;
+  CurrentQuestion = static_cast<int16_t>(Questions() - 1);
+  return true;
+}
+
+// Moves the pointer from answer `from` to answer `to`; the old answer is left unmarked.
+void MovePointer(int16_t* from, int16_t to) {
+  CmdOffPointer(*from);
+  CmdUnMark(*from);
+  *from = to;
+  CmdPointTo(to);
+}
+
+// Help for an answer comes from the slot that shows it: slots carry the designators, and the
+// answer under the pointer is always shown.
+void HelpFor(int16_t number) {
+  const int16_t slot = sheet::SlotOfAnswer(number);
+  if (slot != 0) CmdShowHelp(Question().Answer[slot - 1].HelpTextDesignator);
+}
+
+// The text that gives answer `number` its key letter: the list entry itself when a list is
+// attached, so every entry can be picked and the list scrolls to it; else the slot's text.
+const unsigned char* NextKeyText(const StructQuestion& question, int16_t number,
+                                 const sl_List** node) {
+  if (question.AnswerList == nullptr) {
+    if (number > question.MaxAnswer || number > kMaxAnswers) return nullptr;
+    return question.Answer[number - 1].AnswerString;
+  }
+  if (*node == nullptr) return nullptr;
+  const unsigned char* text = (*node)->sl_String;
+  *node = (*node)->sl_NextString;
+  return text;
+}
+
+// The field of a text question: its position and text while it is edited.
+struct Field {
+  StructAnswer& slot;
+  int16_t pos;
+  int16_t len;
+
+  int16_t Column(int32_t offset) const {
+    const int32_t column = slot.StartColumn + offset;
+    return column > kLastColumn ? kLastColumn : static_cast<int16_t>(column);
+  }
+  void PlaceCursor() const { ScnPosition(slot.StartRow, Column(pos)); }
+  // The text from the editing position on, and a blank after it when `trailing`.
+  void WriteFromPos(bool trailing) const {
+    ScnPosition(slot.StartRow, Column(pos));
+    for (int16_t at = pos; at < len; ++at) ScnOutRawC(slot.AnswerString[at]);
+    if (trailing) ScnOutC(kBlank);
+  }
+  void Remove() {
+    memmove(slot.AnswerString + pos, slot.AnswerString + pos + 1,
+            static_cast<size_t>(len - pos - 1));
+    --len;
+    slot.AnswerString[len] = 0;
+    WriteFromPos(true);
+    PlaceCursor();
+  }
+  void Insert(unsigned char c) {
+    memmove(slot.AnswerString + pos + 1, slot.AnswerString + pos, static_cast<size_t>(len - pos));
+    slot.AnswerString[pos] = c;
+    ++len;
+    slot.AnswerString[len] = 0;
+    WriteFromPos(false);
+    if (pos + 1 < slot.MaxLength) ++pos;
+    PlaceCursor();
+  }
+  void Replace(unsigned char c) {
+    slot.AnswerString[pos] = c;
+    PlaceCursor();
+    ScnOutRawC(c);
+    PlaceCursor();
+  }
+};
+
+}  // namespace
+
+void CmdAskSheet() {
+  ScnCurOff();
+  const int16_t section = CurrentSection;
+  const int16_t question = CurrentQuestion;
+  CurrentSection = 0;
+  while (CurrentSection < Sections()) {
+    CmdAskSection();
+    if (Backout && CurrentSection == 0) {
+      CurrentSection = static_cast<int16_t>(Sections() - 1);
+      if (ToLastQuestion()) CmdSetAnswer(2);
+      break;
+    }
+    if (Backout) {
+      Backout = FALSE;
+      --CurrentSection;
+    } else {
+      ++CurrentSection;
+    }
+  }
+  CmdUserFeedBack();
+  CurrentSection = section;
+  CurrentQuestion = question;
+}
+
+void CmdAskSection() {
+  ScnCurOff();
+  Backout = FALSE;
+  BOOLEAN nextSection = FALSE;
+  CurrentQuestion = 0;
+  // A section the last sheet did not scan holds nothing to ask.
+  if (CurrentSection >= Sections()) return;
+  if (ExpertUser && Invisible && CurrentSection == Sections() - 1) {
+    if (ToLastQuestion()) CmdSetAnswer(1);
+    return;
+  }
+  int16_t lastEntry = -1;
+  for (int16_t index = 0; index < Questions(); ++index) {
+    if (Section().Question[index].IsEntry) lastEntry = index;
+  }
+  if (lastEntry < 0) return;
+  while (!nextSection && CurrentQuestion < Questions()) {
+    BOOLEAN prevQuestion = FALSE;
+    if (Question().IsEntry) sheet::_CmdAskQuestion(&nextSection, &prevQuestion);
+    if (prevQuestion && CurrentQuestion > 0) {
+      --CurrentQuestion;
+    } else {
+      ++CurrentQuestion;
+    }
+    if (CurrentQuestion >= Questions()) CurrentQuestion = lastEntry;
+  }
+}
+
+void CmdUserFeedBack() {
+  ScnCurOff();
+}
+
+BOOLEAN CmdBackout() {
+  return Backout;
+}
+
+namespace sheet {
+
+void _CmdAskQuestion(BOOLEAN* NextSection, BOOLEAN* PrevQuestion) {
+  BOOLEAN nextQuestion = FALSE;
+  *PrevQuestion = FALSE;
+  while (!*NextSection && !*PrevQuestion && !nextQuestion) {
+    CurrentAnswer = Question().CurrentAnswer;
+    CmdMarkAnswer(static_cast<int16_t>(CurrentAnswer + 1));
+    if (Question().IsText) {
+      AskString(PrevQuestion, &nextQuestion, NextSection);
+    } else {
+      AskSelection(PrevQuestion, &nextQuestion, NextSection);
+    }
+    if (*PrevQuestion && OnFirstQuestion()) *PrevQuestion = FALSE;
+    if (nextQuestion && OnLastQuestion()) {
+      nextQuestion = FALSE;
+      if (ExpertUser && SingleKeySelection) *NextSection = TRUE;
+    }
+  }
+}
+
+void AskSelection(BOOLEAN* PrevQuestion, BOOLEAN* NextQuestion, BOOLEAN* NextSection) {
+  SingleKeySelection = FALSE;
+  int16_t response = CmdGetAnswer();
+  CmdPointTo(response);
+  while (!*PrevQuestion && !*NextQuestion && !*NextSection) {
+    const int16_t code = CmdGetKey();
+    const StructQuestion& question = Question();
+    const bool vertical = question.IsVertical != FALSE;
+    const int16_t count = question.AnswerCount;
+    KeyName key = KeyOf(code);
+    if (vertical && (key == KeyName::kLeft || key == KeyName::kRight)) key = KeyName::kOther;
+    if (vertical && key == KeyName::kUp) key = KeyName::kLeft;
+    if (vertical && key == KeyName::kDown) key = KeyName::kRight;
+    switch (key) {
+      case KeyName::kEnter:
+        *NextSection = TRUE;
+        break;
+      case KeyName::kLeft:
+        if (response > 1) MovePointer(&response, static_cast<int16_t>(response - 1));
+        break;
+      case KeyName::kRight:
+        if (response < count) MovePointer(&response, static_cast<int16_t>(response + 1));
+        break;
+      case KeyName::kUp:
+        *PrevQuestion = TRUE;
+        break;
+      case KeyName::kDown:
+        *NextQuestion = TRUE;
+        break;
+      case KeyName::kHome:
+        if (count >= 1 && response != 1) MovePointer(&response, 1);
+        break;
+      case KeyName::kEnd:
+        if (count >= 1 && response != count) MovePointer(&response, count);
+        break;
+      case KeyName::kHelp:
+        HelpFor(response);
+        break;
+      case KeyName::kEsc:
+        Backout = TRUE;
+        *NextSection = TRUE;
+        break;
+      default:
+        SetKeySelection(code, &response, NextQuestion);
+        break;
+    }
+  }
+  CmdOffPointer(response);
+  ScnCurOff();
+}
+
+void SetKeySelection(int16_t Key, int16_t* CurrentResponse, BOOLEAN* NextQuestion) {
+  if (!IsArrow(KeyOf(Key))) Key = Upper(Key);
+  const StructQuestion& question = Question();
+  const sl_List* node = question.AnswerList;
+  for (int16_t number = 1; number <= question.AnswerCount; ++number) {
+    const unsigned char* text = NextKeyText(question, number, &node);
+    if (text == nullptr) return;
+    const int16_t letter = CmdKeyAnswer(const_cast<unsigned char*>(text));
+    if (letter == -1 || Upper(letter) != Key) continue;
+    if (number != *CurrentResponse) {
+      MovePointer(CurrentResponse, number);
+    }
+    *CurrentResponse = number;
+    *NextQuestion = TRUE;
+    SingleKeySelection = TRUE;
+    return;
+  }
+}
+
+void AskString(BOOLEAN* PrevQuestion, BOOLEAN* NextQuestion, BOOLEAN* NextSection) {
+  StructQuestion& question = Question();
+  if (question.MaxAnswer < 1 || question.Answer[0].AnswerString == nullptr) {
+    // No field to edit: leave the section rather than ask for nothing.
+    *NextSection = TRUE;
+    return;
+  }
+  Field field{question.Answer[0], 0, 0};
+  field.len = SlotLength(field.slot.AnswerString, field.slot.MaxLength);
+  const int16_t maxLength = field.slot.MaxLength;
+  CmdPointTo(1);
+  ScnCurOn();
+  field.PlaceCursor();
+  ScnRevOn();
+  while (!*PrevQuestion && !*NextQuestion && !*NextSection) {
+    const int16_t code = CmdGetKey();
+    const KeyName key = KeyOf(code);
+    if (key == KeyName::kEnter) {
+      *NextSection = TRUE;
+    } else if (key == KeyName::kUp && !OnFirstQuestion()) {
+      *PrevQuestion = TRUE;
+    } else if (key == KeyName::kDown && !OnLastQuestion()) {
+      *NextQuestion = TRUE;
+    } else if (key == KeyName::kLeft && field.pos > 0) {
+      --field.pos;
+      field.PlaceCursor();
+    } else if (key == KeyName::kRight && field.pos < field.len && field.pos + 1 < maxLength) {
+      ++field.pos;
+      field.PlaceCursor();
+    } else if (key == KeyName::kHome && field.pos > 0) {
+      field.pos = 0;
+      field.PlaceCursor();
+    } else if (key == KeyName::kEnd && field.pos < field.len) {
+      field.pos = field.len < maxLength ? field.len : static_cast<int16_t>(field.len - 1);
+      field.PlaceCursor();
+    } else if (key == KeyName::kHelp && field.pos == 0) {
+      ScnRevOff();
+      CmdShowHelp(field.slot.HelpTextDesignator);
+      // Help hides the cursor; the field is still being edited.
+      ScnCurOn();
+      field.PlaceCursor();
+      ScnRevOn();
+    } else if (key == KeyName::kDelete && field.pos < field.len) {
+      field.Remove();
+    } else if (key == KeyName::kBackspace && field.pos > 0) {
+      --field.pos;
+      field.Remove();
+    } else if (key == KeyName::kEsc) {
+      Backout = TRUE;
+      *NextSection = TRUE;
+    } else if (IsPrint(code) && static_cast<unsigned char>(code) != 0) {
+      // A field of no width takes no character: it has no cell to put it in.
+      const auto c = static_cast<unsigned char>(code);
+      if (field.len < maxLength) {
+        field.Insert(c);
+      } else if (field.pos < field.len) {
+        field.Replace(c);
+      }
+    }
+  }
+  ScnRevOff();
+  CmdOffPointer(1);
+}
+
+}  // namespace sheet
