@@ -9,6 +9,7 @@
 #include "pc/bios/video.h"
 #include "pc/cpu/shifts.h"
 #include "pc/screen_text.h"
+#include "pc/timer/timer_speaker.h"
 
 namespace pc {
 
@@ -137,6 +138,7 @@ Machine::Machine(const MachineConfig& config)
   lastIf_ = true;
   video_ = std::make_unique<VideoBios>(*this);
   keyboard_ = std::make_unique<KeyboardBios>(*this);
+  timer_ = std::make_unique<TimerSpeaker>(*this);
   InstallStubs();
   returnTrap_ = AddTrap([](Machine& m) { m.OnReturnTrap(); }, TrapReturn::kNone);
   InstallBios(*this);
@@ -207,17 +209,31 @@ void Machine::NoteVideoAccess(uint32_t linear, uint8_t value, bool write) {
 
 // ---- Ports ------------------------------------------------------------------------------------
 
+void Machine::AttachPort(uint16_t port, PortDevice* device) {
+  for (auto& [attached, owner] : portDevices_) {
+    if (attached == port) {
+      owner = device;
+      return;
+    }
+  }
+  portDevices_.emplace_back(port, device);
+}
+
 uint8_t Machine::In(uint16_t port) {
   uint8_t v = 0xFF;
   bool mono = config_.adapter == Adapter::kMda || config_.adapter == Adapter::kEgaMono ||
               config_.adapter == Adapter::kVgaMono;
-  if (port == 0x3DA || (port == 0x3BA && mono)) {
+  PortDevice* device = nullptr;
+  for (const auto& [attached, owner] : portDevices_) {
+    if (attached == port) device = owner;
+  }
+  if (device != nullptr) {
+    v = device->In(port);
+  } else if (port == 0x3DA || (port == 0x3BA && mono)) {
     // A deterministic retrace: bit 0 (and bit 3) change every four reads, so wait loops end.
     ++statusReads_;
     inRetrace_ = ((statusReads_ / 4) & 1) != 0;
     v = inRetrace_ ? 0x09 : 0x00;
-  } else if (port == 0x61) {
-    v = lastOut_[port];
   } else if (port == 0x60) {
     v = 0;
   }
@@ -226,8 +242,10 @@ uint8_t Machine::In(uint16_t port) {
 }
 
 void Machine::Out(uint16_t port, uint8_t value) {
-  if (port == 0x61 && ((lastOut_[port] ^ value) & 0x02)) ++speakerToggles_;
   lastOut_[port] = value;
+  for (const auto& [attached, owner] : portDevices_) {
+    if (attached == port) owner->Out(port, value);
+  }
   if (logging_ && portLog_.size() < config_.logLimit) portLog_.push_back({port, value, true});
 }
 

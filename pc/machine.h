@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "pc/memory_map.h"
+#include "pc/port_device.h"
 
 struct x86emu_s;
 
@@ -25,6 +26,7 @@ namespace pc {
 
 class Dos;
 class KeyboardBios;
+class TimerSpeaker;
 class VideoBios;
 
 enum class Adapter { kMda, kCga, kEga, kVga, kEgaMono, kVgaMono };
@@ -147,11 +149,12 @@ class Machine {
   // ---- Ports.
   uint8_t In(uint16_t port);
   void Out(uint16_t port, uint8_t value);
-  // Value last written to a port (3D9h colour select, 61h speaker, ...); 0 when never written.
+  // Value last written to a port (3D9h colour select, ...); 0 when never written.
   uint8_t LastOut(uint16_t port) const;
   bool InRetrace() const { return inRetrace_; }
   uint64_t snowCount() const { return snow_; }
-  uint64_t speakerToggles() const { return speakerToggles_; }
+  // Hands every access to `port` to `device` (which must outlive the machine's use of it).
+  void AttachPort(uint16_t port, PortDevice* device);
 
   // ---- CPU registers.
   uint16_t ax() const;
@@ -271,6 +274,7 @@ class Machine {
   VideoBios& video() { return *video_; }
   const VideoBios& video() const { return *video_; }
   KeyboardBios& keyboard() { return *keyboard_; }
+  TimerSpeaker& timer() { return *timer_; }
 
   // Text screen of the mode in force: 25 rows x 80 cells at the segment that mode uses.
   uint16_t TextSegment() const;
@@ -331,9 +335,10 @@ class Machine {
   uint32_t statusReads_ = 0;
   bool inRetrace_ = false;
   uint64_t snow_ = 0;
-  uint64_t speakerToggles_ = 0;
+  std::vector<std::pair<uint16_t, PortDevice*>> portDevices_;
   std::unique_ptr<VideoBios> video_;
   std::unique_ptr<KeyboardBios> keyboard_;
+  std::unique_ptr<TimerSpeaker> timer_;
 };
 
 }  // namespace pc

@@ -5,6 +5,7 @@
 #include "pc/bios/keyboard.h"
 #include "pc/bios/video.h"
 #include "pc/machine.h"
+#include "pc/timer/timer_speaker.h"
 
 namespace pc {
 
@@ -64,7 +65,13 @@ void InstallBios(Machine& machine) {
   machine.InstallService(0x11, [](Machine& m) { m.set_ax(m.Read16(Bda(bda::kEquipment))); });
   machine.InstallService(0x12, [](Machine& m) { m.set_ax(m.Read16(Bda(bda::kMemoryKb))); });
   machine.InstallService(0x15, [](Machine& m) {
-    m.set_ah(0x86);  // no system services
+    if (m.ah() == 0x86) {  // the AT wait: CX:DX microseconds
+      m.timer().Wait((uint32_t(m.cx()) << 16) | m.dx());
+      m.set_ah(0);
+      m.Succeed();
+      return;
+    }
+    m.set_ah(0x86);  // no other system service
     m.SetFlag(kCarry, true);
   });
   machine.InstallService(0x16, [](Machine& m) { m.keyboard().Service(); });
