@@ -6,6 +6,9 @@
 
 namespace menu {
 
+// The handle WndOpen gives when it opened nothing; WndClose ignores it.
+constexpr WindowSpecifier kNoWindow = 10;
+
 extern int16_t activeMenuIndex;
 extern int16_t activeOptionIndex;
 
@@ -13,6 +16,8 @@ extern int16_t activeOptionIndex;
 void SetupRecord(Menu* thisMenu, unsigned char* menuTitle);
 void UpdateRecord(Menu* thisMenu, unsigned char* anAnswer, int16_t hotKey, BOOLEAN* ok);
 void MapHotKey(int16_t hotKey, int16_t* index, int16_t* answer);
+// The menus the bar shows: menuCount, but never past a slot MenuTerm emptied.
+int16_t MenusInUse();
 // An option text that is drawn as a line and stepped over.
 BOOLEAN IsSeparator(const unsigned char* option);
 

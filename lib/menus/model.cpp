@@ -5,7 +5,7 @@
 
 Menu* pullDownMenus[kMenuSlots] = {};
 int16_t menuCount = 0;
-WindowSpecifier menuOptionsWindow = 0;
+WindowSpecifier menuOptionsWindow = menu::kNoWindow;  // no bar shown
 int16_t totalTitleWidth = -1;
 int16_t menuExpertUser = 0;
 
@@ -76,6 +76,14 @@ void MapHotKey(int16_t hotKey, int16_t* index, int16_t* answer) {
       }
     }
   }
+}
+
+// Slots fill from 0 upward; MenuTerm empties them without resetting menuCount, so the menus in
+// use are the leading slots that hold a record.
+int16_t MenusInUse() {
+  int16_t count = 0;
+  while (count < menuCount && count < kMenuSlots && pullDownMenus[count] != nullptr) ++count;
+  return count;
 }
 
 BOOLEAN IsSeparator(const unsigned char* option) {

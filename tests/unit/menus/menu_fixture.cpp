@@ -1,0 +1,125 @@
+#include "menu_fixture.h"
+
+#include <ostream>
+
+#include "lib/keyboard/keyboard.h"
+#include "lib/keyboard/macro_state.h"
+#include "lib/windows/window_table.h"
+#include "platform/host/host.h"
+#include "runtime/runtime.h"
+
+const Look kLooks[4] = {
+    {Adapter::kVga, "Vga", 0x70, 0x70, 0x0F, 0x1F, true},
+    {Adapter::kCga, "Cga", 0x70, 0x70, 0x0F, 0x1F, true},
+    // Reverse video of the start attribute 0Fh keeps its intensity bit: 78h.
+    {Adapter::kMonochrome, "Monochrome", 0x78, 0x0F, 0x78, 0x0F, false},
+    {Adapter::kVgaMonochrome, "VgaMonochromeDisplay", 0x78, 0x0F, 0x78, 0x0F, false},
+};
+
+std::string LookName(const testing::TestParamInfo<Look>& info) {
+  return info.param.name;
+}
+
+void PrintTo(const Look& look, std::ostream* os) {
+  *os << look.name;
+}
+
+std::string Wait::Text(int row, int column, int length) const {
+  std::string text;
+  for (int i = 0; i < length; ++i) text += static_cast<char>(cells[2 * (row * 80 + column + i)]);
+  return text;
+}
+
+uint8_t Wait::Attribute(int row, int column) const {
+  return cells[2 * (row * 80 + column) + 1];
+}
+
+bool MenuTest::Recorder::OnWait(pc::Machine& machine, bool blocking) {
+  Wait wait{machine.Cells(), CursorIsOn != FALSE};
+  if (!inner->OnWait(machine, blocking)) return false;
+  waits->push_back(wait);
+  return true;
+}
+
+// Boot runs TearDown too, before a machine exists and between machines: nothing here draws.
+void MenuTest::TearDown() {
+  MenuTerm();
+  BOOLEAN ok = FALSE;
+  MenuInit(&ok);
+  menuOptionsWindow = menu::kNoWindow;
+  WndInit();
+  Keyboard101 = FALSE;
+  kbd::StyleChngPending = FALSE;
+  kbd::OldStyle = 1;
+  waits_.clear();
+  ScreenTest::TearDown();
+}
+
+void MenuTest::Begin(Adapter adapter) {
+  Start(adapter);
+  rt::ResetState();
+  KbdInit();
+  WndInit();
+  BOOLEAN ok = FALSE;
+  MenuInit(&ok);
+  ASSERT_TRUE(ok);
+  menuOptionsWindow = menu::kNoWindow;
+  waits_.clear();
+  recorder_.inner = machine().keyboard().feed();
+  recorder_.waits = &waits_;
+  machine().keyboard().SetFeed(&recorder_);
+  ForgetCalls();
+}
+
+void MenuTest::Build(const std::vector<MenuSpec>& menus) {
+  for (const MenuSpec& spec : menus) {
+    MenuSpecifier index = 0;
+    BOOLEAN ok = FALSE;
+    MenuCreate(reinterpret_cast<unsigned char*>(const_cast<char*>(spec.title)), &index, &ok);
+    ASSERT_TRUE(ok) << spec.title;
+    for (const OptionSpec& option : spec.options) {
+      MenuOption(index, reinterpret_cast<unsigned char*>(const_cast<char*>(option.text)),
+                 option.hotKey, &ok);
+      ASSERT_TRUE(ok) << spec.title << ": " << option.text;
+    }
+  }
+}
+
+void MenuTest::BuildStandard() {
+  Build({{"File", {{"Open", kCodeF2}, {"Save", kCodeF3}, {"---"}, {"Quit", kCodeAltX}}},
+         {"Edit", {{"Cut", kCodeF5}, {"Copy", kCodeF6}, {"Paste", kCodeF7}}},
+         {"Help", {{"About", kCodeF1}}}});
+}
+
+MenuTest::Choice MenuTest::Do() {
+  Choice choice;
+  try {
+    MenuDo(&choice.menu, &choice.option);
+    choice.finished = true;
+  } catch (const platform::host::MachineStopped&) {
+    choice.finished = false;
+  }
+  return choice;
+}
+
+std::string MenuTest::Text(int row, int column, int length) const {
+  std::string text;
+  for (int i = 0; i < length; ++i) text += static_cast<char>(Cell(row, column + i).character);
+  return text;
+}
+
+size_t MenuTest::LargestBlock() {
+  size_t low = 0;
+  size_t high = 65535;
+  while (low < high) {
+    const size_t middle = (low + high + 1) / 2;
+    void* block = rt::Allocate(middle);
+    if (block != nullptr) {
+      rt::Free(block);
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  return low;
+}
