@@ -49,7 +49,12 @@ void SheetTest::SetUp() {
 }
 
 void SheetTest::TearDown() {
-  TxtShutDown();
+  // Boot tears down before the first machine exists; a test that ran out of keys leaves a
+  // stopped machine, which must run again for the library file to be closed.
+  if (machineReady_) {
+    machine().ClearStop();
+    TxtShutDown();
+  }
   sheet::ResetState();
   ResetMacros();
   ScreenTest::TearDown();
