@@ -1,5 +1,5 @@
-// The macro module's state, kept out of the public header. The unit tests include it to bring
-// the module back to its start values between cases.
+// The macro module's state and private operations, kept out of the public header. The unit
+// tests include it to look at the module and to bring it back to its start values between cases.
 #pragma once
 
 #include "macros.h"
@@ -17,5 +17,33 @@ extern BOOLEAN StyleChngPending;
 extern STRINGLIST NameList;
 extern unsigned char StopRecordingMessage[100];
 extern BOOLEAN RecordedSomething;
+// Replays begun by the last key of a replay since the last key from the keyboard.
+extern int16_t ChainedReplays;
+
+// Keys a recording stores; further keys are returned but neither stored nor clicked.
+constexpr int16_t kMaxRecordedKeys = 500;
+// Replays one chain may begin from last keys; past it the last key is returned as typed, so a
+// macro that ends in its own key, or a cycle of macros, cannot hang the program.
+constexpr int16_t kMaxChainedReplays = 16;
+
+// The next key: the replay's, or the keyboard driver's.
+int16_t GetKey();
+// Finds or appends the record of `RecordName` and empties it; null in `*NewRecord` when memory
+// runs out (a record of that name is then gone).
+void KbdNewRecord(unsigned char* RecordName, int16_t RecStyle, KeyRecord** NewRecord);
+void AddKey(KeyRecord* NewRecord, int16_t Key);
+void DeleteRecord(KeyRecord* OldRecord);
+// `Elements` x `Size` zero bytes, or null (also for no elements).
+void* AllocSpace(int16_t Elements, int16_t Size);
+void FreeSpace(void* Space);
+
+// The first macro of that name (letters in either case), or null.
+KeyRecord* FindRecord(const unsigned char* RecordName);
+// Ends the replay under way: the command key comes back, a style change may become pending.
+void EndReplay();
+// Ends the recording under way without deleting its record.
+void EndRecording();
+// The recorder's click: 1 ms of silence, then 440 Hz for 10 ms on the speaker.
+void SpeakerClick();
 
 }  // namespace kbd

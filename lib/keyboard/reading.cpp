@@ -1,17 +1,79 @@
-// The public key reading every dialogue of the library goes through.
+// The public key reading every dialogue of the library goes through, with the keyboard macros:
+// Alt = records, the end key stops a recording, a key with a macro replays it.
 #include "keyboard.h"
+#include "macro_state.h"
+#include "platform/seam.h"
+
+namespace {
+
+constexpr uint16_t kBiosDataSegment = 0x0040;
+constexpr uint16_t kShiftFlags = 0x0017;
+constexpr uint8_t kCtrlBit = 0x04;
+
+}  // namespace
+
+namespace kbd {
+
+int16_t GetKey() {
+  while (!KbdReady()) {
+  }
+  if (Replay == nullptr) return _KbdGetC();
+  const int16_t key = Replay->KrKeys[ReplayIndex];
+  if (ReplayIndex >= Replay->KrKeyCount - 1) {
+    EndReplay();
+  } else {
+    ++ReplayIndex;
+  }
+  return key;
+}
+
+}  // namespace kbd
+
+using namespace kbd;
 
 BOOLEAN KbdReady() {
-  // A macro being replayed will answer TRUE here without asking the BIOS.
-  return _KbdReady();
+  return Replay != nullptr ? TRUE : _KbdReady();
 }
 
 int16_t KbdGetC() {
-  while (!KbdReady()) {
+  for (;;) {
+    const bool replaying = Replay != nullptr;
+    const int16_t key = GetKey();
+    // Replayed keys other than the last are neither recorded nor looked up.
+    if (Replay != nullptr) return key;
+    if (Record != nullptr) {
+      if (key == EndRecordKey) {
+        KbdStopRecording();
+        return _KbdGetC();
+      }
+      if (Record->KrKeyCount < kMaxRecordedKeys) {
+        SpeakerClick();
+        AddKey(Record, key);
+      }
+      return key;
+    }
+    if (key == kKeyAltEquals) {
+      StartRecordingMacro();
+      continue;
+    }
+    if (!replaying) {
+      ChainedReplays = 0;
+    } else if (ChainedReplays >= kMaxChainedReplays) {
+      ChainedReplays = 0;
+      return key;
+    } else {
+      ++ChainedReplays;
+    }
+    unsigned char name[50];
+    KbdMapKey(key, name);
+    OldStyle = CmdGetCmdStyle();
+    KbdReplay(name);
+    if (Replay == nullptr) return key;
   }
-  const int16_t key = _KbdGetC();
-  // Keyboard macros take over here: Alt = and keys with a stored macro.
-  return key;
+}
+
+BOOLEAN CtrlKeyIsPressed() {
+  return (platform::PeekByte(kBiosDataSegment, kShiftFlags) & kCtrlBit) != 0 ? TRUE : FALSE;
 }
 
 void KbdClear() {
