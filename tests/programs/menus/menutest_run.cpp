@@ -1,0 +1,141 @@
+#include "menutest_run.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace menutest {
+
+const std::vector<Scenario>& Scenarios() {
+  static const std::vector<Scenario> scenarios = {
+      {"novice",
+       false,
+       "<down><enter>"
+       "<right><down><down><enter>"
+       "<right><enter><enter>"
+       "<left><left><down><down><down><enter>",
+       {"1 1 File Open", "2 2 Edit Copy", "3 1 Help About", "1 4 File Quit"},
+       {
+           {1, 0, " ►File◄   Edit    Help  "},
+           {2, 0, "┌ File ┐  Edit    Help  "},
+           {2, 1, "│      └┐"},
+           {2, 2, "│ Open │"},
+           {2, 4, "│ ---- │"},
+           {2, 6, "└──────┘"},
+           {3, 0, " ►File◄   Edit    Help  "},
+           {3, 1, "        "},
+           {3, 12, "Chosen: File Open"},
+           {6, 0, "  File  ┌ Edit ┐  Help  "},
+           {6, 3, "        │ Copy  │"},
+           {9, 0, "  File    Edit  ┌ Help ┐"},
+           {9, 2, "                │ About │"},
+           {10, 12, "Chosen: Help About"},
+       }},
+      {"expert",
+       true,
+       "<down>s"
+       "h"
+       "ep"
+       "<left><enter>q",
+       {"1 2 File Save", "3 1 Help About", "2 3 Edit Paste", "1 4 File Quit"},
+       {
+           {3, 12, "Chosen: File Save"},
+           {3, 1, "        "},
+           {4, 12, "Chosen: Help About"},
+           {5, 0, "  File  ┌ Edit ┐  Help  "},
+           {6, 12, "Chosen: Edit Paste"},
+       }},
+      {"hot keys",
+       false,
+       "<down><f6>"
+       "<right><down><f3>"
+       "<alt-x>",
+       {"2 2 Edit Copy", "1 2 File Save", "1 4 File Quit"},
+       {
+           {2, 2, "│ Open │"},
+           {3, 0, "  File   ►Edit◄   Help  "},
+           {3, 2, "        "},
+           {3, 12, "Chosen: Edit Copy"},
+           {5, 2, "                │ About │"},
+           {6, 0, " ►File◄   Edit    Help  "},
+           {6, 12, "Chosen: File Save"},
+       }},
+  };
+  return scenarios;
+}
+
+const Scenario& MacroScenario() {
+  static const Scenario scenario = {
+      "macro",
+      false,
+      "<alt-=><f9><right><down><down><enter>"
+      "<alt--><left><enter><enter>"
+      "<f9>"
+      "<alt-x>",
+      {"2 2 Edit Copy", "1 1 File Open", "2 2 Edit Copy", "1 4 File Quit"},
+      {}};
+  return scenario;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+Drive::Drive() {
+  std::string pattern = (fs::temp_directory_path() / "torvane-menutest-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  root_ = pattern;
+  c_ = root_ / "c";
+  fs::create_directories(c_);
+  fs::copy_file(fs::path(TORVANE_DOS_DIR) / "MENUTEST.EXE", c_ / "MENUTEST.EXE");
+}
+
+Drive::~Drive() {
+  std::error_code ignored;
+  if (std::getenv("TORVANE_KEEP_TEST_FILES") == nullptr) fs::remove_all(root_, ignored);
+}
+
+std::vector<std::string> Drive::Choices() const {
+  return Lines(ReadText(c_ / "CHOICES.TXT"));
+}
+
+#ifdef TORVANE_DOSPC
+DospcRun RunInDospc(const Drive& drive, const Scenario& scenario, const std::string& adapter) {
+  DospcRun run;
+  const fs::path snapshots = drive.root() / "snapshots";
+  const fs::path error = drive.root() / "stderr.txt";
+  std::string command = std::string("'") + TORVANE_DOSPC + "' --adapter " + adapter +
+                        " --drive 'C=" + drive.c().string() + "' --snapshots '" +
+                        snapshots.string() + "' --keys '" + scenario.keys + "' 'C:\\MENUTEST.EXE'" +
+                        (scenario.expert ? " expert" : "") + " >/dev/null 2>'" + error.string() +
+                        "' </dev/null";
+  const int raw = std::system(command.c_str());
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.error = ReadText(error);
+  for (int n = 1;; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%03d.txt", n);
+    if (!fs::exists(snapshots / name)) break;
+    run.snapshots.push_back(ReadText(snapshots / name));
+  }
+  return run;
+}
+#endif
+
+}  // namespace menutest
