@@ -29,7 +29,7 @@ function(add_dos_library target)
 endfunction()
 
 function(add_dos_program target)
-  cmake_parse_arguments(P "" "OUTPUT;STARTUP;SCRIPT" "SOURCES;LIBRARIES;ARCHIVES" ${ARGN})
+  cmake_parse_arguments(P "" "OUTPUT;STARTUP;SCRIPT;MODEL" "SOURCES;LIBRARIES;ARCHIVES" ${ARGN})
   string(TOUPPER "${P_OUTPUT}" output)
   get_filename_component(ext "${output}" LAST_EXT)
   if(ext STREQUAL ".COM")
@@ -38,6 +38,14 @@ function(add_dos_program target)
     set(format exe)
   else()
     message(FATAL_ERROR "add_dos_program(${target}): OUTPUT must end in .COM or .EXE")
+  endif()
+  if(P_MODEL STREQUAL "small")
+    if(NOT format STREQUAL "exe")
+      message(FATAL_ERROR "add_dos_program(${target}): the small model is an .EXE")
+    endif()
+    set(format small)
+  elseif(P_MODEL AND NOT P_MODEL STREQUAL "tiny")
+    message(FATAL_ERROR "add_dos_program(${target}): MODEL is tiny or small")
   endif()
   if(NOT P_STARTUP)
     set(P_STARTUP dos_crt0_${format})
@@ -66,12 +74,18 @@ function(add_dos_program target)
     list(APPEND depends ${target}_objects)
   endif()
 
+  # The small model links code and data at offset 0 of two segments, so their addresses overlap.
+  set(link_options)
+  if(format STREQUAL "small")
+    set(link_options --no-check-sections)
+  endif()
+
   set(elf ${CMAKE_CURRENT_BINARY_DIR}/${target}.elf)
   set(out ${TORVANE_DOS_DIR}/${output})
   add_custom_command(
     OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${TORVANE_DOS_DIR}
-    COMMAND ld -m elf_i386 -nostdlib --gc-sections -z noexecstack --no-warn-rwx-segments -T ${P_SCRIPT} -Map ${elf}.map -o ${elf}
+    COMMAND ld -m elf_i386 -nostdlib --gc-sections -z noexecstack --no-warn-rwx-segments ${link_options} -T ${P_SCRIPT} -Map ${elf}.map -o ${elf}
             ${objects}
     COMMAND objcopy -O binary ${elf} ${out}
     DEPENDS ${depends}

@@ -5,7 +5,7 @@
 	.section .text.torvane.enter, "ax"
 	.globl torvane_enter
 torvane_enter:
-	movw %sp, %cs:torvane_stack_top
+	movw %sp, torvane_stack_top
 	movw $__bss_start, %di
 	movw $__bss_end, %cx
 	subw %di, %cx

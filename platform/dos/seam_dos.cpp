@@ -14,7 +14,6 @@ extern char __bss_end[];
 // The Ctrl-Break stub and what it calls.
 void torvane_ctrl_break_stub();
 int16_t (*torvane_break_routine)();
-uint16_t torvane_break_data_segment;
 uint16_t torvane_interrupt_call(platform::Registers* regs, uint32_t vector);
 }
 
@@ -111,6 +110,10 @@ torvane_ctrl_break_stub:
 	iretw
 1:	stc
 	lretw
+	# In the code segment, the one the stub can reach before it has a data segment.
+	.balign 2
+torvane_break_data_segment:
+	.word 0
 )");
 
 namespace platform {
@@ -212,7 +215,7 @@ NearBuffer::~NearBuffer() {}
 
 FarAddress CtrlBreakEntry(int16_t (*routine)()) {
   torvane_break_routine = routine;
-  torvane_break_data_segment = DataSegment();
+  asm volatile("movw %w0, %%cs:torvane_break_data_segment" : : "r"(DataSegment()));
   uint16_t code;
   asm("movw %%cs, %w0" : "=r"(code));
   return FarAddress{Offset(reinterpret_cast<const void*>(&torvane_ctrl_break_stub)), code};

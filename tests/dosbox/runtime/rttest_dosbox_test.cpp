@@ -17,11 +17,11 @@ std::string ReadFile(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class RuntimeInDosbox : public ::testing::Test {
+class RuntimeInDosbox : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
     if (!dosbox::Available()) GTEST_SKIP() << "DOSBox or the helper programs are missing";
-    fs::copy_file(fs::path(TORVANE_DOS_DIR) / "RTTEST.EXE", drive_.path() / "RTTEST.EXE");
+    fs::copy_file(fs::path(TORVANE_DOS_DIR) / GetParam(), drive_.path() / GetParam());
   }
   dosbox::Result RunOnC(const std::string& command) {
     dosbox::Scenario s;
@@ -33,8 +33,8 @@ class RuntimeInDosbox : public ::testing::Test {
   dosbox::TempDir drive_;
 };
 
-TEST_F(RuntimeInDosbox, EveryCheckPasses) {
-  const dosbox::Result r = RunOnC("RTTEST.EXE");
+TEST_P(RuntimeInDosbox, EveryCheckPasses) {
+  const dosbox::Result r = RunOnC(GetParam());
   ASSERT_TRUE(r.finished) << r.log;
   const std::string log = ReadFile(drive_.path() / "RTTEST.LOG");
   EXPECT_EQ(r.exitCode, 0) << log << r.Text();
@@ -43,20 +43,26 @@ TEST_F(RuntimeInDosbox, EveryCheckPasses) {
   EXPECT_NE(r.Text().find("RTTEST: failures 0"), std::string::npos) << r.Text();
 }
 
-TEST_F(RuntimeInDosbox, ExitStatusReachesDosAndStreamsAreFlushed) {
+TEST_P(RuntimeInDosbox, ExitStatusReachesDosAndStreamsAreFlushed) {
   for (const int status : {0, 1, 42, 255}) {
     SCOPED_TRACE(status);
-    const dosbox::Result r = RunOnC("RTTEST.EXE exit " + std::to_string(status) + " FLUSHED.TXT");
+    const dosbox::Result r =
+        RunOnC(std::string(GetParam()) + " exit " + std::to_string(status) + " FLUSHED.TXT");
     ASSERT_TRUE(r.finished) << r.log;
     EXPECT_EQ(r.exitCode, status);
     EXPECT_EQ(ReadFile(drive_.path() / "FLUSHED.TXT"), "flushed");
   }
 }
 
-TEST_F(RuntimeInDosbox, CtrlBreakEntryRunsTheRoutineAndKeepsTheRegisters) {
-  const dosbox::Result r = RunOnC("RTTEST.EXE break");
+TEST_P(RuntimeInDosbox, CtrlBreakEntryRunsTheRoutineAndKeepsTheRegisters) {
+  const dosbox::Result r = RunOnC(std::string(GetParam()) + " break");
   ASSERT_TRUE(r.finished) << r.log;
   EXPECT_EQ(r.exitCode, 0) << "10 + the routine's runs, + 100 when a register changed";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, RuntimeInDosbox, ::testing::Values("RTTEST.EXE", "RTSMALL.EXE"), [](const auto& info) {
+      return std::string(info.param).substr(0, std::string(info.param).find('.'));
+    });
 
 }  // namespace

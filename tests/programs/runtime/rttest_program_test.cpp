@@ -19,13 +19,14 @@ std::string ReadFile(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class RuntimeInDospc : public ::testing::Test {
+// Each check runs in both memory models: tiny (RTTEST.EXE) and small (RTSMALL.EXE).
+class RuntimeInDospc : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "rttest-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     drive_ = pattern;
-    fs::copy_file(fs::path(TORVANE_DOS_DIR) / "RTTEST.EXE", drive_ / "RTTEST.EXE");
+    fs::copy_file(fs::path(TORVANE_DOS_DIR) / GetParam(), drive_ / GetParam());
   }
   void TearDown() override {
     std::error_code ignored;
@@ -33,7 +34,7 @@ class RuntimeInDospc : public ::testing::Test {
   }
   pc::RunResult Run(std::vector<std::string> args) {
     pc::RunOptions options;
-    options.program = "C:\\RTTEST.EXE";
+    options.program = std::string("C:\\") + GetParam();
     options.args = std::move(args);
     pc::DriveConfig c;
     c.letter = 'C';
@@ -46,7 +47,7 @@ class RuntimeInDospc : public ::testing::Test {
   fs::path drive_;
 };
 
-TEST_F(RuntimeInDospc, EveryCheckPasses) {
+TEST_P(RuntimeInDospc, EveryCheckPasses) {
   const pc::RunResult r = Run({});
   const std::string log = ReadFile(drive_ / "RTTEST.LOG");
   EXPECT_EQ(r.status, 0) << r.error << log;
@@ -56,7 +57,7 @@ TEST_F(RuntimeInDospc, EveryCheckPasses) {
   EXPECT_NE(r.dos->standardError().find("RTTEST: failures 0\r\n"), std::string::npos);
 }
 
-TEST_F(RuntimeInDospc, ExitStatusAndTheFlushAtExit) {
+TEST_P(RuntimeInDospc, ExitStatusAndTheFlushAtExit) {
   for (const int status : {0, 1, 42, 255}) {
     SCOPED_TRACE(status);
     const pc::RunResult r = Run({"exit", std::to_string(status), "FLUSHED.TXT"});
@@ -65,9 +66,14 @@ TEST_F(RuntimeInDospc, ExitStatusAndTheFlushAtExit) {
   }
 }
 
-TEST_F(RuntimeInDospc, CtrlBreakEntryRunsTheRoutineAndKeepsTheRegisters) {
+TEST_P(RuntimeInDospc, CtrlBreakEntryRunsTheRoutineAndKeepsTheRegisters) {
   const pc::RunResult r = Run({"break"});
   EXPECT_EQ(r.status, 0) << r.error << " (10 + the routine's runs, + 100 when a register changed)";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, RuntimeInDospc, ::testing::Values("RTTEST.EXE", "RTSMALL.EXE"), [](const auto& info) {
+      return std::string(info.param).substr(0, std::string(info.param).find('.'));
+    });
 
 }  // namespace
