@@ -58,7 +58,9 @@ class MenuTestInDosbox : public testing::TestWithParam<Machine> {
 };
 
 TEST_P(MenuTestInDosbox, TheSameChoicesAsInDospc) {
-  for (const Scenario& scenario : Scenarios()) {
+  std::vector<Scenario> scenarios = Scenarios();
+  scenarios.push_back(MacroScenario());
+  for (const Scenario& scenario : scenarios) {
     SCOPED_TRACE(scenario.name);
     Drive drive;
     const dosbox::Result r = Run(drive, scenario);

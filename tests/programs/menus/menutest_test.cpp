@@ -36,22 +36,27 @@ std::string Row(const std::string& screen, int row) {
   return row < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(row)] : "(no such row)";
 }
 
-void Check(const Scenario& scenario, const Adapter& adapter) {
+// Runs the scenario and checks its choices and screens; the run, for more checks.
+DospcRun Check(const Scenario& scenario, const Adapter& adapter) {
   SCOPED_TRACE(std::string(scenario.name) + " on " + adapter.name);
   Drive drive;
   const DospcRun run = RunInDospc(drive, scenario, adapter.name);
-  ASSERT_EQ(run.status, 0) << run.error;
+  EXPECT_EQ(run.status, 0) << run.error;
   std::vector<std::string> expected = scenario.choices;
   expected.push_back("END heap sound");
   EXPECT_EQ(drive.Choices(), expected);
   for (const Shows& shows : scenario.shows) {
-    ASSERT_LE(shows.snapshot, static_cast<int>(run.snapshots.size()));
+    if (shows.snapshot > static_cast<int>(run.snapshots.size())) {
+      ADD_FAILURE() << "no snapshot " << shows.snapshot;
+      break;
+    }
     const std::string row = Row(run.snapshots[static_cast<size_t>(shows.snapshot - 1)], shows.row);
     const std::string text = OnAdapter(shows, adapter.monochrome);
     EXPECT_EQ(row.substr(0, text.size()), text)
         << "snapshot " << shows.snapshot << ", row " << shows.row << ":\n"
         << run.snapshots[static_cast<size_t>(shows.snapshot - 1)];
   }
+  return run;
 }
 
 constexpr Adapter kAdapters[] = {{"vga", false}, {"mda", true}};
@@ -60,6 +65,23 @@ class MenuTestProgram : public testing::TestWithParam<Adapter> {};
 
 TEST_P(MenuTestProgram, NoviceExpertAndHotKeyWalks) {
   for (const Scenario& scenario : Scenarios()) Check(scenario, GetParam());
+}
+
+// Alt = asks for the key to define on the status line, the recording shows its end key there,
+// and after Alt - the recorded walk replays from F9 and makes the same choice again.
+TEST_P(MenuTestProgram, AMacroRecordedInTheMenusReplays) {
+  const DospcRun run = Check(MacroScenario(), GetParam());
+  // One snapshot per key typed: the replayed keys come from the macro, not the keyboard.
+  ASSERT_EQ(run.snapshots.size(), 12u);
+  auto status = [&run](int snapshot) { return Row(run.snapshots[size_t(snapshot - 1)], 24); };
+  EXPECT_EQ(status(1).find("Press"), std::string::npos);
+  EXPECT_NE(status(2).find(" Press the key you want to define "), std::string::npos) << status(2);
+  for (int snapshot = 3; snapshot <= 7; ++snapshot) {
+    EXPECT_NE(status(snapshot).find(" To end macro press Alt - "), std::string::npos)
+        << snapshot << ": " << status(snapshot);
+  }
+  EXPECT_EQ(status(8).find("macro"), std::string::npos) << "Alt - ended the recording";
+  EXPECT_EQ(Row(run.snapshots[11], 12).substr(0, 17), "Chosen: Edit Copy") << "after the replay";
 }
 
 std::string AdapterName(const testing::TestParamInfo<Adapter>& info) {
