@@ -36,6 +36,7 @@ TEST_F(AnswerListTest, MarkedChoiceIsReversedOverItsTextOnlyAndThePointerReplace
 
 TEST_F(AnswerListTest, UnmarkedChoiceCoversItsWidthAndOneBlankAndNothingAfter) {
   Ask(texts::WideSlot);
+  PutSlotMarker(1, 8);
   PutSlotMarker(1, 9);
   CmdString(Text(" Yes "), 1);
   CmdUnMark(1);
@@ -236,6 +237,29 @@ TEST_F(AnswerListTest, LongListScrollsToThePointedAnswerAndRedrawsOnlyWhatMoved)
             "Entry 4  ");
   EXPECT_TRUE(HasSlotMarker(1, 0));
   for (int slot : {1, 2, 4, 5}) EXPECT_TRUE(HasSlotMarker(slot, 10)) << slot;
+}
+
+// Answers 2 to 6 are shown; pointing one past either end scrolls by one, pointing at either end
+// does not scroll.
+TEST_F(AnswerListTest, ListScrollsOnlyForAnswersOutsideTheSlots) {
+  struct Case {
+    int16_t answer;
+    int16_t first;
+  };
+  for (const Case& c : {Case{6, 2}, Case{2, 2}, Case{7, 3}, Case{1, 1}}) {
+    SCOPED_TRACE(c.answer);
+    Start();
+    Ask(texts::ListSheet);
+    CmdSetList(MakeList(40));
+    CmdPointTo(6);
+    CmdOffPointer(6);
+    CmdPointTo(2);
+    CmdOffPointer(2);
+    ASSERT_EQ(sheet::Question().FirstAnswerShown, 2);
+    CmdPointTo(c.answer);
+    EXPECT_EQ(sheet::Question().FirstAnswerShown, c.first);
+    EXPECT_EQ(SlotText(c.answer - c.first + 1, 0, 1), "\x10");
+  }
 }
 
 TEST_F(AnswerListTest, PointingPastTheLastSlotsOfAListStopsAtItsEnd) {

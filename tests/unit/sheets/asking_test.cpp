@@ -467,6 +467,17 @@ TEST_F(AskTest, QuestionsThatAreNotEntriesAreSkippedAndCannotBeGoneBackPast) {
   EXPECT_FALSE(Sheet.Section[0].Question[1].Answer[2].IsMarked) << "never asked";
 }
 
+TEST_F(AskTest, GoingOnPastTheLastEntryReturnsToIt) {
+  Ask(texts::Questions);
+  CmdSetQuestion(3);
+  CmdSetEntry(FALSE);
+  QueueScript("<Down><Down><Right><Enter>");
+  CmdAskSection();
+  EXPECT_EQ(KeysLeft(), 0u);
+  EXPECT_EQ(AnswerOf(1, 2), 2);
+  EXPECT_EQ(AnswerOf(1, 3), 1);
+}
+
 TEST_F(AskTest, SectionWithoutEntriesReturnsAtOnce) {
   Ask(texts::Questions);
   for (int16_t q = 1; q <= 3; ++q) {
