@@ -1,0 +1,52 @@
+// Runs SHEETTST.EXE on an empty C: drive holding the program and its text library, and reads
+// back the lines it wrote, KEY=VALUE. The scenarios are shared with the DOSBox test, which
+// types the same keys there.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace sheettest {
+
+namespace fs = std::filesystem;
+
+struct Scenario {
+  const char* name;
+  int style;                                    // 1 novice, 2 expert: the program's argument
+  std::string typed;                            // '\r' Enter, '\x1b' Esc, the rest as themselves
+  std::map<std::string, std::string> expected;  // the lines the program writes
+};
+const std::vector<Scenario>& Scenarios();
+
+// `typed` as a dospc key script.
+std::string KeyScript(const std::string& typed);
+
+// The lines by key.
+std::map<std::string, std::string> Parse(const std::string& text);
+
+// A fresh folder for C: with SHEETTST.EXE and SHEETS.LIB in it, removed at the end.
+class Drive {
+ public:
+  Drive();
+  ~Drive();
+  Drive(const Drive&) = delete;
+  Drive& operator=(const Drive&) = delete;
+  const fs::path& path() const { return c_; }
+  // C:\RESULTS.TXT, read.
+  std::map<std::string, std::string> Results() const;
+
+ private:
+  fs::path root_, c_;
+};
+
+struct DospcRun {
+  int status = -1;
+  std::string error;                                // dospc's own reason, if it ended the run
+  std::vector<std::vector<std::string>> snapshots;  // the screen at each key wait, UTF-8 rows
+};
+
+DospcRun RunInDospc(const Drive& drive, const Scenario& scenario, const std::string& adapter);
+
+}  // namespace sheettest
