@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct Scenario {
   std::map<std::string, std::string> expected;  // the lines the program writes
 };
 const std::vector<Scenario>& Scenarios();
+inline void PrintTo(const Scenario& scenario, std::ostream* os) {
+  *os << scenario.name;
+}
 
 // `typed` as a dospc key script.
 std::string KeyScript(const std::string& typed);
