@@ -13,10 +13,8 @@ constexpr int16_t kMostAnswers = 32767;
 
 using sheet::Question;
 
-// Text that stands in a slot is written as glyphs: a carriage return or a tab in an answer must
-// not carry the output out of the slot.
 void WriteGlyphs(const unsigned char* text, int16_t length) {
-  for (int16_t at = 0; at < length; ++at) ScnOutRawC(text[at]);
+  for (int16_t at = 0; at < length; ++at) sheet::SlotGlyph(text[at]);
 }
 
 // A column past the screen's edge stays there rather than wrapping round through 16 bits.
@@ -108,6 +106,17 @@ int16_t SlotOfAnswer(int16_t Number) {
   return static_cast<int16_t>(slot);
 }
 
+void SlotGlyph(unsigned char Glyph) {
+  const int16_t row = ScnRow();
+  const int16_t column = ScnColumn();
+  if (row > CommandBox.BeginRow && row < CommandBox.EndRow && column > CommandBox.BeginColumn &&
+      column < CommandBox.EndColumn) {
+    ScnOutRawC(Glyph);
+  } else if (column < kLastColumn) {
+    ScnPosition(row, static_cast<int16_t>(column + 1));
+  }
+}
+
 int16_t SlotLength(const unsigned char* Text, int16_t MaxLength) {
   int16_t length = 0;
   if (Text == nullptr) return 0;
@@ -170,7 +179,7 @@ void Show(int16_t SectionIndex, int16_t QuestionIndex, int16_t AnswerIndex) {
   int16_t covered = 0;
   _Show(answer.StartRow, answer.StartColumn, answer.AnswerString, AnswerIndex, &covered);
   if (marked) ScnRevOff();
-  for (int32_t count = covered; count <= answer.MaxLength; ++count) ScnOutC(kBlank);
+  for (int32_t count = covered; count <= answer.MaxLength; ++count) sheet::SlotGlyph(kBlank);
   ScnCurOff();
 }
 
@@ -187,13 +196,13 @@ void _Show(int16_t StartRow, int16_t StartColumn, unsigned char* AnswerString, i
     int16_t covered = length;
     if (PointerIsOn) {
       ScnPosition(StartRow, StartColumn);
-      ScnOutC(kPointer);
+      sheet::SlotGlyph(kPointer);
       // The pointer takes the place of the text's leading blank and the blank over its last
       // character that of its trailing one. A text shorter than two cells keeps the pointer
       // in its first cell instead of blanking it again.
       if (length >= 2) {
         ScnPosition(StartRow, ColumnAt(StartColumn, length - 1));
-        ScnOutC(kBlank);
+        sheet::SlotGlyph(kBlank);
       }
       if (covered == 0) covered = 1;
       ScnPosition(StartRow, ColumnAt(StartColumn, covered));
@@ -202,12 +211,12 @@ void _Show(int16_t StartRow, int16_t StartColumn, unsigned char* AnswerString, i
     return;
   }
   ScnPosition(StartRow, static_cast<int16_t>(StartColumn - 1));
-  ScnOutC(PointerIsOn ? kPointer : kBlank);
+  SlotGlyph(PointerIsOn ? kPointer : kBlank);
   WriteGlyphs(AnswerString, length);
-  ScnOutC(kBlank);
+  sheet::SlotGlyph(kBlank);
   int32_t count = static_cast<int32_t>(length) + 2;
   while (count <= maxLength) {
-    ScnOutC(kBlank);
+    sheet::SlotGlyph(kBlank);
     ++count;
   }
   *Count = static_cast<int16_t>(count > 32767 ? 32767 : count);

@@ -130,8 +130,8 @@ struct Field {
   // The text from the editing position on, and a blank after it when `trailing`.
   void WriteFromPos(bool trailing) const {
     ScnPosition(slot.StartRow, Column(pos));
-    for (int16_t at = pos; at < len; ++at) ScnOutRawC(slot.AnswerString[at]);
-    if (trailing) ScnOutC(kBlank);
+    for (int16_t at = pos; at < len; ++at) sheet::SlotGlyph(slot.AnswerString[at]);
+    if (trailing) sheet::SlotGlyph(kBlank);
   }
   void Remove() {
     memmove(slot.AnswerString + pos, slot.AnswerString + pos + 1,
@@ -153,7 +153,7 @@ struct Field {
   void Replace(unsigned char c) {
     slot.AnswerString[pos] = c;
     PlaceCursor();
-    ScnOutRawC(c);
+    sheet::SlotGlyph(c);
     PlaceCursor();
   }
 };

@@ -124,6 +124,21 @@ TEST_F(AnswerListTest, ControlCharactersInASlotAreGlyphsInsideIt) {
   EXPECT_TRUE(OutsideBoxUnchanged(before));
 }
 
+// The scanner draws only inside the command box's frame, and so does every redraw of a slot
+// that reaches past it.
+TEST_F(AnswerListTest, SlotReachingPastTheBoxIsDrawnOnlyInsideIt) {
+  Ask(texts::LongLine);
+  ASSERT_GT(Slot(1).StartColumn + Slot(1).MaxLength, CommandBox.EndColumn);
+  const std::vector<CellValue> before = Screen();
+  const CellValue frame = Cell(Slot(1).StartRow, CommandBox.EndColumn);
+  CmdPointTo(1);
+  EXPECT_EQ(SlotText(1, 0, 3), "\x10xx");
+  CmdOffPointer(1);
+  CmdUnMark(1);
+  EXPECT_TRUE(OutsideBoxUnchanged(before));
+  EXPECT_EQ(Cell(Slot(1).StartRow, CommandBox.EndColumn), frame);
+}
+
 // --- Marking and pointing by number ---------------------------------------------------------
 
 TEST_F(AnswerListTest, MarkingMakesTheAnswerCurrentAndOutOfRangeNumbersChangeNothing) {
