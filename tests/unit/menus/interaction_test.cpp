@@ -209,7 +209,7 @@ TEST_F(MenuInteraction, AMenuWithoutAnOrdinaryOptionDropsNoBox) {
 TEST_F(MenuInteraction, SeparatorsAtTheEndsAndInARow) {
   struct Case {
     const char* what;
-    std::vector<OptionSpec> options;
+    std::vector<OptionDef> options;
     bool expert;
     const char* keys;
     int16_t option;

@@ -71,16 +71,16 @@ void MenuTest::Begin(Adapter adapter) {
   ForgetCalls();
 }
 
-void MenuTest::Build(const std::vector<MenuSpec>& menus) {
-  for (const MenuSpec& spec : menus) {
+void MenuTest::Build(const std::vector<MenuDef>& menus) {
+  for (const MenuDef& def : menus) {
     MenuSpecifier index = 0;
     BOOLEAN ok = FALSE;
-    MenuCreate(reinterpret_cast<unsigned char*>(const_cast<char*>(spec.title)), &index, &ok);
-    ASSERT_TRUE(ok) << spec.title;
-    for (const OptionSpec& option : spec.options) {
+    MenuCreate(reinterpret_cast<unsigned char*>(const_cast<char*>(def.title)), &index, &ok);
+    ASSERT_TRUE(ok) << def.title;
+    for (const OptionDef& option : def.options) {
       MenuOption(index, reinterpret_cast<unsigned char*>(const_cast<char*>(option.text)),
                  option.hotKey, &ok);
-      ASSERT_TRUE(ok) << spec.title << ": " << option.text;
+      ASSERT_TRUE(ok) << def.title << ": " << option.text;
     }
   }
 }

@@ -11,14 +11,14 @@
 #include "lib/menus/internal.h"
 #include "screen_fixture.h"
 
-struct OptionSpec {
+struct OptionDef {
   const char* text;
   int16_t hotKey = 0;
 };
 
-struct MenuSpec {
+struct MenuDef {
   const char* title;
-  std::vector<OptionSpec> options;
+  std::vector<OptionDef> options;
 };
 
 // Key codes of hot keys, as KbdGetC gives them.
@@ -60,7 +60,7 @@ class MenuTest : public ScreenTest {
   // Boots `adapter` with a fresh heap and starts the screen, keyboard, windows and menus.
   void Begin(Adapter adapter);
   // MenuCreate and MenuOption for every menu of the table, all of which must succeed.
-  void Build(const std::vector<MenuSpec>& menus);
+  void Build(const std::vector<MenuDef>& menus);
   // The three menus most tests use: File (Open F2, Save F3, a separator, Quit Alt-X), Edit (Cut
   // F5, Copy F6, Paste F7) and Help (About F1).
   void BuildStandard();
