@@ -1,5 +1,5 @@
-// Private to lib/utils: issuing INT 21h, and finding files without disturbing the caller's disk
-// transfer area.
+// Private to lib/utils, and used by FILER, which needs whole directory entries: issuing INT 21h,
+// and finding files without disturbing the caller's disk transfer area.
 #pragma once
 
 #include <stdint.h>

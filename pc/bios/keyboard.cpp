@@ -13,8 +13,13 @@ constexpr uint32_t Bda(uint16_t offset) {
 // A program that polls this many times in a row with nothing left to type is waiting for good.
 constexpr int kPollsBeforeOutOfKeys = 1000;
 // A key arrives at the second poll in a row that finds the buffer empty: one look at an empty
-// buffer ("is anything there?") ends a flush loop without eating the next key.
+// buffer ("is anything there?") ends a flush loop without eating the next key. Polls that a
+// program makes far apart, such as one flush loop after another, are not a wait for a key: a
+// key arrives only at the eighth of those.
 constexpr int kPollsBeforeKey = 2;
+constexpr int kDistantPollsBeforeKey = 8;
+// Polls closer than this, in emulated instructions, are one wait.
+constexpr uint64_t kWaitingPollGap = 20000;
 
 // What function 00h/01h make of a key stored by the enhanced keyboard: the grey keys lose
 // their E0h marker; keys the old keyboard did not have are not reported (nullopt).
@@ -116,6 +121,7 @@ void KeyboardBios::Service() {
         }
         uint16_t key = Pop();
         emptyPolls_ = 0;
+        closePolls_ = 0;
         if (function == 0x10) {
           m.set_ax(key);
           return;
@@ -129,10 +135,15 @@ void KeyboardBios::Service() {
     case 0x01:
     case 0x11: {
       if (Empty()) {
-        if (++emptyPolls_ >= kPollsBeforeKey) {
+        const uint64_t now = m.instructions();
+        const bool close = emptyPolls_ > 0 && now - lastEmptyPoll_ <= kWaitingPollGap;
+        lastEmptyPoll_ = now;
+        closePolls_ = close ? closePolls_ + 1 : 1;
+        if (++emptyPolls_ >= kDistantPollsBeforeKey || closePolls_ >= kPollsBeforeKey) {
           int polls = emptyPolls_;
           bool more = WaitForKey(false);
           if (Empty()) emptyPolls_ = more ? 0 : polls;
+          if (more) closePolls_ = 0;
         }
       }
       while (function == 0x01 && !Empty() && !ForOldFunctions(*Peek())) Pop();

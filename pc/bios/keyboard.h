@@ -49,6 +49,8 @@ class KeyboardBios {
   Machine& m_;
   KeyFeed* feed_ = nullptr;
   int emptyPolls_ = 0;
+  int closePolls_ = 0;  // of emptyPolls_, the last ones made close together
+  uint64_t lastEmptyPoll_ = 0;
   uint64_t waits_ = 0;
 };
 

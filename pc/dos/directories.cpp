@@ -9,6 +9,8 @@ namespace pc {
 namespace {
 
 constexpr size_t kMaxSearches = 64;
+// Orders the searches by use; only comparisons between the searches of one table matter.
+uint64_t searchClock = 0;
 
 bool HasWildcard(const std::string& s) {
   return s.find_first_of("?*") != std::string::npos;
@@ -60,7 +62,14 @@ void Dos::FindFirst() {
   }
   uint16_t id = nextSearch_++;
   if (nextSearch_ == 0) nextSearch_ = 1;
-  if (searches_.size() >= kMaxSearches) searches_.erase(searches_.begin());
+  // DOS keeps a search in the caller's DTA, so searches nest without limit; a program that
+  // finds one name for each file of a listing must not lose the listing.
+  if (searches_.size() >= kMaxSearches) {
+    searches_.erase(std::min_element(searches_.begin(), searches_.end(), [](auto& a, auto& b) {
+      return a.second->lastUse < b.second->lastUse;
+    }));
+  }
+  search->lastUse = ++searchClock;
   searches_[id] = std::move(search);
   uint32_t dta = Dta();
   m.Write8(dta, uint8_t(path->drive - 'A' + 1));
@@ -81,6 +90,7 @@ void Dos::FindNext() {
     m.Fail(dos_error::kNoMoreFiles);
     return;
   }
+  it->second->lastUse = ++searchClock;
   const DirEntry& e = it->second->entries[it->second->next++];
   m.Write8(dta + 0x15, e.attributes);
   m.Write16(dta + 0x16, e.time);
@@ -90,6 +100,9 @@ void Dos::FindNext() {
   for (int i = 0; i < 13; ++i) {
     m.Write8(dta + 0x1E + i, i < int(e.name.size()) ? uint8_t(e.name[i]) : 0);
   }
+  // A search that has handed out its last entry answers "no more files" from here on, with or
+  // without its table slot.
+  if (it->second->next >= it->second->entries.size()) searches_.erase(it);
   m.Succeed();
 }
 

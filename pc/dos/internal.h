@@ -33,6 +33,7 @@ struct Dos::Process {
 struct Dos::Search {
   std::vector<DirEntry> entries;
   size_t next = 0;
+  uint64_t lastUse = 0;  // which search a full table gives up: the one unused longest
 };
 
 }  // namespace pc

@@ -1,6 +1,8 @@
 // Directories, current drive and directory, the transfer area, and find first / find next.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <set>
 
 #include "dos_test.h"
@@ -103,3 +105,58 @@ TEST_F(DirectoriesTest, FindFillsSizeAndAttributes) {
 }
 
 }  // namespace
+
+// A listing that finds each of its files again by name, as a file manager does for sizes and
+// dates, keeps its own search to the end: DOS keeps a search in the caller's DTA, without limit.
+TEST_F(DirectoriesTest, SearchesNestWithoutLosingTheOuterListing) {
+  std::vector<std::string> names;
+  for (int n = 0; n < 150; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%03d.TXT", n);
+    WriteFile('C', name, "x");
+    names.push_back(name);
+  }
+  uint8_t outer[43] = {};
+  uint8_t inner[43] = {};
+  platform::NearBuffer o(outer, sizeof outer, false);
+  platform::NearBuffer i(inner, sizeof inner, false);
+  std::vector<std::string> listed;
+  Dos21({.ax = 0x1A00, .dx = o.offset(), .ds = o.segment()});
+  auto r = Dos21({.ax = 0x4E00, .cx = 0}, "C:\\*.TXT");
+  while (!r.carry) {
+    char name[14] = {};
+    platform::CopyFromFar(name, o.segment(), uint16_t(o.offset() + 0x1E), 13);
+    listed.push_back(name);
+    Dos21({.ax = 0x1A00, .dx = i.offset(), .ds = i.segment()});
+    EXPECT_FALSE(Dos21({.ax = 0x4E00, .cx = 0}, (std::string("C:\\") + name).c_str()).carry);
+    Dos21({.ax = 0x1A00, .dx = o.offset(), .ds = o.segment()});
+    r = Dos21({.ax = 0x4F00});
+  }
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, names);
+  // A search that handed out its last entry goes on answering "no more files".
+  EXPECT_EQ(r.regs.ax, 18);
+  EXPECT_TRUE(Dos21({.ax = 0x4F00}).carry);
+}
+
+// More open listings than the table holds: the one unused longest is given up, not the oldest.
+TEST_F(DirectoriesTest, AFullSearchTableGivesUpTheSearchUnusedLongest) {
+  for (int n = 0; n < 100; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "K%03d.TXT", n);
+    WriteFile('C', name, "x");
+  }
+  uint8_t kept[43] = {};
+  uint8_t other[43] = {};
+  platform::NearBuffer k(kept, sizeof kept, false);
+  platform::NearBuffer t(other, sizeof other, false);
+  Dos21({.ax = 0x1A00, .dx = k.offset(), .ds = k.segment()});
+  ASSERT_FALSE(Dos21({.ax = 0x4E00, .cx = 0}, "C:\\K*.TXT").carry);
+  for (int n = 0; n < 90; ++n) {
+    SCOPED_TRACE(n);
+    Dos21({.ax = 0x1A00, .dx = t.offset(), .ds = t.segment()});
+    ASSERT_FALSE(Dos21({.ax = 0x4E00, .cx = 0}, "C:\\K*.TXT").carry);  // left open
+    Dos21({.ax = 0x1A00, .dx = k.offset(), .ds = k.segment()});
+    ASSERT_FALSE(Dos21({.ax = 0x4F00}).carry);
+  }
+}

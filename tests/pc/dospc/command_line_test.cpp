@@ -44,6 +44,13 @@ TEST_F(DospcTest, KeysArriveOneAtATimeAndRunningOutEndsTheRun) {
   EXPECT_NE(err_.find("dospc: out of keys"), std::string::npos);
 }
 
+// A key of the script arrives when the program waits for one: at its second poll in a row, or,
+// when its polls are far apart (a look for type-ahead between pieces of work), at the eighth.
+TEST_F(DospcTest, AKeyArrivesAtAWaitNotAtALookForTypeAhead) {
+  EXPECT_EQ(Dospc("--drive C=c --keys 'x' 'C:\\POLLS.COM'"), 2);
+  EXPECT_EQ(Dospc("--drive C=c --keys 'x' 'C:\\POLLS.COM' apart"), 8);
+}
+
 TEST_F(DospcTest, ScreenAndCellsFiles) {
   EXPECT_EQ(Dospc("--drive C=c --keys 'x<Esc>' --screen s.txt --cells cells.bin 'C:\\KEYS.COM'"),
             1);

@@ -1,0 +1,73 @@
+#include "filer/dos_services.h"
+
+#include "lib/utils/dos_calls.h"
+
+namespace filer {
+
+namespace {
+
+void Copy(const utils_dos::FoundFile& found, Entry* entry) {
+  entry->attribute = found.attribute;
+  entry->date = static_cast<uint16_t>(found.date[0] | (found.date[1] << 8));
+  entry->size = static_cast<uint32_t>(found.size[0]) | (static_cast<uint32_t>(found.size[1]) << 8) |
+                (static_cast<uint32_t>(found.size[2]) << 16) |
+                (static_cast<uint32_t>(found.size[3]) << 24);
+  size_t length = 0;
+  while (length < sizeof entry->name - 1 && found.name[length] != '\0') {
+    entry->name[length] = found.name[length];
+    ++length;
+  }
+  entry->name[length] = '\0';
+}
+
+}  // namespace
+
+bool FindFirst(const char* pattern, uint8_t attributes, Entry* entry) {
+  utils_dos::FindArea find;
+  if (!find.First(pattern, attributes)) return false;
+  Copy(find.Current(), entry);
+  return true;
+}
+
+int16_t EachEntry(const char* pattern, uint8_t attributes, void (*visit)(const Entry&, void*),
+                  void* context) {
+  utils_dos::FindArea find;
+  int16_t count = 0;
+  for (bool found = find.First(pattern, attributes); found; found = find.Next()) {
+    Entry entry;
+    Copy(find.Current(), &entry);
+    visit(entry, context);
+    ++count;
+  }
+  return count;
+}
+
+bool Attributes(const char* path, uint8_t* attributes) {
+  platform::NearBuffer name(path, static_cast<uint16_t>(strlen(path) + 1));
+  platform::Registers regs{};
+  regs.ax = 0x4300;
+  regs.ds = name.segment();
+  regs.dx = name.offset();
+  if (!utils_dos::Call(regs)) return false;
+  *attributes = static_cast<uint8_t>(regs.cx);
+  return true;
+}
+
+bool DeleteOne(const char* path) {
+  return utils_dos::Delete(path);
+}
+
+uint8_t CurrentDrive() {
+  return utils_dos::CurrentDrive();
+}
+
+// Function 0Eh never fails; whether the drive took shows in the current drive afterwards.
+bool SelectDrive(uint8_t drive) {
+  platform::Registers regs{};
+  regs.ax = 0x0E00;
+  regs.dx = drive;
+  utils_dos::Call(regs);
+  return utils_dos::CurrentDrive() == drive;
+}
+
+}  // namespace filer

@@ -1,0 +1,259 @@
+// FILER.EXE in the virtual PC, driven by key scripts: the files it leaves and the screens it
+// shows, on a colour and a monochrome adapter.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "filer_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using filer_test::Drives;
+using filer_test::FilerRun;
+using filer_test::FilesIn;
+using filer_test::ReadFile;
+using filer_test::Result;
+using filer_test::Shows;
+using filer_test::Text;
+
+const std::vector<std::string> kNone;
+
+// The last screen before `Alt-x` ended the program: the final screen is the cleared one.
+const std::vector<std::string>& BeforeExit(const Result& r) {
+  return r.snapshots.empty() ? kNone : r.snapshots.back();
+}
+
+std::string Status(const std::vector<std::string>& screen) {
+  return screen.size() > 24 ? screen[24] : std::string();
+}
+
+// A date the directory list shows as 12-23-26 in the United States order.
+void SetDate(const fs::path& file) {
+  struct tm when = {};
+  when.tm_year = 2026 - 1900;
+  when.tm_mon = 11;
+  when.tm_mday = 23;
+  when.tm_hour = 12;
+  const auto time = std::chrono::system_clock::from_time_t(mktime(&when));
+  fs::last_write_time(file,
+                      fs::file_time_type::clock::now() + (time - std::chrono::system_clock::now()));
+}
+
+class FilerOn : public ::testing::TestWithParam<pc::Adapter> {
+ protected:
+  Result Run(const std::string& keys, std::optional<uint64_t> freeOnA = std::nullopt) {
+    return drives_.Run({.keys = keys, .adapter = GetParam(), .freeOnA = freeOnA});
+  }
+  Drives drives_;
+};
+
+TEST_P(FilerOn, ListsTheFilesSortedWithSizeDateAndTheStatusLine) {
+  drives_.Write(drives_.Work() / "ZED.TXT", "z");
+  drives_.Write(drives_.Work() / "ALPHA.TXT", "alpha");
+  fs::resize_file(drives_.Work() / "ZED.TXT", 1234567);
+  SetDate(drives_.Work() / "ALPHA.TXT");
+  const Result r = Run("<Alt-x>");
+  EXPECT_EQ(r.status, 0) << r.error;
+  ASSERT_FALSE(r.snapshots.empty());
+  const std::vector<std::string>& first = r.snapshots[0];
+  EXPECT_NE(first[0].find("File    Directory    Options    Help"), std::string::npos) << first[0];
+  EXPECT_NE(first[4].find("\u25baALPHA.TXT            5 12-23-26"), std::string::npos)
+      << Text(first);
+  EXPECT_NE(first[5].find("ZED.TXT      1,234,567"), std::string::npos) << Text(first);
+  EXPECT_NE(Status(first).find(" C:\\WORK  2 files "), std::string::npos) << Status(first);
+}
+
+TEST_P(FilerOn, CopiesAFileToAnotherDriveAndDirectory) {
+  const std::string bytes = std::string("copy me\r\n\x00\xff", 11) + std::string(3000, 'x');
+  drives_.Write(drives_.Work() / "A.TXT", bytes);
+  fs::create_directories(drives_.a() / "DEST");
+  // The drive question starts on C:, the current drive; the directory field is typed into.
+  const Result r = Run("<F5><Left><Left><Enter>\\DEST<Enter><Enter><Alt-x>");
+  EXPECT_EQ(r.status, 0) << r.error;
+  EXPECT_EQ(FilesIn(drives_.a() / "DEST"), std::vector<std::string>{"A.TXT"});
+  EXPECT_EQ(ReadFile(drives_.a() / "DEST" / "A.TXT"), bytes);
+  EXPECT_EQ(ReadFile(drives_.Work() / "A.TXT"), bytes);
+}
+
+TEST_P(FilerOn, HelpOnAnAnswerAndEscOutOfIt) {
+  drives_.Write(drives_.Work() / "A.TXT", "a");
+  const Result r = Run("?<Esc><Esc><Alt-x>");
+  ASSERT_GE(r.snapshots.size(), 3u);
+  EXPECT_TRUE(Shows(r.snapshots[1], "The files of the current directory")) << Text(r.snapshots[1]);
+  EXPECT_TRUE(Shows(r.snapshots[1], " To continue, press any key. ")) << Text(r.snapshots[1]);
+  // Esc at the prompt closed the help box and gave back what it covered.
+  EXPECT_FALSE(Shows(r.snapshots[2], "The files of the current directory"));
+  EXPECT_EQ(r.snapshots[2], r.snapshots[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Adapters, FilerOn, ::testing::Values(pc::Adapter::kVga, pc::Adapter::kMda),
+                         [](const auto& info) {
+                           return info.param == pc::Adapter::kVga ? "Vga" : "Mda";
+                         });
+
+class Filer : public ::testing::Test {
+ protected:
+  Result Run(const std::string& keys, std::optional<uint64_t> freeOnA = std::nullopt) {
+    return drives_.Run({.keys = keys, .freeOnA = freeOnA});
+  }
+  void Files(std::initializer_list<const char*> names) {
+    for (const char* name : names) drives_.Write(drives_.Work() / name, name);
+  }
+  Drives drives_;
+};
+
+TEST_F(Filer, RenamesAndRefusesATakenOrBadName) {
+  Files({"A.TXT", "B.TXT"});
+  Result r = Run("<F6>C.TXT<Enter><Enter><Alt-x>");
+  EXPECT_EQ(r.status, 0) << r.error;
+  EXPECT_EQ(FilesIn(drives_.Work()), (std::vector<std::string>{"B.TXT", "C.TXT"}));
+  EXPECT_EQ(ReadFile(drives_.Work() / "C.TXT"), "A.TXT");
+
+  struct Refused {
+    const char* typed;
+    const char* message;
+  };
+  const Refused refused[] = {
+      {"C.TXT", "A file of that name exists already."},
+      {"NAME.TOOLONG", "That is not a valid file name."},
+      {"NINECHARS.A", "That is not a valid file name."},
+      {"A*.TXT", "That is not a valid file name."},
+  };
+  for (const Refused& c : refused) {
+    SCOPED_TRACE(c.typed);
+    // The error sheet waits for a key, then the list is back.
+    r = Run(std::string("<F6>") + c.typed + "<Enter><Enter><Enter><Alt-x>");
+    EXPECT_EQ(r.status, 0) << r.error;
+    EXPECT_EQ(FilesIn(drives_.Work()), (std::vector<std::string>{"B.TXT", "C.TXT"}));
+    bool shown = false;
+    for (const auto& s : r.snapshots) shown = shown || Shows(s, c.message);
+    EXPECT_TRUE(shown);
+  }
+}
+
+TEST_F(Filer, DeletesWithYesAndKeepsWithNo) {
+  Files({"A.TXT", "B.TXT"});
+  // No is where the pointer starts: Enter alone keeps the file; y picks Yes.
+  Result r = Run("<F8><Enter><Alt-x>");
+  EXPECT_EQ(FilesIn(drives_.Work()), (std::vector<std::string>{"A.TXT", "B.TXT"}));
+  r = Run("<F8>y<Enter><Alt-x>");
+  EXPECT_EQ(r.status, 0) << r.error;
+  EXPECT_EQ(FilesIn(drives_.Work()), std::vector<std::string>{"B.TXT"});
+}
+
+TEST_F(Filer, AReadOnlyFileIsNeitherDeletedNorReplaced) {
+  Files({"A.TXT"});
+  fs::permissions(drives_.Work() / "A.TXT", fs::perms::owner_read | fs::perms::group_read);
+  const Result r = Run("<F8>y<Enter><Enter><Alt-x>");
+  EXPECT_EQ(FilesIn(drives_.Work()), std::vector<std::string>{"A.TXT"});
+  bool shown = false;
+  for (const auto& s : r.snapshots) shown = shown || Shows(s, "The file is read-only.");
+  EXPECT_TRUE(shown);
+  fs::permissions(drives_.Work() / "A.TXT", fs::perms::owner_all);
+}
+
+TEST_F(Filer, ChangesDirectoryByNameAndFromTheList) {
+  Files({"A.TXT"});
+  drives_.Write(drives_.Work() / "SUB" / "INSUB.TXT", "s");
+  for (const char* keys :
+       {"<F7>SUB<Enter><Enter><Enter><Alt-x>", "<F7><Enter><Down><Enter><Enter><Alt-x>"}) {
+    SCOPED_TRACE(keys);
+    const Result r = Run(keys);
+    EXPECT_EQ(r.status, 0) << r.error;
+    EXPECT_NE(Status(BeforeExit(r)).find(" C:\\WORK\\SUB  1 file "), std::string::npos)
+        << Text(BeforeExit(r));
+    EXPECT_TRUE(Shows(BeforeExit(r), "INSUB.TXT"));
+  }
+  // A directory that is not there: the error sheet, and the directory stays.
+  const Result r = Run("<F7>NOWHERE<Enter><Enter><Enter><Enter><Alt-x>");
+  bool shown = false;
+  for (const auto& s : r.snapshots) shown = shown || Shows(s, "There is no such directory.");
+  EXPECT_TRUE(shown);
+  EXPECT_NE(Status(BeforeExit(r)).find(" C:\\WORK  1 file "), std::string::npos);
+}
+
+TEST_F(Filer, AMenuHotKeyInsideASheetBacksOutAndRunsItsCommand) {
+  Files({"A.TXT"});
+  fs::create_directories(drives_.a() / "DEST");
+  // F8 typed in the copy sheet's directory field: no copy, the delete sheet instead.
+  const Result r = Run("<F5><Enter>\\DE<F8>y<Enter><Alt-x>");
+  EXPECT_EQ(r.status, 0) << r.error;
+  EXPECT_TRUE(FilesIn(drives_.a() / "DEST").empty());
+  EXPECT_TRUE(FilesIn(drives_.Work()).empty());
+}
+
+TEST_F(Filer, AMacroRecordedWithAltEqualsReplaysFromItsKey) {
+  Files({"A.TXT", "B.TXT", "C.TXT"});
+  // Alt =, F2, the keys, Alt -: the key after Alt - comes from the keyboard unlooked-up, so a
+  // Home goes before the replay.
+  const Result r = Run("<Alt-=><F2><F8>y<Enter><Alt--><Home><F2><Alt-x>");
+  EXPECT_EQ(r.status, 0) << r.error;
+  EXPECT_EQ(FilesIn(drives_.Work()), std::vector<std::string>{"C.TXT"});
+  bool recording = false;
+  for (const auto& s : r.snapshots) recording = recording || Shows(s, "To end macro press Alt -");
+  EXPECT_TRUE(recording);
+}
+
+TEST_F(Filer, OptionsMacrosListsTheNamesAndDeletesOne) {
+  Files({"A.TXT"});
+  // Record F2 (Home), then list the macros, Delete; a second look says there are none.
+  const Result r = Run("<Alt-=><F2><Home><Alt--><Home><Alt-m><Enter><Enter><Alt-m><Enter><Alt-x>");
+  EXPECT_EQ(r.status, 0) << r.error;
+  bool listed = false;
+  bool none = false;
+  for (const auto& s : r.snapshots) {
+    listed = listed || (Shows(s, "Keyboard macros (Alt = records one") && Shows(s, "F2"));
+    none = none || Shows(s, "No keyboard macros are defined.");
+  }
+  EXPECT_TRUE(listed);
+  EXPECT_TRUE(none);
+}
+
+TEST_F(Filer, TheExpertStyleChoosesWithOneKey) {
+  Files({"A.TXT", "B.TXT", "C.TXT"});
+  fs::create_directories(drives_.a() / "DEST");
+  // Expert: y deletes at once; in the bar, f drops File and d chooses Delete at once; the copy
+  // sheet's Start section is not asked.
+  const Result r = Run("<Alt-e><F8>y<Esc>fdy<F5><Left><Left><Enter>\\DEST<Enter><Alt-x>");
+  EXPECT_EQ(r.status, 0) << r.error;
+  EXPECT_EQ(FilesIn(drives_.Work()), std::vector<std::string>{"C.TXT"});
+  EXPECT_EQ(FilesIn(drives_.a() / "DEST"), std::vector<std::string>{"C.TXT"});
+}
+
+TEST_F(Filer, ADirectoryOf500FilesScrollsToItsEnd) {
+  for (int n = 1; n <= 500; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%03d.TXT", n);
+    drives_.Write(drives_.Work() / name, "x");
+  }
+  const Result r = Run("<End><Up><Home><Alt-x>");
+  EXPECT_EQ(r.status, 0) << r.error;
+  ASSERT_GE(r.snapshots.size(), 4u);
+  EXPECT_NE(Status(r.snapshots[0]).find(" C:\\WORK  500 files "), std::string::npos)
+      << Status(r.snapshots[0]);
+  // End: the last file in the last of the 11 slots, with the pointer.
+  EXPECT_NE(r.snapshots[1][14].find("\u25baF500.TXT"), std::string::npos) << Text(r.snapshots[1]);
+  EXPECT_NE(r.snapshots[1][4].find("F490.TXT"), std::string::npos);
+  EXPECT_NE(r.snapshots[2][13].find("\u25baF499.TXT"), std::string::npos) << Text(r.snapshots[2]);
+  EXPECT_NE(r.snapshots[3][4].find("\u25baF001.TXT"), std::string::npos) << Text(r.snapshots[3]);
+}
+
+TEST_F(Filer, ADiskThatFillsLeavesNoFileBehindAndKeepsTheOlderOne) {
+  drives_.Write(drives_.Work() / "BIG.DAT", std::string(20000, 'b'));
+  fs::create_directories(drives_.a() / "DEST");
+  drives_.Write(drives_.a() / "DEST" / "BIG.DAT", "older");
+  const Result r = Run("<F5><Left><Left><Enter>\\DEST<Enter><Enter><Enter><Alt-x>", 8192);
+  EXPECT_EQ(r.status, 0) << r.error;
+  bool shown = false;
+  for (const auto& s : r.snapshots) shown = shown || Shows(s, "The disk is full");
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(FilesIn(drives_.a() / "DEST"), std::vector<std::string>{"BIG.DAT"});
+  EXPECT_EQ(ReadFile(drives_.a() / "DEST" / "BIG.DAT"), "older");
+}
+
+}  // namespace
