@@ -418,16 +418,200 @@ TEST_F(AskTest, NationalCharacterIsTypedAsItsCharacter) {
 
 // --- Questions and sections -----------------------------------------------------------------
 
-TEST_F(AskTest, SectionIsLeftOnlyByEnterOrEscAndItsEndsKeepTheUser) {
-  Ask(texts::Questions);
-  QueueScript("<Up><Right><Down><Down><Down><Down><Right><Enter>");
-  CmdAskSection();
-  EXPECT_FALSE(CmdBackout());
-  EXPECT_EQ(KeysLeft(), 0u);
-  EXPECT_EQ(AnswerOf(1, 1), 2);
-  EXPECT_EQ(AnswerOf(1, 2), 1);
-  EXPECT_EQ(AnswerOf(1, 3), 2);
+// A whole dialogue: a section (or the sheet) asked with `keys`, then the answers it left.
+struct Answered {
+  int16_t section, question, answer;
+};
+
+struct DialogueCase {
+  const char* name;
+  int32_t sheet;
+  int16_t style;     // 1 novice, 2 expert
+  bool wholeSheet;   // CmdAskSheet, else CmdAskSection of the first section
+  int16_t notEntry;  // a question of the first section that is no entry, or 0
+  Answered preset;   // an answer set before asking (section 0: none)
+  const char* keys;
+  bool backout;
+  size_t keysLeft;  // keys the dialogue did not read
+  std::vector<Answered> answers;
+};
+
+void PrintTo(const DialogueCase& c, std::ostream* os) {
+  *os << c.keys;
 }
+
+std::string DialogueName(const testing::TestParamInfo<DialogueCase>& info) {
+  return info.param.name;
+}
+
+class DialogueTest : public AskTest, public testing::WithParamInterface<DialogueCase> {};
+
+TEST_P(DialogueTest, KeysLeaveTheAnswers) {
+  const DialogueCase& c = GetParam();
+  Start(Adapter::kVga, c.style);
+  MakeHotKeyMenu();
+  Ask(c.sheet);
+  if (c.notEntry != 0) {
+    CmdSetQuestion(c.notEntry);
+    CmdSetEntry(FALSE);
+  }
+  if (c.preset.section != 0) {
+    CmdSetSection(c.preset.section);
+    CmdSetQuestion(c.preset.question);
+    CmdSetAnswer(c.preset.answer);
+  }
+  CmdSetSection(1);
+  QueueScript(c.keys);
+  if (c.wholeSheet) {
+    CmdAskSheet();
+  } else {
+    CmdAskSection();
+  }
+  EXPECT_EQ(CmdBackout() != 0, c.backout);
+  EXPECT_EQ(KeysLeft(), c.keysLeft);
+  for (const Answered& a : c.answers) {
+    EXPECT_EQ(AnswerOf(a.section, a.question), a.answer) << a.section << "." << a.question;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sections, DialogueTest,
+    testing::Values(
+        // Up on the first question and Down on the last keep the user there.
+        DialogueCase{"EndsOfASection",
+                     texts::Questions,
+                     1,
+                     false,
+                     0,
+                     {},
+                     "<Up><Right><Down><Down><Down><Down><Right><Enter>",
+                     false,
+                     0,
+                     {{1, 1, 2}, {1, 2, 1}, {1, 3, 2}}},
+        DialogueCase{"KeyLetterOnTheLastQuestionNovice",
+                     texts::Questions,
+                     1,
+                     false,
+                     0,
+                     {},
+                     "<Down><Down>t<Enter>",
+                     false,
+                     0,
+                     {{1, 3, 2}}},
+        DialogueCase{"KeyLetterOnTheLastQuestionExpert",
+                     texts::Questions,
+                     2,
+                     false,
+                     0,
+                     {},
+                     "<Down><Down>t<Enter>",
+                     false,
+                     1,
+                     {{1, 3, 2}}},
+        // Down skips question 2; Up onto it comes back to question 3.
+        DialogueCase{"NoEntryIsSkippedAndNotGoneBackPast",
+                     texts::Questions,
+                     1,
+                     false,
+                     2,
+                     {1, 2, 3},
+                     "<Down><Up><Right><Enter>",
+                     false,
+                     0,
+                     {{1, 1, 1}, {1, 2, 3}, {1, 3, 2}}},
+        DialogueCase{"GoingOnPastTheLastEntryReturnsToIt",
+                     texts::Questions,
+                     1,
+                     false,
+                     3,
+                     {},
+                     "<Down><Down><Right><Enter>",
+                     false,
+                     0,
+                     {{1, 2, 2}, {1, 3, 1}}},
+        DialogueCase{"EscInTheThirdSectionGoesBackToTheSecond",
+                     texts::ThreeSections,
+                     1,
+                     true,
+                     0,
+                     {},
+                     "<Right><Enter><Right><Enter><Esc><Enter><Enter>",
+                     false,
+                     0,
+                     {{1, 1, 2}, {2, 1, 2}, {3, 1, 1}}},
+        DialogueCase{"EscInTheFirstSectionEndsTheSheet",
+                     texts::ThreeSections,
+                     1,
+                     true,
+                     0,
+                     {},
+                     "<Esc>",
+                     true,
+                     0,
+                     {{1, 1, 1}, {3, 1, 2}}},
+        // The hidden section takes answer 1 without a key.
+        DialogueCase{"ExpertSkipsTheHiddenLastSection",
+                     texts::WorkedExample,
+                     2,
+                     true,
+                     0,
+                     {3, 1, 2},
+                     "<Right><Right><Enter>ab<Enter>",
+                     false,
+                     0,
+                     {{1, 1, 3}, {3, 1, 1}}},
+        DialogueCase{"ExpertLeavesALastQuestionByItsKeyLetter",
+                     texts::WorkedExample,
+                     2,
+                     true,
+                     0,
+                     {},
+                     "c<Enter>",
+                     false,
+                     0,
+                     {{1, 1, 3}, {3, 1, 1}}},
+        DialogueCase{"NoviceIsAskedTheHiddenSection",
+                     texts::WorkedExample,
+                     1,
+                     true,
+                     0,
+                     {},
+                     "<Enter><Enter><Right><Enter>",
+                     false,
+                     0,
+                     {{3, 1, 2}}},
+        // F2 is a menu hot key: after it every level takes Esc without reading.
+        DialogueCase{"MenuHotKeyBacksOutOfEveryLevel",
+                     texts::ThreeSections,
+                     1,
+                     true,
+                     0,
+                     {},
+                     "<Right><Enter><Enter><F2>x",
+                     true,
+                     1,
+                     {{1, 1, 2}, {3, 1, 2}}},
+        DialogueCase{"MenuHotKeyInATextField",
+                     texts::WorkedExample,
+                     1,
+                     true,
+                     0,
+                     {},
+                     "<Enter>ab<F2>x",
+                     true,
+                     1,
+                     {{3, 1, 2}}},
+        DialogueCase{"MenuHotKeyInAVerticalQuestion",
+                     texts::Vertical,
+                     1,
+                     true,
+                     0,
+                     {},
+                     "<Down><F2>x",
+                     true,
+                     1,
+                     {{1, 1, 2}}}),
+    DialogueName);
 
 TEST_F(AskTest, KeyLetterPicksAndMovesToTheNextQuestionAndOtherLettersAreIgnored) {
   for (const char* keys : {"qn", "qN"}) {
@@ -441,41 +625,14 @@ TEST_F(AskTest, KeyLetterPicksAndMovesToTheNextQuestionAndOtherLettersAreIgnored
   }
 }
 
-TEST_F(AskTest, KeyLetterOnTheLastQuestionEndsTheSectionOnlyForAnExpert) {
-  for (int16_t style : {1, 2}) {
-    SCOPED_TRACE(style);
-    Start(Adapter::kVga, style);
-    Ask(texts::Questions);
-    QueueScript("<Down><Down>t<Enter>");
-    CmdAskSection();
-    EXPECT_EQ(AnswerOf(1, 3), 2);
-    EXPECT_EQ(KeysLeft(), style == 2 ? 1u : 0u);
-  }
-}
-
-TEST_F(AskTest, QuestionsThatAreNotEntriesAreSkippedAndCannotBeGoneBackPast) {
+TEST_F(AskTest, QuestionsThatAreNotAskedAreNotMarked) {
   Ask(texts::Questions);
   CmdSetQuestion(2);
   CmdSetEntry(FALSE);
-  CmdSetAnswer(3);
-  QueueScript("<Down><Up><Right><Enter>");
+  QueueScript("<Down><Up><Enter>");
   CmdAskSection();
-  EXPECT_EQ(KeysLeft(), 0u);
-  EXPECT_EQ(AnswerOf(1, 1), 1);
-  EXPECT_EQ(AnswerOf(1, 2), 3);
-  EXPECT_EQ(AnswerOf(1, 3), 2);
-  EXPECT_FALSE(Sheet.Section[0].Question[1].Answer[2].IsMarked) << "never asked";
-}
-
-TEST_F(AskTest, GoingOnPastTheLastEntryReturnsToIt) {
-  Ask(texts::Questions);
-  CmdSetQuestion(3);
-  CmdSetEntry(FALSE);
-  QueueScript("<Down><Down><Right><Enter>");
-  CmdAskSection();
-  EXPECT_EQ(KeysLeft(), 0u);
-  EXPECT_EQ(AnswerOf(1, 2), 2);
-  EXPECT_EQ(AnswerOf(1, 3), 1);
+  for (int16_t a = 0; a < 3; ++a) EXPECT_FALSE(Sheet.Section[0].Question[1].Answer[a].IsMarked);
+  EXPECT_TRUE(Sheet.Section[0].Question[2].Answer[0].IsMarked);
 }
 
 TEST_F(AskTest, SectionWithoutEntriesReturnsAtOnce) {
@@ -504,80 +661,31 @@ TEST_F(AskTest, SheetWithoutSectionsReturnsAtOnce) {
   EXPECT_FALSE(CmdBackout());
 }
 
-TEST_F(AskTest, EscInTheFirstSectionEndsTheSheetWithTheLastQuestionOnItsSecondAnswer) {
+TEST_F(AskTest, AskingTheSheetLeavesTheCurrentSectionAndQuestionAsTheyWere) {
   Ask(texts::ThreeSections);
   CmdSetSection(2);
   CmdSetQuestion(1);
   QueueScript("<Esc>");
   CmdAskSheet();
-  EXPECT_TRUE(CmdBackout());
   EXPECT_EQ(CurrentSection, 1);
   EXPECT_EQ(CurrentQuestion, 0);
-  EXPECT_EQ(AnswerOf(3, 1), 2);
 }
 
-TEST_F(AskTest, EscInALaterSectionGoesBackOneWithItsAnswersAsTheyWere) {
+TEST_F(AskTest, SectionAskedAgainStartsWithThePointerOnItsAnswer) {
   Ask(texts::ThreeSections);
   QueueScript("<Right><Enter><Right><Enter><Esc>");
   ASSERT_TRUE(RunsOutOfKeys([&] { CmdAskSheet(); }));
   EXPECT_EQ(CurrentSection, 1);
   EXPECT_EQ(SlotText(2, 0, 1), "\x10") << "Delta is under the pointer again";
-
-  Start();
-  Ask(texts::ThreeSections);
-  QueueScript("<Right><Enter><Right><Enter><Esc><Enter><Enter>");
-  CmdAskSheet();
-  EXPECT_FALSE(CmdBackout());
-  EXPECT_EQ(KeysLeft(), 0u);
-  EXPECT_EQ(AnswerOf(1, 1), 2);
-  EXPECT_EQ(AnswerOf(2, 1), 2);
-  EXPECT_EQ(AnswerOf(3, 1), 1);
 }
 
-TEST_F(AskTest, ExpertSkipsTheHiddenLastSectionWhichTakesItsFirstAnswer) {
-  Start(Adapter::kVga, 2);
-  Show(texts::WorkedExample);
-  ASSERT_TRUE(Invisible);
-  CmdSetSection(3);
-  CmdSetQuestion(1);
-  CmdSetAnswer(2);
-  QueueScript("<Right><Right><Enter>ab<Enter>");
-  CmdAskSheet();
-  EXPECT_FALSE(CmdBackout());
-  EXPECT_EQ(KeysLeft(), 0u);
-  EXPECT_EQ(AnswerOf(1, 1), 3);
-  EXPECT_EQ(AnswerOf(3, 1), 1);
-}
-
-TEST_F(AskTest, NoviceIsAskedTheSectionThatAnExpertWouldNotSee) {
-  Show(texts::WorkedExample);
-  QueueScript("<Enter><Enter><Right><Enter>");
-  CmdAskSheet();
-  EXPECT_EQ(KeysLeft(), 0u);
-  EXPECT_EQ(AnswerOf(3, 1), 2);
-}
-
-TEST_F(AskTest, MenuHotKeyBacksOutOfEveryLevel) {
+TEST_F(AskTest, MenuHotKeyIsKeptForTheApplication) {
   MakeHotKeyMenu();
-  Ask(texts::ThreeSections);
-  QueueScript("<Right><Enter><Enter><F2>x");
+  Ask(texts::YesNo);
+  QueueScript("<F2>");
   CmdAskSheet();
-  EXPECT_TRUE(CmdBackout());
   EXPECT_TRUE(HotKeyHit);
   EXPECT_EQ(CmdHotKey(), 188);
-  EXPECT_EQ(KeysLeft(), 1u) << "every level after the hot key took Esc without reading";
-  EXPECT_EQ(AnswerOf(1, 1), 2);
-  EXPECT_EQ(AnswerOf(3, 1), 2);
-}
-
-TEST_F(AskTest, MenuHotKeyInATextFieldBacksOutToo) {
-  MakeHotKeyMenu();
-  Show(texts::WorkedExample);
-  QueueScript("<Enter>ab<F2>x");
-  CmdAskSheet();
-  EXPECT_TRUE(CmdBackout());
-  EXPECT_EQ(KeysLeft(), 1u);
-  EXPECT_EQ(AnswerOf(3, 1), 2);
 }
 
 TEST_F(AskTest, UserFeedBackSwitchesTheCursorOff) {
