@@ -139,6 +139,24 @@ TEST_F(AnswerListTest, SlotReachingPastTheBoxIsDrawnOnlyInsideIt) {
   EXPECT_EQ(Cell(Slot(1).StartRow, CommandBox.EndColumn), frame);
 }
 
+// On a monochrome adapter and on a CGA the slots go through the same character output: the
+// mark is the display's reverse video, and a CGA shows no snow.
+TEST_F(AnswerListTest, MarkAndPointerOnMonochromeAndCgaDisplays) {
+  for (Adapter adapter : {Adapter::kMonochrome, Adapter::kCga}) {
+    SCOPED_TRACE(AdapterName(adapter));
+    Start(adapter);
+    Ask(texts::YesNo);
+    const uint8_t reverse = Reverse();
+    CmdPointTo(1);
+    EXPECT_EQ(
+        SlotCells(1, 0, 5),
+        (std::vector<CellValue>{
+            {0x10, reverse}, {'Y', reverse}, {'e', reverse}, {'s', reverse}, {' ', reverse}}));
+    EXPECT_EQ(SlotCells(1, 5, 1)[0], (CellValue{' ', Normal()}));
+    EXPECT_EQ(SnowCount(), 0u);
+  }
+}
+
 // --- Marking and pointing by number ---------------------------------------------------------
 
 TEST_F(AnswerListTest, MarkingMakesTheAnswerCurrentAndOutOfRangeNumbersChangeNothing) {

@@ -1,5 +1,6 @@
 #include "asking_fixture.h"
 
+#include "lib/menus/menus.h"
 #include "lib/screen/screen.h"
 #include "lib/sheets/sheets.h"
 
@@ -74,4 +75,13 @@ bool AskingTest::OutsideUnchanged(const std::vector<CellValue>& before, const Bo
     }
   }
   return true;
+}
+
+void AskingTest::MakeHotKeyMenu() {
+  MenuSpecifier menu = 0;
+  BOOLEAN ok = FALSE;
+  MenuCreate(Text("File"), &menu, &ok);
+  ASSERT_TRUE(ok);
+  MenuOption(menu, Text("Open"), 188, &ok);
+  ASSERT_TRUE(ok);
 }

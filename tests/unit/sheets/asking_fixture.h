@@ -42,6 +42,9 @@ class AskingTest : public SheetTest {
   STRINGLIST MakeList(int count);
   STRINGLIST MakeList(const std::vector<std::string>& entries);
 
+  // A menu whose one option has the hot key F2 (188), so that MenuIsHotKey knows it.
+  void MakeHotKeyMenu();
+
   // Runs `work` until it asks for a key when none is left, as a user who stops typing; true
   // when that happened, false when `work` returned.
   template <typename Work>

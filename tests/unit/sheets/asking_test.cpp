@@ -6,7 +6,6 @@
 
 #include "asking_fixture.h"
 #include "lib/keyboard/keyboard.h"
-#include "lib/menus/menus.h"
 #include "lib/screen/internal.h"
 #include "lib/screen/screen.h"
 #include "lib/sheets/sheets.h"
@@ -67,14 +66,6 @@ class AskTest : public AskingTest {
     CmdSetSection(static_cast<int16_t>(section));
     CmdSetQuestion(static_cast<int16_t>(question));
     return CmdGetAnswer();
-  }
-  void MakeHotKeyMenu() {
-    MenuSpecifier menu = 0;
-    BOOLEAN ok = FALSE;
-    MenuCreate(Text("File"), &menu, &ok);
-    ASSERT_TRUE(ok);
-    MenuOption(menu, Text("Open"), 188, &ok);  // F2
-    ASSERT_TRUE(ok);
   }
   std::string FirstHelpRow() const {
     std::string text;

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "asking_fixture.h"
-#include "lib/menus/menus.h"
 #include "lib/screen/screen.h"
 #include "lib/sheets/sheets.h"
 
@@ -122,12 +121,7 @@ TEST_F(HelpTest, EscAtTheFirstPromptEndsTheHelpAtOnce) {
 // The key that ends a page is read without the sheets' key reading: a menu hot key is just a
 // key here and does not back out of the sheet.
 TEST_F(HelpTest, MenuHotKeyOnlyTurnsThePage) {
-  MenuSpecifier menu = 0;
-  BOOLEAN ok = FALSE;
-  MenuCreate(Text("File"), &menu, &ok);
-  ASSERT_TRUE(ok);
-  MenuOption(menu, Text("Open"), 188, &ok);  // F2
-  ASSERT_TRUE(ok);
+  MakeHotKeyMenu();
   QueueScript("<F2>");
   EXPECT_EQ(CmdShowHelp(texts::HelpThree), 1);
   EXPECT_FALSE(HotKeyHit);
