@@ -80,6 +80,20 @@ bool OnLastQuestion() {
   return CurrentQuestion == Questions() - 1;
 }
 
+bool IsHidden(int16_t section) {
+  return ExpertUser && Invisible && section == Sections() - 1;
+}
+
+// Whether asking the section would read a key: it is not hidden and has an entry question.
+bool AsksAnything(int16_t section) {
+  if (section < 0 || section >= Sections() || IsHidden(section)) return false;
+  const StructSection& asked = Sheet.Section[section];
+  for (int16_t index = 0; index < asked.MaxQuestion && index < kMaxQuestions; ++index) {
+    if (asked.Question[index].IsEntry) return true;
+  }
+  return false;
+}
+
 // Makes the section's last question current, when it has one.
 bool ToLastQuestion() {
   if (Questions() == 0) return false;
@@ -167,17 +181,21 @@ void CmdAskSheet() {
   CurrentSection = 0;
   while (CurrentSection < Sections()) {
     CmdAskSection();
-    if (Backout && CurrentSection == 0) {
+    if (!Backout) {
+      ++CurrentSection;
+      continue;
+    }
+    // Back to the section before that asks anything: one that asks nothing would hand the user
+    // straight back, and under a menu hot key, which reads every key as Esc, for ever.
+    int16_t previous = static_cast<int16_t>(CurrentSection - 1);
+    while (previous >= 0 && !AsksAnything(previous)) --previous;
+    if (previous < 0) {
       CurrentSection = static_cast<int16_t>(Sections() - 1);
       if (ToLastQuestion()) CmdSetAnswer(2);
       break;
     }
-    if (Backout) {
-      Backout = FALSE;
-      --CurrentSection;
-    } else {
-      ++CurrentSection;
-    }
+    Backout = FALSE;
+    CurrentSection = previous;
   }
   CmdUserFeedBack();
   CurrentSection = section;
@@ -191,15 +209,15 @@ void CmdAskSection() {
   CurrentQuestion = 0;
   // A section the last sheet did not scan holds nothing to ask.
   if (CurrentSection >= Sections()) return;
-  if (ExpertUser && Invisible && CurrentSection == Sections() - 1) {
+  if (IsHidden(CurrentSection)) {
     if (ToLastQuestion()) CmdSetAnswer(1);
     return;
   }
-  int16_t lastEntry = -1;
+  if (!AsksAnything(CurrentSection)) return;
+  int16_t lastEntry = 0;
   for (int16_t index = 0; index < Questions(); ++index) {
     if (Section().Question[index].IsEntry) lastEntry = index;
   }
-  if (lastEntry < 0) return;
   while (!nextSection && CurrentQuestion < Questions()) {
     BOOLEAN prevQuestion = FALSE;
     if (Question().IsEntry) sheet::_CmdAskQuestion(&nextSection, &prevQuestion);

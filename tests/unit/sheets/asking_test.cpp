@@ -417,10 +417,10 @@ struct Answered {
 struct DialogueCase {
   const char* name;
   int32_t sheet;
-  int16_t style;     // 1 novice, 2 expert
-  bool wholeSheet;   // CmdAskSheet, else CmdAskSection of the first section
-  int16_t notEntry;  // a question of the first section that is no entry, or 0
-  Answered preset;   // an answer set before asking (section 0: none)
+  int16_t style;      // 1 novice, 2 expert
+  bool wholeSheet;    // CmdAskSheet, else CmdAskSection of the first section
+  Answered notEntry;  // a question made no entry (its answer unused; section 0: none)
+  Answered preset;    // an answer set before asking (section 0: none)
   const char* keys;
   bool backout;
   size_t keysLeft;  // keys the dialogue did not read
@@ -442,8 +442,9 @@ TEST_P(DialogueTest, KeysLeaveTheAnswers) {
   Start(Adapter::kVga, c.style);
   MakeHotKeyMenu();
   Ask(c.sheet);
-  if (c.notEntry != 0) {
-    CmdSetQuestion(c.notEntry);
+  if (c.notEntry.section != 0) {
+    CmdSetSection(c.notEntry.section);
+    CmdSetQuestion(c.notEntry.question);
     CmdSetEntry(FALSE);
   }
   if (c.preset.section != 0) {
@@ -465,144 +466,52 @@ TEST_P(DialogueTest, KeysLeaveTheAnswers) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sections, DialogueTest,
-    testing::Values(
-        // Up on the first question and Down on the last keep the user there.
-        DialogueCase{"EndsOfASection",
-                     texts::Questions,
-                     1,
-                     false,
-                     0,
-                     {},
-                     "<Up><Right><Down><Down><Down><Down><Right><Enter>",
-                     false,
-                     0,
-                     {{1, 1, 2}, {1, 2, 1}, {1, 3, 2}}},
-        DialogueCase{"KeyLetterOnTheLastQuestionNovice",
-                     texts::Questions,
-                     1,
-                     false,
-                     0,
-                     {},
-                     "<Down><Down>t<Enter>",
-                     false,
-                     0,
-                     {{1, 3, 2}}},
-        DialogueCase{"KeyLetterOnTheLastQuestionExpert",
-                     texts::Questions,
-                     2,
-                     false,
-                     0,
-                     {},
-                     "<Down><Down>t<Enter>",
-                     false,
-                     1,
-                     {{1, 3, 2}}},
-        // Down skips question 2; Up onto it comes back to question 3.
-        DialogueCase{"NoEntryIsSkippedAndNotGoneBackPast",
-                     texts::Questions,
-                     1,
-                     false,
-                     2,
-                     {1, 2, 3},
-                     "<Down><Up><Right><Enter>",
-                     false,
-                     0,
-                     {{1, 1, 1}, {1, 2, 3}, {1, 3, 2}}},
-        DialogueCase{"GoingOnPastTheLastEntryReturnsToIt",
-                     texts::Questions,
-                     1,
-                     false,
-                     3,
-                     {},
-                     "<Down><Down><Right><Enter>",
-                     false,
-                     0,
-                     {{1, 2, 2}, {1, 3, 1}}},
-        DialogueCase{"EscInTheThirdSectionGoesBackToTheSecond",
-                     texts::ThreeSections,
-                     1,
-                     true,
-                     0,
-                     {},
-                     "<Right><Enter><Right><Enter><Esc><Enter><Enter>",
-                     false,
-                     0,
-                     {{1, 1, 2}, {2, 1, 2}, {3, 1, 1}}},
-        DialogueCase{"EscInTheFirstSectionEndsTheSheet",
-                     texts::ThreeSections,
-                     1,
-                     true,
-                     0,
-                     {},
-                     "<Esc>",
-                     true,
-                     0,
-                     {{1, 1, 1}, {3, 1, 2}}},
-        // The hidden section takes answer 1 without a key.
-        DialogueCase{"ExpertSkipsTheHiddenLastSection",
-                     texts::WorkedExample,
-                     2,
-                     true,
-                     0,
-                     {3, 1, 2},
-                     "<Right><Right><Enter>ab<Enter>",
-                     false,
-                     0,
-                     {{1, 1, 3}, {3, 1, 1}}},
-        DialogueCase{"ExpertLeavesALastQuestionByItsKeyLetter",
-                     texts::WorkedExample,
-                     2,
-                     true,
-                     0,
-                     {},
-                     "c<Enter>",
-                     false,
-                     0,
-                     {{1, 1, 3}, {3, 1, 1}}},
-        DialogueCase{"NoviceIsAskedTheHiddenSection",
-                     texts::WorkedExample,
-                     1,
-                     true,
-                     0,
-                     {},
-                     "<Enter><Enter><Right><Enter>",
-                     false,
-                     0,
-                     {{3, 1, 2}}},
-        // F2 is a menu hot key: after it every level takes Esc without reading.
-        DialogueCase{"MenuHotKeyBacksOutOfEveryLevel",
-                     texts::ThreeSections,
-                     1,
-                     true,
-                     0,
-                     {},
-                     "<Right><Enter><Enter><F2>x",
-                     true,
-                     1,
-                     {{1, 1, 2}, {3, 1, 2}}},
-        DialogueCase{"MenuHotKeyInATextField",
-                     texts::WorkedExample,
-                     1,
-                     true,
-                     0,
-                     {},
-                     "<Enter>ab<F2>x",
-                     true,
-                     1,
-                     {{3, 1, 2}}},
-        DialogueCase{"MenuHotKeyInAVerticalQuestion",
-                     texts::Vertical,
-                     1,
-                     true,
-                     0,
-                     {},
-                     "<Down><F2>x",
-                     true,
-                     1,
-                     {{1, 1, 2}}}),
-    DialogueName);
+// clang-format off
+const DialogueCase kDialogues[] = {
+    // name, sheet, style, whole sheet, no entry, preset, keys, backout, keys left, answers.
+    // Up on the first question and Down on the last keep the user there.
+    {"EndsOfASection", texts::Questions, 1, false, {}, {},
+     "<Up><Right><Down><Down><Down><Down><Right><Enter>", false, 0,
+     {{1, 1, 2}, {1, 2, 1}, {1, 3, 2}}},
+    {"KeyLetterOnTheLastQuestionNovice", texts::Questions, 1, false, {}, {},
+     "<Down><Down>t<Enter>", false, 0, {{1, 3, 2}}},
+    {"KeyLetterOnTheLastQuestionExpert", texts::Questions, 2, false, {}, {},
+     "<Down><Down>t<Enter>", false, 1, {{1, 3, 2}}},
+    // Down skips question 2; Up onto it comes back to question 3.
+    {"NoEntryIsSkippedAndNotGoneBackPast", texts::Questions, 1, false, {1, 2, 0}, {1, 2, 3},
+     "<Down><Up><Right><Enter>", false, 0, {{1, 1, 1}, {1, 2, 3}, {1, 3, 2}}},
+    {"GoingOnPastTheLastEntryReturnsToIt", texts::Questions, 1, false, {1, 3, 0}, {},
+     "<Down><Down><Right><Enter>", false, 0, {{1, 2, 2}, {1, 3, 1}}},
+    {"EscInTheThirdSectionGoesBackToTheSecond", texts::ThreeSections, 1, true, {}, {},
+     "<Right><Enter><Right><Enter><Esc><Enter><Enter>", false, 0,
+     {{1, 1, 2}, {2, 1, 2}, {3, 1, 1}}},
+    {"EscInTheFirstSectionEndsTheSheet", texts::ThreeSections, 1, true, {}, {},
+     "<Esc>", true, 0, {{1, 1, 1}, {3, 1, 2}}},
+    // A section that asks nothing is passed over going back too, and out of the sheet.
+    {"EscGoesBackPastASectionThatAsksNothing", texts::ThreeSections, 1, true, {2, 1, 0}, {},
+     "<Right><Enter><Esc><Enter><Enter>", false, 0, {{1, 1, 2}, {3, 1, 1}}},
+    {"EscBacksOutPastASectionThatAsksNothing", texts::ThreeSections, 1, true, {1, 1, 0}, {},
+     "<Esc>", true, 0, {{3, 1, 2}}},
+    // The hidden section takes answer 1 without a key.
+    {"ExpertSkipsTheHiddenLastSection", texts::WorkedExample, 2, true, {}, {3, 1, 2},
+     "<Right><Right><Enter>ab<Enter>", false, 0, {{1, 1, 3}, {3, 1, 1}}},
+    {"ExpertLeavesALastQuestionByItsKeyLetter", texts::WorkedExample, 2, true, {}, {},
+     "c<Enter>", false, 0, {{1, 1, 3}, {3, 1, 1}}},
+    {"NoviceIsAskedTheHiddenSection", texts::WorkedExample, 1, true, {}, {},
+     "<Enter><Enter><Right><Enter>", false, 0, {{3, 1, 2}}},
+    // F2 is a menu hot key: after it every level takes Esc without reading.
+    {"MenuHotKeyBacksOutOfEveryLevel", texts::ThreeSections, 1, true, {}, {},
+     "<Right><Enter><Enter><F2>x", true, 1, {{1, 1, 2}, {3, 1, 2}}},
+    {"MenuHotKeyInATextField", texts::WorkedExample, 1, true, {}, {},
+     "<Enter>ab<F2>x", true, 1, {{3, 1, 2}}},
+    {"MenuHotKeyInAVerticalQuestion", texts::Vertical, 1, true, {}, {},
+     "<Down><F2>x", true, 1, {{1, 1, 2}}},
+    {"MenuHotKeyBacksOutPastASectionThatAsksNothing", texts::ThreeSections, 1, true, {1, 1, 0},
+     {}, "<Right><Enter><F2>x", true, 1, {{2, 1, 2}, {3, 1, 2}}},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Sections, DialogueTest, testing::ValuesIn(kDialogues), DialogueName);
 
 TEST_F(AskTest, KeyLetterPicksAndMovesToTheNextQuestionAndOtherLettersAreIgnored) {
   for (const char* keys : {"qn", "qN"}) {
