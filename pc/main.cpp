@@ -1,5 +1,6 @@
 // dospc: runs a DOS program in the virtual PC, in this terminal or headless with a key script.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     fputs(pc::kUsage, stderr);
     return pc::kStatusUsage;
   }
+  if (const char* font = std::getenv("DOSPC_FONT")) line.run.fontFile = font;
   if (line.help) {
     fputs(pc::kUsage, stdout);
     return 0;

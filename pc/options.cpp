@@ -17,6 +17,7 @@ const char kUsage[] =
     "  --snapshots DIR           the screen at each wait for a key\n"
     "  --free X=BYTES            free space of drive X:\n"
     "  --screen FILE, --cells FILE, --stderr FILE, --log FILE, --log-interrupts\n"
+    "  --png FILE                the last screen as a PNG picture (and NNN.png snapshots)\n"
     "  --max-instructions N, --stats\n";
 
 namespace {
@@ -158,6 +159,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
     } else if (a == "--screen") {
       if (!take(&v)) return false;
       run.screenFile = v;
+    } else if (a == "--png") {
+      if (!take(&v)) return false;
+      run.pngFile = v;
     } else if (a == "--cells") {
       if (!take(&v)) return false;
       run.cellsFile = v;

@@ -29,20 +29,19 @@ const char* Cp437ToUtf8(uint8_t character) {
   return kGlyphs[character];
 }
 
+uint32_t Cp437ToUnicode(uint8_t character) {
+  const auto* g = reinterpret_cast<const unsigned char*>(kGlyphs[character]);
+  if (g[0] < 0x80) return g[0];
+  if ((g[0] & 0xE0) == 0xC0) return ((g[0] & 0x1Fu) << 6) | (g[1] & 0x3Fu);
+  return ((g[0] & 0x0Fu) << 12) | ((g[1] & 0x3Fu) << 6) | (g[2] & 0x3Fu);
+}
+
 int UnicodeToCp437(uint32_t codePoint) {
   if (codePoint >= 0x20 && codePoint < 0x7F) return int(codePoint);
-  for (int c = 1; c < 256; ++c) {
+  // 0 and 255 show as a space too, but a space is 20h.
+  for (int c = 1; c < 255; ++c) {
     if (c >= 0x20 && c < 0x7F) continue;
-    const auto* g = reinterpret_cast<const unsigned char*>(kGlyphs[c]);
-    uint32_t cp = 0;
-    if (g[0] < 0x80) {
-      cp = g[0];
-    } else if ((g[0] & 0xE0) == 0xC0) {
-      cp = ((g[0] & 0x1Fu) << 6) | (g[1] & 0x3Fu);
-    } else {
-      cp = ((g[0] & 0x0Fu) << 12) | ((g[1] & 0x3Fu) << 6) | (g[2] & 0x3Fu);
-    }
-    if (cp == codePoint && !(c == 0xFF)) return c;
+    if (Cp437ToUnicode(uint8_t(c)) == codePoint) return c;
   }
   return -1;
 }

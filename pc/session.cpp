@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "pc/keys/key_script.h"
+#include "pc/picture/screen_picture.h"
 
 namespace pc {
 
@@ -15,8 +16,8 @@ namespace {
 // Keys from a script, one group at each wait, with a snapshot of the screen first.
 class ScriptFeed : public KeyFeed {
  public:
-  ScriptFeed(std::vector<KeyGroup> groups, fs::path snapshots)
-      : groups_(groups.begin(), groups.end()), snapshots_(std::move(snapshots)) {}
+  ScriptFeed(std::vector<KeyGroup> groups, fs::path snapshots, const ConsoleFont* font)
+      : groups_(groups.begin(), groups.end()), snapshots_(std::move(snapshots)), font_(font) {}
 
   bool OnWait(Machine& machine, bool) override {
     // Diskette changes take effect before the key that follows them.
@@ -47,18 +48,28 @@ class ScriptFeed : public KeyFeed {
 
   // The screen when the script ran out, as the last snapshot.
   void Final(Machine& machine) { Snapshot(machine); }
+  // Why a snapshot's picture could not be written (the first such reason), or empty.
+  const std::string& pictureError() const { return pictureError_; }
 
  private:
   void Snapshot(Machine& machine) {
     if (snapshots_.empty()) return;
     char name[16];
-    snprintf(name, sizeof name, "%03d.txt", ++count_);
-    std::ofstream out(snapshots_ / name, std::ios::binary);
+    snprintf(name, sizeof name, "%03d", ++count_);
+    std::ofstream out(snapshots_ / (std::string(name) + ".txt"), std::ios::binary);
     out << ScreenDump(machine);
+    std::string why;
+    if (font_ &&
+        !WriteScreenPicture(machine, *font_, snapshots_ / (std::string(name) + ".png"), &why) &&
+        pictureError_.empty()) {
+      pictureError_ = why;
+    }
   }
   std::deque<KeyGroup> groups_;
   fs::path snapshots_;
+  const ConsoleFont* font_;
   int count_ = 0;
+  std::string pictureError_;
 };
 
 std::string Hex4(uint16_t v) {
@@ -100,6 +111,18 @@ RunResult Run(const RunOptions& options, FrontEnd* frontEnd) {
   if (!options.snapshots.empty()) {
     std::error_code ec;
     fs::create_directories(options.snapshots, ec);
+  }
+  // The font is read before the run, so that a missing one costs no run.
+  std::optional<ConsoleFont> font;
+  if (!options.pngFile.empty()) {
+    std::string why;
+    fs::path file = options.fontFile.empty() ? fs::path(kConsoleFontPath) : options.fontFile;
+    font = ConsoleFont::Load(file, &why);
+    if (!font) {
+      return Failure(std::move(result), kStatusFailure,
+                     "no console font for --png: " + why + " (it comes with Debian's " +
+                         kConsoleFontPackage + " package; scripts/setup installs it)");
+    }
   }
 
   MachineConfig config;
@@ -151,13 +174,15 @@ RunResult Run(const RunOptions& options, FrontEnd* frontEnd) {
 
   std::unique_ptr<ScriptFeed> script;
   if (groups) {
-    script = std::make_unique<ScriptFeed>(std::move(*groups), options.snapshots);
+    script = std::make_unique<ScriptFeed>(std::move(*groups), options.snapshots,
+                                          font ? &*font : nullptr);
     m.keyboard().SetFeed(script.get());
   } else if (frontEnd) {
     m.keyboard().SetFeed(frontEnd);
     frontEnd->Start(m, dos);
   } else {
-    script = std::make_unique<ScriptFeed>(std::vector<KeyGroup>{}, options.snapshots);
+    script = std::make_unique<ScriptFeed>(std::vector<KeyGroup>{}, options.snapshots,
+                                          font ? &*font : nullptr);
     m.keyboard().SetFeed(script.get());
   }
 
@@ -206,6 +231,15 @@ RunResult Run(const RunOptions& options, FrontEnd* frontEnd) {
   if (!options.screenFile.empty()) {
     std::ofstream out(options.screenFile, std::ios::binary);
     out << ScreenDump(m);
+  }
+  if (font) {
+    // A picture asked for and not made fails the run, even when the program did well.
+    std::string why = script ? script->pictureError() : "";
+    if (why.empty()) WriteScreenPicture(m, *font, options.pngFile, &why);
+    if (!why.empty()) {
+      result.status = kStatusFailure;
+      result.error += (result.error.empty() ? "dospc: " : "\ndospc: ") + why;
+    }
   }
   if (!options.cellsFile.empty()) {
     auto cells = m.Cells();

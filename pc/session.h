@@ -31,6 +31,9 @@ struct RunOptions {
   std::filesystem::path cellsFile;
   std::filesystem::path stderrFile;
   std::filesystem::path logFile;
+  // The last screen as a picture; with `snapshots`, every snapshot as NNN.png too.
+  std::filesystem::path pngFile;
+  std::filesystem::path fontFile;  // the console font of the pictures; empty: the default
   bool logInterrupts = false;
   uint64_t maxInstructions = 0;
 };

@@ -1,0 +1,171 @@
+#include "pc/picture/screen_picture.h"
+
+#include "pc/bios/video.h"
+#include "pc/memory_map.h"
+#include "pc/picture/png_file.h"
+
+namespace pc {
+
+const std::array<Rgb, 16> kColorPalette = {{
+    {0x00, 0x00, 0x00},
+    {0x00, 0x00, 0xAA},
+    {0x00, 0xAA, 0x00},
+    {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00},
+    {0xAA, 0x00, 0xAA},
+    {0xAA, 0x55, 0x00},  // brown, not dark yellow, as the colour monitors show it
+    {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55},
+    {0x55, 0x55, 0xFF},
+    {0x55, 0xFF, 0x55},
+    {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55},
+    {0xFF, 0x55, 0xFF},
+    {0xFF, 0xFF, 0x55},
+    {0xFF, 0xFF, 0xFF},
+}};
+
+namespace {
+
+constexpr uint32_t Bda(uint16_t offset) {
+  return (uint32_t(kBiosDataSegment) << 4) + offset;
+}
+
+bool IsEgaClass(Adapter a) {
+  return a != Adapter::kMda && a != Adapter::kCga;
+}
+
+// The monochrome look: green on the MDA's and the EGA's monochrome monitor, white on the
+// VGA's (and on a colour monitor in mode 7).
+struct Phosphor {
+  Rgb normal;
+  Rgb bright;
+};
+
+Phosphor PhosphorOf(Adapter a) {
+  if (a == Adapter::kMda || a == Adapter::kEgaMono) return {{0x00, 0xAA, 0x00}, {0x55, 0xFF, 0x55}};
+  return {{0xAA, 0xAA, 0xAA}, {0xFF, 0xFF, 0xFF}};
+}
+
+// A colour on a monochrome monitor: its brightness (the weights of the VGA's grey-scale
+// summing) in the phosphor's colour.
+Rgb OnPhosphor(Rgb c, const Phosphor& p) {
+  unsigned luminance = (30u * c.r + 59u * c.g + 11u * c.b) / 100u;
+  return {uint8_t(p.bright.r * luminance / 255u), uint8_t(p.bright.g * luminance / 255u),
+          uint8_t(p.bright.b * luminance / 255u)};
+}
+
+struct Look {
+  Rgb foreground;
+  Rgb background;
+  bool underline = false;
+};
+
+// Mode 7 on a monochrome display: reverse video for foreground 0 on background 7, nothing for
+// foreground 0 otherwise, else the glyph on black, bright with bit 3, underlined for
+// foreground 1.
+Look MonochromeLook(uint8_t attribute, bool blink, const Phosphor& p) {
+  int fg = attribute & 7;
+  int bg = (attribute >> 4) & 7;
+  if (fg == 0 && bg == 7) {
+    bool brightBackground = !blink && (attribute & 0x80);
+    return {{}, brightBackground ? p.bright : p.normal};
+  }
+  if (fg == 0) return {};
+  return {(attribute & 8) ? p.bright : p.normal, {}, fg == 1};
+}
+
+Look ColorLook(uint8_t attribute, bool blink) {
+  int bg = blink ? (attribute >> 4) & 7 : attribute >> 4;
+  return {kColorPalette[attribute & 0x0F], kColorPalette[size_t(bg)]};
+}
+
+}  // namespace
+
+ScreenView ViewOf(const Machine& m) {
+  const VideoBios& video = m.video();
+  ScreenView v;
+  v.adapter = m.adapter();
+  v.mode = video.mode();
+  v.columns = video.columns() == 40 ? 40 : 80;
+  for (int i = 0; i < 25 * v.columns; ++i) {
+    uint32_t at = Machine::Linear(video.TextSegment(), uint16_t(video.PageOffset() + 2 * i));
+    v.cells[size_t(i)] = {m.Read8(at), m.Read8(at + 1)};
+  }
+  // The mode-select register's blink bit as the BIOS keeps it (set by a mode set, cleared by
+  // programs that want 16 background colours).
+  v.blink = (m.Read8(Bda(bda::kModeSelect)) & 0x20) != 0;
+
+  video.Cursor(video.activePage(), &v.cursorRow, &v.cursorColumn);
+  v.cursorShown = !video.cursorHidden() && v.cursorRow < 25 && v.cursorColumn < v.columns;
+  uint16_t shape = video.cursorShape();
+  int start = (shape >> 8) & 0x1F;
+  int end = shape & 0x1F;
+  int height = v.adapter == Adapter::kCga ? 8 : 14;
+  if (IsEgaClass(v.adapter)) {
+    int bios = m.Read16(Bda(bda::kCharHeight));
+    height = bios >= 1 && bios <= 32 ? bios : 14;
+    // The EGA and VGA BIOS take a shape of the CGA's 8-line cell and place it in the taller
+    // cell (unless a program turned that off, bit 0 of 0040:0087): the same part of the cell,
+    // and a two-line underline stays two lines at the bottom.
+    bool emulation = (m.Read8(Bda(bda::kEgaInfo)) & 1) == 0;
+    if (emulation && height > 8 && start < 8 && end < 8) {
+      int bottom = (end + 1) * height / 8 - 1;
+      start = end == start + 1 ? bottom - 1 : start * height / 8;
+      end = bottom;
+    }
+  }
+  v.cursorStart = start;
+  v.cursorEnd = end;
+  v.cellHeight = height;
+  return v;
+}
+
+Image DrawScreen(const ScreenView& v, const ConsoleFont& font) {
+  int scale = v.columns == 40 ? 2 : 1;
+  int cellWidth = font.width() * scale;
+  int cellHeight = font.height();
+  Image picture(cellWidth * v.columns, cellHeight * 25);
+  bool mono = IsMonochromeDisplay(v.adapter);
+  Phosphor phosphor = PhosphorOf(v.adapter);
+  // A start line below the end line splits the cursor on the MDA's, CGA's and EGA's CRTC;
+  // the VGA shows no cursor then.
+  auto cursorLine = [&](int y) {
+    int line = y * v.cellHeight / cellHeight;  // the adapter's scan line under picture row y
+    if (v.cursorStart <= v.cursorEnd) return line >= v.cursorStart && line <= v.cursorEnd;
+    if (v.adapter == Adapter::kVga || v.adapter == Adapter::kVgaMono) return false;
+    return line >= v.cursorStart || line <= v.cursorEnd;
+  };
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < v.columns; ++column) {
+      Cell cell = v.cells[size_t(row * v.columns + column)];
+      Look look;
+      if (v.mode == 7) {
+        look = MonochromeLook(cell.attribute, v.blink, phosphor);
+      } else {
+        look = ColorLook(cell.attribute, v.blink);
+        if (mono) {
+          look.foreground = OnPhosphor(look.foreground, phosphor);
+          look.background = OnPhosphor(look.background, phosphor);
+        }
+      }
+      bool cursor = v.cursorShown && row == v.cursorRow && column == v.cursorColumn;
+      for (int y = 0; y < cellHeight; ++y) {
+        bool solid = (look.underline && y == cellHeight - 2) || (cursor && cursorLine(y));
+        for (int x = 0; x < cellWidth; ++x) {
+          bool on = solid || font.Pixel(cell.character, x / scale, y);
+          picture.Set(column * cellWidth + x, row * cellHeight + y,
+                      on ? look.foreground : look.background);
+        }
+      }
+    }
+  }
+  return picture;
+}
+
+bool WriteScreenPicture(const Machine& machine, const ConsoleFont& font,
+                        const std::filesystem::path& file, std::string* error) {
+  return WritePng(DrawScreen(ViewOf(machine), font), file, error);
+}
+
+}  // namespace pc
