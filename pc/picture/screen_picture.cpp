@@ -151,7 +151,7 @@ Image DrawScreen(const ScreenView& v, const ConsoleFont& font) {
       }
       bool cursor = v.cursorShown && row == v.cursorRow && column == v.cursorColumn;
       for (int y = 0; y < cellHeight; ++y) {
-        bool solid = (look.underline && y == cellHeight - 2) || (cursor && cursorLine(y));
+        bool solid = (look.underline && y == cellHeight - 1) || (cursor && cursorLine(y));
         for (int x = 0; x < cellWidth; ++x) {
           bool on = solid || font.Pixel(cell.character, x / scale, y);
           picture.Set(column * cellWidth + x, row * cellHeight + y,
