@@ -51,6 +51,20 @@ uint16_t VideoBios::cursorShape() const {
   return m_.Read16(Bda(bda::kCursorShape));
 }
 
+bool VideoBios::blinkEnabled() const {
+  return (m_.Read8(Bda(bda::kModeSelect)) & 0x20) != 0;
+}
+
+int VideoBios::characterHeight() const {
+  if (!IsEgaClass(m_.adapter())) return m_.adapter() == Adapter::kCga ? 8 : 14;
+  int height = m_.Read16(Bda(bda::kCharHeight));
+  return height >= 1 && height <= 32 ? height : 14;
+}
+
+bool VideoBios::cursorEmulation() const {
+  return IsEgaClass(m_.adapter()) && (m_.Read8(Bda(bda::kEgaInfo)) & 1) == 0;
+}
+
 void VideoBios::Cursor(uint8_t page, int* row, int* column) const {
   uint16_t pos = m_.Read16(Bda(uint16_t(bda::kCursorPos + 2 * (page & 7))));
   *row = pos >> 8;

@@ -24,6 +24,14 @@ class VideoBios {
   uint16_t PageOffset() const;  // of the active page
   uint16_t cursorShape() const;
   bool cursorHidden() const { return (cursorShape() & 0x2000) != 0; }
+  // Bit 5 of the mode-select value the BIOS keeps (0040:0065): attribute bit 7 blinks; clear,
+  // it brightens the background.
+  bool blinkEnabled() const;
+  // Scan lines of a character cell: 8 on the CGA, 14 on the MDA, 0040:0085 on the EGA and VGA.
+  int characterHeight() const;
+  // Whether the EGA or VGA BIOS places a cursor shape of the CGA's 8-line cell in its taller
+  // cell (bit 0 of 0040:0087 clear).
+  bool cursorEmulation() const;
   void Cursor(uint8_t page, int* row, int* column) const;
 
   void SetMode(uint8_t mode);

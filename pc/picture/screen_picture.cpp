@@ -1,7 +1,6 @@
 #include "pc/picture/screen_picture.h"
 
 #include "pc/bios/video.h"
-#include "pc/memory_map.h"
 #include "pc/picture/png_file.h"
 
 namespace pc {
@@ -26,14 +25,6 @@ const std::array<Rgb, 16> kColorPalette = {{
 }};
 
 namespace {
-
-constexpr uint32_t Bda(uint16_t offset) {
-  return (uint32_t(kBiosDataSegment) << 4) + offset;
-}
-
-bool IsEgaClass(Adapter a) {
-  return a != Adapter::kMda && a != Adapter::kCga;
-}
 
 // The monochrome look: green on the MDA's and the EGA's monochrome monitor, white on the
 // VGA's (and on a colour monitor in mode 7).
@@ -92,28 +83,20 @@ ScreenView ViewOf(const Machine& m) {
     uint32_t at = Machine::Linear(video.TextSegment(), uint16_t(video.PageOffset() + 2 * i));
     v.cells[size_t(i)] = {m.Read8(at), m.Read8(at + 1)};
   }
-  // The mode-select register's blink bit as the BIOS keeps it (set by a mode set, cleared by
-  // programs that want 16 background colours).
-  v.blink = (m.Read8(Bda(bda::kModeSelect)) & 0x20) != 0;
+  v.blink = video.blinkEnabled();
 
   video.Cursor(video.activePage(), &v.cursorRow, &v.cursorColumn);
   v.cursorShown = !video.cursorHidden() && v.cursorRow < 25 && v.cursorColumn < v.columns;
   uint16_t shape = video.cursorShape();
   int start = (shape >> 8) & 0x1F;
   int end = shape & 0x1F;
-  int height = v.adapter == Adapter::kCga ? 8 : 14;
-  if (IsEgaClass(v.adapter)) {
-    int bios = m.Read16(Bda(bda::kCharHeight));
-    height = bios >= 1 && bios <= 32 ? bios : 14;
-    // The EGA and VGA BIOS take a shape of the CGA's 8-line cell and place it in the taller
-    // cell (unless a program turned that off, bit 0 of 0040:0087): the same part of the cell,
-    // and a two-line underline stays two lines at the bottom.
-    bool emulation = (m.Read8(Bda(bda::kEgaInfo)) & 1) == 0;
-    if (emulation && height > 8 && start < 8 && end < 8) {
-      int bottom = (end + 1) * height / 8 - 1;
-      start = end == start + 1 ? bottom - 1 : start * height / 8;
-      end = bottom;
-    }
+  int height = video.characterHeight();
+  // The EGA's and VGA's BIOS put a shape of the CGA's cell into the same part of the taller
+  // cell, a two-line underline staying two lines at the bottom.
+  if (video.cursorEmulation() && height > 8 && start < 8 && end < 8) {
+    int bottom = (end + 1) * height / 8 - 1;
+    start = end == start + 1 ? bottom - 1 : start * height / 8;
+    end = bottom;
   }
   v.cursorStart = start;
   v.cursorEnd = end;

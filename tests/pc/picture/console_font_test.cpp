@@ -47,6 +47,25 @@ void Utf8(std::string* s, uint32_t cp) {
   }
 }
 
+// The Unicode table: each glyph's characters, its sequences after `sequenceMark`, then `end`
+// (written by `mark`, or like the characters).
+void WriteTable(std::string* s, unsigned glyphs, const std::vector<Entry>& table,
+                void (*character)(std::string*, uint32_t), uint32_t sequenceMark, uint32_t end,
+                void (*mark)(std::string*, uint32_t) = nullptr) {
+  if (!mark) mark = character;
+  for (unsigned g = 0; g < glyphs; ++g) {
+    for (const auto& e : table) {
+      if (e.glyph != g) continue;
+      for (uint32_t c : e.characters) character(s, c);
+      if (!e.sequence.empty()) {
+        mark(s, sequenceMark);
+        for (uint32_t c : e.sequence) character(s, c);
+      }
+    }
+    mark(s, end);
+  }
+}
+
 // Every glyph's first row holds its own number, so that GlyphOf can be checked by pixels too.
 std::string Bitmaps(unsigned glyphs, int height, int rowBytes) {
   std::string s;
@@ -61,18 +80,7 @@ std::string Psf1(unsigned glyphs, const std::vector<Entry>* table) {
   s.push_back(char((glyphs == 512 ? 1 : 0) | (table ? 2 : 0)));
   s.push_back(2);  // height
   s += Bitmaps(glyphs, 2, 1);
-  if (!table) return s;
-  for (unsigned g = 0; g < glyphs; ++g) {
-    for (const auto& e : *table) {
-      if (e.glyph != g) continue;
-      for (uint32_t c : e.characters) Le16(&s, c);
-      if (!e.sequence.empty()) {
-        Le16(&s, 0xFFFE);
-        for (uint32_t c : e.sequence) Le16(&s, c);
-      }
-    }
-    Le16(&s, 0xFFFF);
-  }
+  if (table) WriteTable(&s, glyphs, *table, Le16, 0xFFFE, 0xFFFF);
   return s;
 }
 
@@ -84,18 +92,8 @@ std::string Psf2(unsigned glyphs, int width, int height, const std::vector<Entry
     Le32(&s, v);
   }
   s += Bitmaps(glyphs, height, rowBytes);
-  if (!table) return s;
-  for (unsigned g = 0; g < glyphs; ++g) {
-    for (const auto& e : *table) {
-      if (e.glyph != g) continue;
-      for (uint32_t c : e.characters) Utf8(&s, c);
-      if (!e.sequence.empty()) {
-        s.push_back('\xFE');
-        for (uint32_t c : e.sequence) Utf8(&s, c);
-      }
-    }
-    s.push_back('\xFF');
-  }
+  auto byte = [](std::string* to, uint32_t b) { to->push_back(char(b)); };
+  if (table) WriteTable(&s, glyphs, *table, Utf8, 0xFE, 0xFF, byte);
   return s;
 }
 
