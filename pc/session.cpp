@@ -234,8 +234,9 @@ RunResult Run(const RunOptions& options, FrontEnd* frontEnd) {
   }
   if (font) {
     // A picture asked for and not made fails the run, even when the program did well.
-    std::string why = script ? script->pictureError() : "";
-    if (why.empty()) WriteScreenPicture(m, *font, options.pngFile, &why);
+    std::string why;
+    WriteScreenPicture(m, *font, options.pngFile, &why);
+    if (script && !script->pictureError().empty()) why = script->pictureError();
     if (!why.empty()) {
       result.status = kStatusFailure;
       result.error += (result.error.empty() ? "dospc: " : "\ndospc: ") + why;

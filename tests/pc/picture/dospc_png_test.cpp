@@ -86,6 +86,7 @@ TEST_F(DospcPngTest, EverySnapshotGetsAPictureBesideItsText) {
 
 TEST_F(DospcPngTest, APictureThatCannotBeMadeFailsTheRun) {
   Write("fonts/notes.txt", "no font\n");
+  Write("file.txt", "not a folder\n");
   struct Case {
     const char* font;  // DOSPC_FONT, or null
     const char* args;
@@ -98,16 +99,21 @@ TEST_F(DospcPngTest, APictureThatCannotBeMadeFailsTheRun) {
       {"fonts/notes.txt", "--png p.png", 126, "not a PSF font"},
       {nullptr, "--png nowhere/p.png", 126, "cannot write nowhere/p.png"},
       {nullptr, "--snapshots snaps --png nowhere/p.png", 126, "cannot write nowhere/p.png"},
+      {nullptr, "--snapshots file.txt --png p.png", 126, "cannot write file.txt/001.png"},
   };
   for (const auto& c : cases) {
     if (c.font) setenv("DOSPC_FONT", c.font, 1);
     int status =
-        Dospc(std::string("--drive C=c --keys '' --log log.txt ") + c.args + " 'C:\\EXIT42.COM'");
+        Dospc(std::string("--drive C=c --keys '' --log log.txt ") + c.args + " 'C:\\KEYS.COM'");
     unsetenv("DOSPC_FONT");
     EXPECT_EQ(status, c.status) << c.args;
     EXPECT_NE(err_.find(c.says), std::string::npos) << c.args << ": " << err_;
   }
+  // The snapshots' pictures failed, the last screen's was still made; both reasons are told.
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "p.png"));
+  EXPECT_NE(err_.find("dospc: out of keys\ndospc: cannot write"), std::string::npos) << err_;
   // A font that is missing costs no run.
+  std::filesystem::remove(dir_ / "p.png");
   std::filesystem::remove(dir_ / "log.txt");
   setenv("DOSPC_FONT", "fonts/none.psf.gz", 1);
   Dospc("--drive C=c --keys '' --log log.txt --png p.png 'C:\\EXIT42.COM'");
