@@ -11,6 +11,7 @@ function(add_virtual_pc_fuzzer name)
   find_program(TORVANE_CLANGXX NAMES clang++ clang++-14 REQUIRED)
   find_path(X86EMU_INCLUDE_DIR x86emu.h REQUIRED)
   find_library(X86EMU_LIBRARY x86emu REQUIRED)
+  find_package(PNG REQUIRED)  # the virtual PC's pictures
 
   file(GLOB_RECURSE library_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/lib/*.cpp
        ${PROJECT_SOURCE_DIR}/pc/*.cpp)
@@ -23,6 +24,9 @@ function(add_virtual_pc_fuzzer name)
 
   set(flags -std=c++20 -g -O1 -fsanitize=fuzzer-no-link,address,undefined
             -fno-sanitize-recover=undefined -I${PROJECT_SOURCE_DIR} -I${X86EMU_INCLUDE_DIR})
+  foreach(dir IN LISTS PNG_INCLUDE_DIRS)
+    list(APPEND flags -I${dir})
+  endforeach()
   set(object_dir ${CMAKE_CURRENT_BINARY_DIR}/${name}_objects)
   set(objects)
   foreach(source IN LISTS library_sources F_SOURCES)
@@ -48,7 +52,7 @@ function(add_virtual_pc_fuzzer name)
   add_custom_command(
     OUTPUT ${fuzzer}
     COMMAND ${TORVANE_CLANGXX} -fsanitize=fuzzer,address,undefined ${objects} ${X86EMU_LIBRARY}
-            -o ${fuzzer}
+            ${PNG_LIBRARIES} -o ${fuzzer}
     DEPENDS ${objects}
     COMMENT "Linking the fuzz target ${name}"
     VERBATIM)
