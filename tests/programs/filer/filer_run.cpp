@@ -1,42 +1,11 @@
 #include "filer_run.h"
 
-#include <unistd.h>
-
-#include <algorithm>
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
-#include <stdexcept>
 
 namespace filer_test {
 
-namespace {
-
-std::vector<std::string> Rows(const std::string& dump) {
-  std::vector<std::string> rows;
-  std::istringstream in(dump);
-  for (std::string line; std::getline(in, line);) rows.push_back(line);
-  return rows;
-}
-
-}  // namespace
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::vector<std::string> FilesIn(const fs::path& dir) {
-  std::vector<std::string> names;
-  if (!fs::is_directory(dir)) return names;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using test_files::Lines;
+using test_files::Snapshots;
 
 std::string Text(const std::vector<std::string>& screen) {
   std::string text;
@@ -48,22 +17,12 @@ bool Shows(const std::vector<std::string>& screen, const std::string& text) {
   return Text(screen).find(text) != std::string::npos;
 }
 
-Drives::Drives() {
-  std::string pattern = (fs::temp_directory_path() / "torvane-filer-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  root_ = pattern;
-  c_ = root_ / "c";
-  a_ = root_ / "a";
+Drives::Drives() : root_("torvane-filer"), c_(root_.path() / "c"), a_(root_.path() / "a") {
   fs::create_directories(c_ / "WORK");
   fs::create_directories(a_);
   for (const char* name : {"FILER.EXE", "FILER.TXL"}) {
     fs::copy_file(fs::path(TORVANE_DOS_DIR) / name, c_ / name);
   }
-}
-
-Drives::~Drives() {
-  std::error_code ignored;
-  if (std::getenv("TORVANE_KEEP_TEST_FILES") == nullptr) fs::remove_all(root_, ignored);
 }
 
 void Drives::Write(const fs::path& path, const std::string& contents) const {
@@ -85,7 +44,7 @@ Result Drives::Run(const FilerRun& run) const {
   a.freeBytes = run.freeOnA;
   options.drives = {c, a};
   options.keys = run.keys;
-  const fs::path snapshots = root_ / "snapshots";
+  const fs::path snapshots = root_.path() / "snapshots";
   fs::remove_all(snapshots);
   fs::create_directories(snapshots);
   options.snapshots = snapshots;
@@ -96,7 +55,7 @@ Result Drives::Run(const FilerRun& run) const {
   result.error = ran.error;
   result.instructions = ran.instructions;
   if (ran.machine != nullptr) {
-    result.screen = Rows(pc::ScreenDump(*ran.machine));
+    result.screen = Lines(pc::ScreenDump(*ran.machine));
     for (int row = 0; row < 25; ++row) {
       for (int column = 0; column < 80; ++column) {
         const pc::Cell cell = ran.machine->CellAt(row, column);
@@ -105,12 +64,7 @@ Result Drives::Run(const FilerRun& run) const {
       }
     }
   }
-  for (int n = 1;; ++n) {
-    char name[16];
-    std::snprintf(name, sizeof name, "%03d.txt", n);
-    if (!fs::exists(snapshots / name)) break;
-    result.snapshots.push_back(Rows(ReadFile(snapshots / name)));
-  }
+  for (const std::string& shot : Snapshots(snapshots)) result.snapshots.push_back(Lines(shot));
   return result;
 }
 

@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "pc/session.h"
+#include "test_files.h"
 
 namespace filer_test {
 
 namespace fs = std::filesystem;
+using test_files::FilesIn;
+using test_files::ReadFile;
 
 struct FilerRun {
   std::string keys;  // dospc key script
@@ -33,9 +36,6 @@ struct Result {
 class Drives {
  public:
   Drives();
-  ~Drives();
-  Drives(const Drives&) = delete;
-  Drives& operator=(const Drives&) = delete;
 
   const fs::path& c() const { return c_; }
   const fs::path& a() const { return a_; }
@@ -45,12 +45,10 @@ class Drives {
   Result Run(const FilerRun& run) const;
 
  private:
-  fs::path root_, c_, a_;
+  test_files::ScratchFolder root_;  // removed at the end, with C: and A: in it
+  fs::path c_, a_;
 };
 
-std::string ReadFile(const fs::path& path);
-// The names of the regular files in `dir`, sorted.
-std::vector<std::string> FilesIn(const fs::path& dir);
 // Every row of a screen joined with '\n', for messages and searches.
 std::string Text(const std::vector<std::string>& screen);
 bool Shows(const std::vector<std::string>& screen, const std::string& text);

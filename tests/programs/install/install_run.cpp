@@ -1,11 +1,5 @@
 #include "install_run.h"
 
-#include <unistd.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "pc/session.h"
@@ -17,46 +11,19 @@ const std::vector<std::string> kNovellSet = {"1-install", "2-star-ipx", "3-port-
 const std::vector<std::string> kNetbiosSet = {"1-install", "4-star-netbios", "5-port-netbios",
                                               "6-host", "7-expert"};
 
-namespace {
+using test_files::Lines;
+using test_files::ReadFile;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-}  // namespace
-
-Workspace::Workspace() {
-  std::string pattern = (fs::temp_directory_path() / "torvane-install-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  root_ = pattern;
-  c_ = root_ / "c";
-  diskettes_ = root_ / "diskettes";
+Workspace::Workspace()
+    : root_("torvane-install"), c_(root_.path() / "c"), diskettes_(root_.path() / "diskettes") {
   fs::create_directories(c_);
   fs::copy(TORVANE_SAMPLES_DIR, diskettes_, fs::copy_options::recursive);
   fs::copy_file(fs::path(TORVANE_DOS_DIR) / "INSTALL.COM",
                 diskettes_ / "1-install" / "INSTALL.COM");
 }
 
-Workspace::~Workspace() {
-  std::error_code ignored;
-  if (std::getenv("TORVANE_KEEP_TEST_FILES") == nullptr) fs::remove_all(root_, ignored);
-}
-
 Result Workspace::Start(const InstallRun& run) {
-  fs::path out = root_ / ("run" + std::to_string(++runs_));
+  fs::path out = root_.path() / ("run" + std::to_string(++runs_));
   fs::create_directories(out / "snapshots");
   pc::RunOptions options;
   options.program = "A:\\INSTALL.COM";
@@ -106,30 +73,13 @@ Result Workspace::Start(const InstallRun& run) {
   }
   result.errors = ReadFile(out / "stderr");
   result.screen = Lines(ReadFile(out / "screen"));
-  std::vector<fs::path> shots;
-  for (const auto& entry : fs::directory_iterator(out / "snapshots")) shots.push_back(entry.path());
-  std::sort(shots.begin(), shots.end());
-  for (const fs::path& shot : shots) result.snapshots.push_back(Lines(ReadFile(shot)));
+  for (const std::string& shot : test_files::Snapshots(out / "snapshots"))
+    result.snapshots.push_back(Lines(shot));
   return result;
 }
 
-std::vector<std::string> FilesUnder(const fs::path& dir) {
-  std::vector<std::string> names;
-  if (!fs::is_directory(dir)) return names;
-  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-    if (entry.is_regular_file()) names.push_back(fs::relative(entry.path(), dir).generic_string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 std::vector<std::string> DisketteFiles(const std::string& diskette, const std::string& sub) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(fs::path(TORVANE_SAMPLES_DIR) / diskette / sub)) {
-    if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
+  return test_files::FilesIn(fs::path(TORVANE_SAMPLES_DIR) / diskette / sub);
 }
 
 std::string Row(const std::vector<std::string>& screen, int row) {

@@ -9,9 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "test_files.h"
+
 namespace install_test {
 
 namespace fs = std::filesystem;
+using test_files::FilesUnder;
 
 // The diskette sets of the two installations, in the order the installer asks for them.
 extern const std::vector<std::string> kNovellSet;
@@ -46,23 +49,18 @@ struct Result {
 class Workspace {
  public:
   Workspace();
-  ~Workspace();
-  Workspace(const Workspace&) = delete;
-  Workspace& operator=(const Workspace&) = delete;
 
   // The host folder of drive C:; a test may put files there before Run.
   const fs::path& CDrive() const { return c_; }
   Result Start(const InstallRun& run);
 
  private:
-  fs::path root_;
+  test_files::ScratchFolder root_;
   fs::path c_;
   fs::path diskettes_;
   int runs_ = 0;
 };
 
-// Names of the regular files under `dir` (relative, with '/'), sorted; empty when it is absent.
-std::vector<std::string> FilesUnder(const fs::path& dir);
 // The names of the regular files that a sample diskette holds in its root, or in `sub`.
 std::vector<std::string> DisketteFiles(const std::string& diskette, const std::string& sub = "");
 // `row` of a screen dump with its trailing blanks removed.

@@ -3,9 +3,6 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
 
 namespace menutest {
 
@@ -80,39 +77,13 @@ const Scenario& MacroScenario() {
   return scenario;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-Drive::Drive() {
-  std::string pattern = (fs::temp_directory_path() / "torvane-menutest-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  root_ = pattern;
-  c_ = root_ / "c";
+Drive::Drive() : root_("torvane-menutest"), c_(root_.path() / "c") {
   fs::create_directories(c_);
   fs::copy_file(fs::path(TORVANE_DOS_DIR) / "MENUTEST.EXE", c_ / "MENUTEST.EXE");
 }
 
-Drive::~Drive() {
-  std::error_code ignored;
-  if (std::getenv("TORVANE_KEEP_TEST_FILES") == nullptr) fs::remove_all(root_, ignored);
-}
-
 std::vector<std::string> Drive::Choices() const {
-  return Lines(ReadText(c_ / "CHOICES.TXT"));
+  return Lines(test_files::ReadFile(c_ / "CHOICES.TXT"));
 }
 
 #ifdef TORVANE_DOSPC
@@ -127,13 +98,8 @@ DospcRun RunInDospc(const Drive& drive, const Scenario& scenario, const std::str
                         "' </dev/null";
   const int raw = std::system(command.c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.error = ReadText(error);
-  for (int n = 1;; ++n) {
-    char name[16];
-    std::snprintf(name, sizeof name, "%03d.txt", n);
-    if (!fs::exists(snapshots / name)) break;
-    run.snapshots.push_back(ReadText(snapshots / name));
-  }
+  run.error = test_files::ReadFile(error);
+  run.snapshots = test_files::Snapshots(snapshots);
   return run;
 }
 #endif

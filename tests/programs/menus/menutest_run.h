@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "test_files.h"
+
 namespace menutest {
 
 namespace fs = std::filesystem;
+// The lines of a text, without their line ends.
+using test_files::Lines;
 
 // A snapshot of the screen (numbered from 1, one per key delivered) whose row begins with a text.
 struct Shows {
@@ -31,24 +35,18 @@ const std::vector<Scenario>& Scenarios();
 // Recording a macro with Alt = and replaying it.
 const Scenario& MacroScenario();
 
-// The lines of a text, without their line ends.
-std::vector<std::string> Lines(const std::string& text);
-std::string ReadText(const fs::path& path);
-
 // A folder for drive C: with MENUTEST.EXE in it, removed at the end.
 class Drive {
  public:
   Drive();
-  ~Drive();
-  Drive(const Drive&) = delete;
-  Drive& operator=(const Drive&) = delete;
-  const fs::path& root() const { return root_; }
+  const fs::path& root() const { return root_.path(); }
   const fs::path& c() const { return c_; }
   // The lines of C:\CHOICES.TXT.
   std::vector<std::string> Choices() const;
 
  private:
-  fs::path root_, c_;
+  test_files::ScratchFolder root_;
+  fs::path c_;
 };
 
 struct DospcRun {

@@ -1,33 +1,12 @@
 #include "sheettest_run.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
-
 #include "pc/machine.h"
 #include "pc/session.h"
 
 namespace sheettest {
 
-namespace {
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-}  // namespace
+using test_files::Lines;
+using test_files::ReadFile;
 
 const std::vector<Scenario>& Scenarios() {
   static const std::vector<Scenario> scenarios = {
@@ -94,31 +73,21 @@ std::string KeyScript(const std::string& typed) {
 
 std::map<std::string, std::string> Parse(const std::string& text) {
   std::map<std::string, std::string> values;
-  for (std::string line : Lines(text)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  for (const std::string& line : Lines(text)) {
     const size_t equals = line.find('=');
     if (equals != std::string::npos) values[line.substr(0, equals)] = line.substr(equals + 1);
   }
   return values;
 }
 
-Drive::Drive() {
-  std::string pattern = (fs::temp_directory_path() / "torvane-sheettest-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  root_ = pattern;
-  c_ = root_ / "c";
+Drive::Drive() : root_("torvane-sheettest"), c_(root_.path() / "c") {
   fs::create_directories(c_);
   fs::copy_file(fs::path(TORVANE_DOS_DIR) / "SHEETTST.EXE", c_ / "SHEETTST.EXE");
   fs::copy_file(SHEETTEST_LIBRARY, c_ / "SHEETS.LIB");
 }
 
-Drive::~Drive() {
-  std::error_code ignored;
-  if (std::getenv("TORVANE_KEEP_TEST_FILES") == nullptr) fs::remove_all(root_, ignored);
-}
-
 std::map<std::string, std::string> Drive::Results() const {
-  return Parse(ReadText(c_ / "RESULTS.TXT"));
+  return Parse(ReadFile(c_ / "RESULTS.TXT"));
 }
 
 DospcRun RunInDospc(const Drive& drive, const Scenario& scenario, const std::string& adapter) {
@@ -138,10 +107,8 @@ DospcRun RunInDospc(const Drive& drive, const Scenario& scenario, const std::str
   pc::RunResult ran = pc::Run(options);
   run.status = ran.status;
   run.error = ran.error;
-  std::vector<fs::path> shots;
-  for (const auto& entry : fs::directory_iterator(out / "snapshots")) shots.push_back(entry.path());
-  std::sort(shots.begin(), shots.end());
-  for (const fs::path& shot : shots) run.snapshots.push_back(Lines(ReadText(shot)));
+  for (const std::string& shot : test_files::Snapshots(out / "snapshots"))
+    run.snapshots.push_back(Lines(shot));
   return run;
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "test_files.h"
+
 namespace sheettest {
 
 namespace fs = std::filesystem;
@@ -34,15 +36,13 @@ std::map<std::string, std::string> Parse(const std::string& text);
 class Drive {
  public:
   Drive();
-  ~Drive();
-  Drive(const Drive&) = delete;
-  Drive& operator=(const Drive&) = delete;
   const fs::path& path() const { return c_; }
   // C:\RESULTS.TXT, read.
   std::map<std::string, std::string> Results() const;
 
  private:
-  fs::path root_, c_;
+  test_files::ScratchFolder root_;
+  fs::path c_;
 };
 
 struct DospcRun {

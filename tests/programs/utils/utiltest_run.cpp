@@ -3,30 +3,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
-
 namespace utiltest {
 
-namespace {
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-}  // namespace
+using test_files::ReadFile;
 
 Results Parse(const std::string& text) {
   Results results;
   results.text = text;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  for (const std::string& line : test_files::Lines(text)) {
     size_t equals = line.find('=');
     if (equals == std::string::npos) continue;
     std::string key = line.substr(0, equals);
@@ -36,24 +20,14 @@ Results Parse(const std::string& text) {
   return results;
 }
 
-Drives::Drives() {
-  std::string pattern = (fs::temp_directory_path() / "torvane-utiltest-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  root_ = pattern;
-  c_ = root_ / "c";
-  d_ = root_ / "d";
+Drives::Drives() : root_("torvane-utiltest"), c_(root_.path() / "c"), d_(root_.path() / "d") {
   fs::create_directories(c_);
   fs::create_directories(d_);
   fs::copy_file(fs::path(TORVANE_DOS_DIR) / "UTILTEST.EXE", c_ / "UTILTEST.EXE");
 }
 
-Drives::~Drives() {
-  std::error_code ignored;
-  if (std::getenv("TORVANE_KEEP_TEST_FILES") == nullptr) fs::remove_all(root_, ignored);
-}
-
 Results Drives::Read() const {
-  return Parse(ReadText(c_ / "RESULTS.TXT"));
+  return Parse(ReadFile(c_ / "RESULTS.TXT"));
 }
 
 int RunInDospc(const Drives& drives, std::string* log) {
@@ -80,7 +54,7 @@ int RunInDospc(const Drives& drives, std::string* log) {
   }
   int status = 0;
   waitpid(child, &status, 0);
-  if (log != nullptr) *log = ReadText(logFile);
+  if (log != nullptr) *log = ReadFile(logFile);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "test_files.h"
+
 namespace utiltest {
 
 namespace fs = std::filesystem;
@@ -28,16 +30,14 @@ Results Parse(const std::string& text);
 class Drives {
  public:
   Drives();
-  ~Drives();
-  Drives(const Drives&) = delete;
-  Drives& operator=(const Drives&) = delete;
   const fs::path& c() const { return c_; }
   const fs::path& d() const { return d_; }
   // C:\RESULTS.TXT as the program left it.
   Results Read() const;
 
  private:
-  fs::path root_, c_, d_;
+  test_files::ScratchFolder root_;
+  fs::path c_, d_;
 };
 
 // Runs the program in dospc on `drives`; its exit status, or -1 when dospc could not be run.

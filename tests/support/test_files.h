@@ -1,0 +1,39 @@
+// Host files of the tests that run a DOS program: a scratch folder for its drives, and the files
+// it leaves there read back.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace test_files {
+
+namespace fs = std::filesystem;
+
+// A fresh folder under the system's temporary folder, named `prefix`-XXXXXX, removed with all
+// in it at the end unless TORVANE_KEEP_TEST_FILES is set (to look at what a run left).
+// Throws std::runtime_error when it cannot be made.
+class ScratchFolder {
+ public:
+  explicit ScratchFolder(const std::string& prefix);
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// The whole file, byte for byte; empty when it cannot be read.
+std::string ReadFile(const fs::path& path);
+// The lines of a text, without their line ends ("\n" or "\r\n").
+std::vector<std::string> Lines(const std::string& text);
+// The names of the regular files in `dir`, sorted; empty when it is absent.
+std::vector<std::string> FilesIn(const fs::path& dir);
+// The regular files under `dir` and its subfolders, relative with '/', sorted; empty when absent.
+std::vector<std::string> FilesUnder(const fs::path& dir);
+// The screens dospc wrote into its snapshot folder (001.txt, 002.txt, ...), each whole, in order.
+std::vector<std::string> Snapshots(const fs::path& folder);
+
+}  // namespace test_files
