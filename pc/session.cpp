@@ -134,6 +134,7 @@ RunResult Run(const RunOptions& options, FrontEnd* frontEnd) {
 
   DosConfig dosConfig;
   dosConfig.drives = options.drives;
+  dosConfig.callerStackUse = options.dosStackUse;
   std::vector<std::pair<std::string, std::string>> env = {{"COMSPEC", "Z:\\COMMAND.COM"}};
   for (const auto& [name, value] : options.environment) {
     std::string upper = name;

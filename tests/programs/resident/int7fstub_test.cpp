@@ -81,6 +81,25 @@ TEST_F(Int7fStubTest, PointsTheVectorAtItsRoutineAndKeeps19Paragraphs) {
   EXPECT_EQ(block.paragraphs, 19);
 }
 
+// The stub as first laid out, with its stack in the image's last 16 bytes: the registers DOS
+// saves below the interrupt frame of INT 21h 31h reach down to 18h, and the saved DX (13h) lands
+// on the IRET at 1Eh.
+TEST_F(Int7fStubTest, AStackInsideTheImageLosesTheRoutineToDos) {
+  std::array<uint8_t, 32> header = kHeader;
+  header[0x0E] = 0x00;  // SS = image + 0
+  header[0x0F] = 0x00;
+  header[0x10] = 0x30;  // SP = 30h
+  header[0x11] = 0x00;
+  std::string file(header.begin(), header.end());
+  file.append(kImage.begin(), kImage.end());
+  WriteFile('C', "OLD7F.EXE", file);
+  const ProgramEnd end = RunProgramOnC("OLD7F.EXE");
+  EXPECT_EQ(end.status, 0);
+  const uint16_t image = static_cast<uint16_t>(end.psp + 0x10);
+  EXPECT_EQ(machine().Read16(pc::Machine::Linear(image, 0x1E)), 0x0013);
+  EXPECT_EQ(machine().Read16(pc::Machine::Linear(image, 0x18)), 0x3100);  // the saved AX
+}
+
 TEST_F(Int7fStubTest, SecondRunInstallsASecondCopy) {
   const ProgramEnd first = RunDosProgram("INT7FSTU.EXE");
   const ProgramEnd second = RunDosProgram("INT7FSTU.EXE");
