@@ -4,6 +4,11 @@
 # after the 256-byte prefix, so CS = prefix + 10h at entry and the image starts at offset 0 of
 # CS. Every byte of the image is placed by hand: programs built on the library take an E9h at
 # offset 0 of the segment that the INT 7Fh vector names as the sign of a multitasker.
+#
+# The stack is not in the image: the 16 zero bytes at its end are too few for the interrupt frame
+# and the nine registers MS-DOS saves on the caller's stack at INT 21h, which would put the saved
+# DX onto the routine at 1Eh. SS:SP instead starts at the top of the prefix (prefix:0100h, the
+# command tail's 128 bytes below it), which stays resident with the image.
 
         .code16
         .section .text.stub, "ax"
@@ -12,8 +17,10 @@
         .equ IMAGE_SIZE, 48
         .equ FILE_SIZE, HEADER_SIZE + IMAGE_SIZE
         .equ CODE_SIZE, 30               # the routine follows the installation code
-        .equ STACK_TOP, IMAGE_SIZE       # the top 16 of the trailing zero bytes are the stack
-        .equ KEPT_PARAGRAPHS, 16 + IMAGE_SIZE / 16   # prefix and image: 13h
+        .equ PREFIX_PARAGRAPHS, 16
+        .equ STACK_SEGMENT, 0x10000 - PREFIX_PARAGRAPHS  # image - 10h: the prefix
+        .equ STACK_TOP, PREFIX_PARAGRAPHS * 16           # the prefix's end
+        .equ KEPT_PARAGRAPHS, PREFIX_PARAGRAPHS + IMAGE_SIZE / 16   # prefix and image: 13h
         .equ INT7F_OFFSET, 0x7F * 4      # 01FCh in segment 0
         .equ INT7F_SEGMENT, 0x7F * 4 + 2 # 01FEh
 
@@ -25,7 +32,7 @@ header:
         .word HEADER_SIZE / 16           # header size in paragraphs
         .word 0                          # extra paragraphs needed
         .word 0xFFFF                     # extra paragraphs wanted: all, so DOS loads it low
-        .word 0                          # SS, relative to the image
+        .word STACK_SEGMENT              # SS, relative to the image: the prefix
         .word STACK_TOP                  # SP
         .word 0                          # checksum, unused
         .word entry - image              # IP
@@ -56,7 +63,7 @@ entry:
 routine:
         iret
 
-        .fill IMAGE_SIZE - (. - image), 1, 0
+        .fill IMAGE_SIZE - (. - image), 1, 0   # zeros up to the image's 48 bytes
 end:
 
         .if routine - image != 0x1E

@@ -196,6 +196,7 @@ uint8_t Machine::ProgramRead8(uint32_t linear) {
 
 void Machine::ProgramWrite8(uint32_t linear, uint8_t value) {
   if (IsTextBuffer(linear)) NoteVideoAccess(linear, value, true);
+  if (linear >= rom_.first && linear < rom_.second) return;
   Write8(linear, value);
 }
 
@@ -230,10 +231,7 @@ uint8_t Machine::In(uint16_t port) {
   if (device != nullptr) {
     v = device->In(port);
   } else if (port == 0x3DA || (port == 0x3BA && mono)) {
-    // A deterministic retrace: bit 0 (and bit 3) change every four reads, so wait loops end.
-    ++statusReads_;
-    inRetrace_ = ((statusReads_ / 4) & 1) != 0;
-    v = inRetrace_ ? 0x09 : 0x00;
+    v = ReadDisplayStatus();
   } else if (port == 0x60) {
     v = 0;
   }
@@ -247,6 +245,13 @@ void Machine::Out(uint16_t port, uint8_t value) {
     if (attached == port) owner->Out(port, value);
   }
   if (logging_ && portLog_.size() < config_.logLimit) portLog_.push_back({port, value, true});
+}
+
+uint8_t Machine::ReadDisplayStatus() {
+  // A deterministic retrace: bit 0 (and bit 3) change every four reads, so wait loops end.
+  ++statusReads_;
+  inRetrace_ = ((statusReads_ / 4) & 1) != 0;
+  return inRetrace_ ? 0x09 : 0x00;
 }
 
 uint8_t Machine::LastOut(uint16_t port) const {

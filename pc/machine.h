@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pc/memory_map.h"
@@ -142,6 +143,8 @@ class Machine {
   static uint32_t Linear(uint16_t segment, uint16_t offset) {
     return (uint32_t(segment) << 4) + offset;
   }
+  // Makes [begin, end) read-only to programs, as a BIOS leaves shadowed ROM after the start.
+  void ProtectRom(uint32_t begin, uint32_t end) { rom_ = {begin, end}; }
   // Program access: what the CPU and the host seam do. Counts snow and logs text-buffer use.
   uint8_t ProgramRead8(uint32_t linear);
   void ProgramWrite8(uint32_t linear, uint8_t value);
@@ -152,9 +155,13 @@ class Machine {
   // Value last written to a port (3D9h colour select, ...); 0 when never written.
   uint8_t LastOut(uint16_t port) const;
   bool InRetrace() const { return inRetrace_; }
+  // The display status port's answer (3DAh, or 3BAh on a monochrome display): one more read.
+  uint8_t ReadDisplayStatus();
   uint64_t snowCount() const { return snow_; }
   // Hands every access to `port` to `device` (which must outlive the machine's use of it).
   void AttachPort(uint16_t port, PortDevice* device);
+  // Keeps `device` alive as long as the machine.
+  void AdoptDevice(std::unique_ptr<PortDevice> device) { ownDevices_.push_back(std::move(device)); }
 
   // ---- CPU registers.
   uint16_t ax() const;
@@ -336,6 +343,8 @@ class Machine {
   bool inRetrace_ = false;
   uint64_t snow_ = 0;
   std::vector<std::pair<uint16_t, PortDevice*>> portDevices_;
+  std::vector<std::unique_ptr<PortDevice>> ownDevices_;
+  std::pair<uint32_t, uint32_t> rom_{0, 0};
   std::unique_ptr<VideoBios> video_;
   std::unique_ptr<KeyboardBios> keyboard_;
   std::unique_ptr<TimerSpeaker> timer_;

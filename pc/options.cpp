@@ -18,7 +18,8 @@ const char kUsage[] =
     "  --free X=BYTES            free space of drive X:\n"
     "  --screen FILE, --cells FILE, --stderr FILE, --log FILE, --log-interrupts\n"
     "  --png FILE                the last screen as a PNG picture (and NNN.png snapshots)\n"
-    "  --max-instructions N, --stats\n";
+    "  --max-instructions N, --stats\n"
+    "  --video-bios ROM          run a VGA option ROM as the video BIOS (--adapter vga)\n";
 
 namespace {
 
@@ -171,6 +172,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
     } else if (a == "--log") {
       if (!take(&v)) return false;
       run.logFile = v;
+    } else if (a == "--video-bios") {
+      if (!take(&v)) return false;
+      run.videoBios = v;
     } else if (a == "--max-instructions") {
       if (!take(&v)) return false;
       if (!Number(v, &run.maxInstructions) || run.maxInstructions == 0) {

@@ -6,6 +6,7 @@
 
 #include "pc/keys/key_script.h"
 #include "pc/picture/screen_picture.h"
+#include "pc/vga/video_rom.h"
 
 namespace pc {
 
@@ -131,9 +132,16 @@ RunResult Run(const RunOptions& options, FrontEnd* frontEnd) {
   config.maxInstructions = options.maxInstructions;
   result.machine = std::make_unique<Machine>(config);
   Machine& m = *result.machine;
+  if (!options.videoBios.empty()) {
+    std::string why;
+    if (!LoadVideoRom(m, options.videoBios, &why)) {
+      return Failure(std::move(result), kStatusFailure, why);
+    }
+  }
 
   DosConfig dosConfig;
   dosConfig.drives = options.drives;
+  dosConfig.callerStackUse = options.dosStackUse;
   std::vector<std::pair<std::string, std::string>> env = {{"COMSPEC", "Z:\\COMMAND.COM"}};
   for (const auto& [name, value] : options.environment) {
     std::string upper = name;

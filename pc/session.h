@@ -36,6 +36,9 @@ struct RunOptions {
   std::filesystem::path fontFile;  // the console font of the pictures; empty: the default
   bool logInterrupts = false;
   uint64_t maxInstructions = 0;
+  bool dosStackUse = true;
+  std::filesystem::path videoBios;  // a VGA option ROM to run in place of dospc's INT 10h  // INT
+                                    // 21h writes MS-DOS's saved registers onto the caller's stack
 };
 
 // What drives the machine when there is no key script: keys, drawing, the end.

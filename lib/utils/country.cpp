@@ -9,11 +9,18 @@ int16_t currentCodePage = 0;
 
 namespace {
 
-// AL carries the country; FFh there would make DOS take the code from BX instead.
-constexpr int16_t kLargestShortCountryCode = 254;
+// Codes up to 254 travel in AL; from 255 on AL = FFh tells DOS (3.3 and later) to take the code
+// from BX, as 255 itself must be asked.
+constexpr int16_t kLargestAlCountryCode = 254;
+constexpr uint8_t kCountryInBx = 0xFF;
 
-bool FitsInAl(int16_t code) {
-  return code >= 0 && code <= kLargestShortCountryCode;
+void LoadCountry(platform::Registers& regs, int16_t code) {
+  if (code <= kLargestAlCountryCode) {
+    regs.ax = static_cast<uint16_t>(0x3800 | code);
+  } else {
+    regs.ax = 0x3800 | kCountryInBx;
+    regs.bx = static_cast<uint16_t>(code);
+  }
 }
 
 // Size of the record that function 65h writes for `info`, 0 for a record this library refuses.
@@ -34,20 +41,20 @@ constexpr uint16_t ExtendedInfoSize(int16_t info) {
 
 void SetCountryData(int16_t* countryCode, BOOLEAN* ok) {
   *ok = FALSE;
-  // 0 names no country to set.
-  if (*countryCode == 0 || !FitsInAl(*countryCode)) return;
+  // 0 names no country to set; no country has a negative code.
+  if (*countryCode <= 0) return;
   platform::Registers regs{};
-  regs.ax = static_cast<uint16_t>(0x3800 | (*countryCode & 0xFF));
+  LoadCountry(regs, *countryCode);
   regs.dx = 0xFFFF;
   *ok = utils_dos::Call(regs) ? TRUE : FALSE;
 }
 
 void GetCountryData(int16_t* countryCode, _COUNTRY_BUFFER* countryData, BOOLEAN* ok) {
   *ok = FALSE;
-  if (!FitsInAl(*countryCode)) return;
+  if (*countryCode < 0) return;
   platform::NearBuffer buffer(countryData, sizeof *countryData, true);
   platform::Registers regs{};
-  regs.ax = static_cast<uint16_t>(0x3800 | (*countryCode & 0xFF));
+  LoadCountry(regs, *countryCode);
   regs.ds = buffer.segment();
   regs.dx = buffer.offset();
   *ok = utils_dos::Call(regs) ? TRUE : FALSE;

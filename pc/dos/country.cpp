@@ -1,6 +1,7 @@
 // Country information (38h), extended country information (65h) and code pages (66h), with
-// the conventions MS-DOS ships for the United States, the United Kingdom, Germany, France and
-// the Netherlands, and the code page 437 tables.
+// the conventions of the United States, the United Kingdom, Germany, France, the Netherlands,
+// Portugal and Finland (the last two with codes of three digits, asked with AL = FFh and the
+// code in BX), and the code page 437 tables.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -31,6 +32,8 @@ constexpr CountryData kCountries[] = {
     {49, 1, "DM", '.', ',', '.', ':', 3, 2, 1, ';'},
     {33, 1, "F", ' ', ',', '/', ':', 3, 2, 1, ';'},
     {31, 1, "f", '.', ',', '-', ':', 2, 2, 1, ';'},
+    {351, 1, "Esc.", '.', ',', '-', ':', 3, 2, 1, ';'},
+    {358, 1, "mk", ' ', ',', '.', '.', 3, 2, 1, ';'},
 };
 
 const CountryData* Find(uint16_t code) {

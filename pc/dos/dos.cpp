@@ -110,8 +110,23 @@ void Dos::Int20() {
   Terminate(0, 0, std::nullopt);
 }
 
+// MS-DOS's INT 21h entry pushes ES, DS, BP, DI, SI, DX, CX, BX and AX onto the caller's stack,
+// right below the interrupt frame, and only then switches to a stack of its own; the function's
+// results are popped from there on the way out. The registers come back unchanged here, but the
+// 18 bytes below the frame are written as they would be.
+void Dos::SaveCallerRegisters() {
+  Machine& m = m_;
+  const uint16_t saved[] = {m.es(), m.ds(), m.bp(), m.di(), m.si(), m.dx(), m.cx(), m.bx(), m.ax()};
+  uint16_t sp = m.sp();
+  for (uint16_t value : saved) {
+    sp = uint16_t(sp - 2);
+    m.Write16(Machine::Linear(m.ss(), sp), value);
+  }
+}
+
 void Dos::Int21() {
   Machine& m = m_;
+  if (config_.callerStackUse) SaveCallerRegisters();
   uint8_t f = m.ah();
   bool console = f >= 0x01 && f <= 0x0C;
   if (f == 0x3F || f == 0x40) {

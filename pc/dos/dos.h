@@ -23,6 +23,9 @@ struct DosConfig {
   std::string currentDirectory;  // of the current drive, e.g. "\\TRV"; empty for the root
   // The environment every program started from outside gets (COMSPEC is added when missing).
   std::vector<std::pair<std::string, std::string>> environment;
+  // INT 21h saves the caller's registers on the caller's stack, below the interrupt frame, as
+  // MS-DOS does, so a program whose stack cannot hold them is corrupted here as it is there.
+  bool callerStackUse = true;
 };
 
 // DOS error codes.
@@ -106,6 +109,7 @@ class Dos {
 
  private:
   void Int21();
+  void SaveCallerRegisters();
   void Int20();
   bool CheckBreak(bool console);
 

@@ -4,6 +4,8 @@
 #include <sstream>
 
 #include "pc/dos/dos.h"
+#include "pc/vga/video_rom.h"
+#include "test_video_bios.h"
 
 namespace {
 
@@ -49,6 +51,10 @@ void VirtualPcTest::Boot(const VirtualPcOptions& options) {
   config.enhancedKeyboard = options.enhancedKeyboard;
   config.logging = options.logging;
   machine_ = std::make_unique<pc::Machine>(config);
+  if (const auto rom = TestVideoBios(options.adapter); !rom.empty()) {
+    std::string why;
+    if (!pc::LoadVideoRom(*machine_, rom, &why)) ADD_FAILURE() << why;
+  }
   machine_->keyboard().SetFeed(&feed_);
   root_ = MakeTempRoot();
   platform::host::NativeProcess process{0x2000, 0x2000};

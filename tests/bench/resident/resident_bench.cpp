@@ -8,6 +8,7 @@
 
 #include "pc/dos/dos.h"
 #include "pc/machine.h"
+#include "pc/vga/video_rom.h"
 
 namespace {
 
@@ -113,6 +114,30 @@ int main() {
         (unsigned long long)bios.passedOn);
     std::printf("  set cursor (02h, forwarded)              %8llu   %8llu\n",
                 (unsigned long long)bios.setCursor, (unsigned long long)with.setCursor);
+  }
+  // The same over a real video BIOS, SeaBIOS's VGA ROM, in this run: a third party's teletype
+  // next to fastvideo's.
+  const fs::path rom = "/usr/share/seabios/vgabios-isavga.bin";
+  if (fs::exists(rom)) {
+    Pc p(root);
+    std::string why;
+    if (!pc::LoadVideoRom(p.machine, rom, &why)) {
+      std::printf("SeaBIOS VGA ROM: %s\n", why.c_str());
+    } else {
+      const Costs bios = Measure(p);
+      p.Run("FASTVIDE.COM");
+      const Costs with = Measure(p);
+      std::printf("over SeaBIOS's VGA ROM (%s):   ROM alone    with fastvideo\n",
+                  rom.filename().c_str());
+      std::printf("  teletype glyph (0Eh)                     %8llu   %8llu\n",
+                  (unsigned long long)bios.glyph, (unsigned long long)with.glyph);
+      std::printf("  write character and attribute (09h, 1)   %8llu   %8llu\n",
+                  (unsigned long long)bios.write, (unsigned long long)with.write);
+      std::printf("  passed-on call (03h)                     %8llu   %8llu\n",
+                  (unsigned long long)bios.passedOn, (unsigned long long)with.passedOn);
+      std::printf("  set cursor (02h, forwarded)              %8llu   %8llu\n",
+                  (unsigned long long)bios.setCursor, (unsigned long long)with.setCursor);
+    }
   }
   std::error_code ignored;
   fs::remove_all(root, ignored);

@@ -33,6 +33,7 @@ constexpr Difference kDifferences[] = {
     {"COUNTRY_DE", "0"},
     {"COUNTRY_FR", "0"},
     {"COUNTRY_NL", "0"},
+    {"COUNTRY_FI", "0"},
     {"SETCOUNTRY_DE", "0"},
     {"COUNTRY_CURRENT_AFTER_SET", "1 0|$|,|.|-|:|0|2|0|,"},
     {"COUNTRY_CURRENT_AFTER_UNKNOWN", "1 0|$|,|.|-|:|0|2|0|,"},

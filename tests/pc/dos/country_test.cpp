@@ -66,6 +66,39 @@ TEST_F(CountryTest, SettingTheCountryChangesTheCurrentOne) {
   EXPECT_EQ(Dos21({.ax = 0x3863, .dx = 0xFFFF}).regs.ax, 2);
 }
 
+// AL = FFh takes the code from BX: three-digit codes, and 255 and lower ones written that way.
+TEST_F(CountryTest, ThreeDigitCodesComeInBx) {
+  struct Case {
+    uint16_t bx;
+    bool known;
+    const char* currency;
+  };
+  const Case cases[] = {
+      {358, true, "mk"}, {351, true, "Esc."}, {49, true, "DM"}, {255, false, ""}, {999, false, ""},
+  };
+  for (const Case& c : cases) {
+    uint8_t block[34] = {};
+    DosResult get;
+    {
+      platform::NearBuffer b(block, sizeof block, true);
+      get = Dos21({.ax = 0x38FF, .bx = c.bx, .dx = b.offset(), .ds = b.segment()});
+    }
+    EXPECT_EQ(get.carry, !c.known) << c.bx;
+    auto set = Dos21({.ax = 0x38FF, .bx = c.bx, .dx = 0xFFFF});
+    EXPECT_EQ(set.carry, !c.known) << c.bx;
+    if (!c.known) {
+      EXPECT_EQ(get.regs.ax, 2) << c.bx;
+      continue;
+    }
+    EXPECT_EQ(get.regs.bx, c.bx);
+    EXPECT_STREQ(reinterpret_cast<char*>(block + 2), c.currency) << c.bx;
+    uint16_t error = 0;
+    uint16_t reported = 0;
+    ASSERT_TRUE(Get(0, block, &error, &reported));
+    EXPECT_EQ(reported, c.bx);  // the current country now
+  }
+}
+
 TEST_F(CountryTest, CaseMapRoutineUppercasesNationalCharacters) {
   uint8_t block[34] = {};
   uint16_t error = 0;

@@ -129,6 +129,31 @@ TEST_F(ProgramsTest, MalformedProgramsAreRefused) {
   EXPECT_NE(unmapped.error.find("not mapped"), std::string::npos);
 }
 
+// SHORTSTK.COM calls DOS on a stack of N bytes and fails when the call wrote below it. MS-DOS
+// writes 24 bytes: the interrupt frame and the nine registers it saves under it.
+TEST_F(ProgramsTest, DosSavesTheCallersRegistersOnTheCallersStack) {
+  struct Case {
+    const char* bytes;
+    bool dosStackUse;
+    int status;
+  };
+  const Case cases[] = {
+      {"16", true, 1},  {"23", true, 1},  {"24", true, 0},  {"25", true, 0},
+      {"06", false, 0}, {"16", false, 0}, {"05", false, 1},
+  };
+  for (const auto& c : cases) {
+    pc::RunOptions o;
+    o.program = "C:\\SHORTSTK.COM";
+    o.args = {c.bytes};
+    o.keys = "";
+    o.dosStackUse = c.dosStackUse;
+    o.drives.push_back({.letter = 'C', .folders = {folder_}});
+    auto r = pc::Run(o);
+    EXPECT_EQ(r.status, c.status) << c.bytes << " bytes, DOS stack use " << c.dosStackUse;
+    EXPECT_EQ(r.error, "");
+  }
+}
+
 // Native code as a process: prefix, environment, memory, EXEC.
 class NativeProcessTest : public VirtualPcTest {};
 
@@ -169,6 +194,32 @@ TEST_F(NativeProcessTest, ExecOfAComWithExitCode) {
   EXPECT_FALSE(Exec("C:\\TSR.COM", "", &code));
   EXPECT_EQ(code, 0x0307);  // type 3: stayed resident
   EXPECT_TRUE(Exec("C:\\NOTHERE.COM", "", &code));
+}
+
+TEST_F(NativeProcessTest, DosWritesTheNineRegistersBelowTheInterruptFrame) {
+  pc::Machine& m = machine();
+  m.set_bp(0xB0B0);
+  const uint16_t top = m.sp();
+  for (uint16_t i = 1; i <= 24; ++i) m.Write8(pc::Machine::Linear(m.ss(), uint16_t(top - i)), 0);
+  platform::Registers r{.ax = 0x3000,
+                        .bx = 0xB1B1,
+                        .cx = 0xC1C1,
+                        .dx = 0xD1D1,
+                        .si = 0x5151,
+                        .di = 0xD2D2,
+                        .ds = 0x1234,
+                        .es = 0x4321};
+  platform::Interrupt(0x21, r);
+  EXPECT_EQ(r.ax, 0x0005);  // the function's result reaches the caller as before
+  // Lowest first: AX, BX, CX, DX, SI, DI, BP, DS, ES, then the frame's IP.
+  const uint16_t expected[] = {0x3000, 0xB1B1, 0xC1C1, 0xD1D1, 0x5151,
+                               0xD2D2, 0xB0B0, 0x1234, 0x4321};
+  const uint16_t bottom = uint16_t(top - 24);
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(m.Read16(pc::Machine::Linear(m.ss(), uint16_t(bottom + 2 * i))), expected[i])
+        << "word " << i;
+  }
+  EXPECT_EQ(m.sp(), top);
 }
 
 TEST_F(NativeProcessTest, EndOfTheNativeProcessIsReported) {

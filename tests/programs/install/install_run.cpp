@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "pc/session.h"
+#include "test_video_bios.h"
 
 namespace install_test {
 
@@ -42,6 +43,7 @@ Result Workspace::Start(const InstallRun& run) {
     if (!adapter) throw std::runtime_error("unknown adapter " + run.adapter);
     options.adapter = *adapter;
   }
+  options.videoBios = TestVideoBios(options.adapter);
   options.environment = run.environment;
   options.keys = run.keys;
   options.snapshots = out / "snapshots";

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pc/session.h"
+#include "test_video_bios.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ End Install(const std::vector<std::string>& residents) {
     fs::copy_file(fs::path(TORVANE_DOS_DIR) / program, root / "r" / program);
     run.tsrs.push_back("R:\\" + program);
   }
+  run.videoBios = TestVideoBios(run.adapter);
   run.keys = kNovellKeys;
   run.snapshots = root / "snapshots";
 

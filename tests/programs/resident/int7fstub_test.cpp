@@ -16,8 +16,8 @@ constexpr std::array<uint8_t, 32> kHeader = {
     'M',  'Z',  0x50, 0x00,  // 80 bytes in the one page
     0x01, 0x00, 0x00, 0x00,  // one page, no relocations
     0x02, 0x00, 0x00, 0x00,  // header of 2 paragraphs, no extra paragraphs needed
-    0xFF, 0xFF, 0x00, 0x00,  // all memory wanted, SS = image + 0
-    0x30, 0x00, 0x00, 0x00,  // SP = 30h, no checksum
+    0xFF, 0xFF, 0xF0, 0xFF,  // all memory wanted, SS = image - 10h: the prefix
+    0x00, 0x01, 0x00, 0x00,  // SP = 100h: the prefix's last 128 bytes, no checksum
     0x00, 0x00, 0x00, 0x00,  // CS:IP = image:0000
     0x1C, 0x00, 0x00, 0x00,  // relocation table offset, overlay 0
     0x00, 0x00, 0x00, 0x00,
@@ -36,8 +36,8 @@ constexpr std::array<uint8_t, 48> kImage = {
     0xCD, 0x21,                          // int 21h
     0x90, 0x90, 0x90,                    // up to the routine
     0xCF,                                // 1Eh: iret
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // 1Fh: zeros; the top 16 bytes
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,        // are the stack
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // 1Fh: zeros
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
 };
 static_assert(kImage.size() == 48, "the stub's load image is 48 bytes");
 
@@ -72,13 +72,32 @@ TEST_F(Int7fStubTest, PointsTheVectorAtItsRoutineAndKeeps19Paragraphs) {
   EXPECT_EQ(VectorSegment(), image);
   EXPECT_EQ(machine().Read8(pc::Machine::Linear(image, 0)), 0xE9);
   EXPECT_EQ(machine().Read8(pc::Machine::Linear(image, 0x1E)), 0xCF);
-  // The code and the routine stay as loaded (the stack above them has been used).
-  for (uint16_t i = 0; i < 0x1F; ++i) {
+  // The whole image stays as loaded: the stack is in the prefix.
+  for (uint16_t i = 0; i < kImage.size(); ++i) {
     EXPECT_EQ(machine().Read8(pc::Machine::Linear(image, i)), kImage[i]) << "offset " << i;
   }
   const MemoryBlock block = BlockOf(end.psp);
   EXPECT_EQ(block.owner, end.psp);
   EXPECT_EQ(block.paragraphs, 19);
+}
+
+// The stub as first laid out, with its stack in the image's last 16 bytes: the registers DOS
+// saves below the interrupt frame of INT 21h 31h reach down to 18h, and the saved DX (13h) lands
+// on the IRET at 1Eh.
+TEST_F(Int7fStubTest, AStackInsideTheImageLosesTheRoutineToDos) {
+  std::array<uint8_t, 32> header = kHeader;
+  header[0x0E] = 0x00;  // SS = image + 0
+  header[0x0F] = 0x00;
+  header[0x10] = 0x30;  // SP = 30h
+  header[0x11] = 0x00;
+  std::string file(header.begin(), header.end());
+  file.append(kImage.begin(), kImage.end());
+  WriteFile('C', "OLD7F.EXE", file);
+  const ProgramEnd end = RunProgramOnC("OLD7F.EXE");
+  EXPECT_EQ(end.status, 0);
+  const uint16_t image = static_cast<uint16_t>(end.psp + 0x10);
+  EXPECT_EQ(machine().Read16(pc::Machine::Linear(image, 0x1E)), 0x0013);
+  EXPECT_EQ(machine().Read16(pc::Machine::Linear(image, 0x18)), 0x3100);  // the saved AX
 }
 
 TEST_F(Int7fStubTest, SecondRunInstallsASecondCopy) {

@@ -28,6 +28,10 @@ std::map<std::string, uint16_t> ReadLinkMap(const std::string& path) {
 ProgramEnd ResidentPcTest::RunDosProgram(const std::string& name, const std::string& tail) {
   std::filesystem::copy_file(std::filesystem::path(TORVANE_DOS_DIR) / name, Folder('C') / name,
                              std::filesystem::copy_options::overwrite_existing);
+  return RunProgramOnC(name, tail);
+}
+
+ProgramEnd ResidentPcTest::RunProgramOnC(const std::string& name, const std::string& tail) {
   const pc::CpuState native = machine().SaveCpu();
   const size_t outBefore = dos().standardOutput().size();
   const size_t errBefore = dos().standardError().size();

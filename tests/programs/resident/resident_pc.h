@@ -36,6 +36,8 @@ class ResidentPcTest : public VirtualPcTest {
   // Copies build/dos/<name> onto C:\ and runs it to its end with `tail` as its command line. The
   // CPU state of the native process is put back afterwards.
   ProgramEnd RunDosProgram(const std::string& name, const std::string& tail = "");
+  // The same for a program already in C:\.
+  ProgramEnd RunProgramOnC(const std::string& name, const std::string& tail = "");
 
   MemoryBlock BlockOf(uint16_t segment) const;
 

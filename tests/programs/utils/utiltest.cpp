@@ -369,8 +369,10 @@ void Countries() {
     int16_t code;
   };
   static constexpr Case kCountries[] = {
-      {"COUNTRY_US", 1},  {"COUNTRY_UK", 44},       {"COUNTRY_DE", 49},         {"COUNTRY_FR", 33},
-      {"COUNTRY_NL", 31}, {"COUNTRY_UNKNOWN", 123}, {"COUNTRY_TOO_LARGE", 358},
+      {"COUNTRY_US", 1},   {"COUNTRY_UK", 44},
+      {"COUNTRY_DE", 49},  {"COUNTRY_FR", 33},
+      {"COUNTRY_NL", 31},  {"COUNTRY_UNKNOWN", 123},
+      {"COUNTRY_FI", 358}, {"COUNTRY_UNKNOWN_LARGE", 999},
   };
   for (const Case& c : kCountries) LineCountry(c.key, c.code);
 

@@ -74,7 +74,7 @@ constexpr Expected kExact[] = {
     {"ERASEFILE_HIDDEN_LEFT", "1 C:\\WORK\\"},
     {"ERASEFILE_SYSTEM_LEFT", "1 C:\\WORK\\"},
     {"COUNTRY_UNKNOWN", "0"},
-    {"COUNTRY_TOO_LARGE", "0"},
+    {"COUNTRY_UNKNOWN_LARGE", "0"},
     {"SETCOUNTRY_DE", "1"},
     {"SETCOUNTRY_UNKNOWN", "0"},
     {"SETCOUNTRY_US", "1"},
@@ -101,6 +101,7 @@ constexpr Expected kCountryStarts[] = {
     {"COUNTRY_DE", "1 1|DM|.|,|"},
     {"COUNTRY_FR", "1 1|F| |,|"},
     {"COUNTRY_NL", "1 1|f|.|,|"},
+    {"COUNTRY_FI", "1 1|mk| |,|"},
     {"COUNTRY_CURRENT_AFTER_SET", "1 1|DM|.|,|"},
     {"COUNTRY_CURRENT_AFTER_UNKNOWN", "1 1|DM|.|,|"},
 };

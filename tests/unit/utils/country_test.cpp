@@ -36,16 +36,19 @@ struct Country {
   const char* currency;
   const char* thousands;
   const char* decimal;
+  const char* time;
   bool clock24;
 };
 
 // Date order, currency, separators and clock as DOS has them for each country.
 constexpr Country kCountries[] = {
-    {1, 0, "$", ",", ".", false},     // United States
-    {44, 1, "\x9C", ",", ".", true},  // United Kingdom: the pound sign of code page 437
-    {49, 1, "DM", ".", ",", true},    // Germany
-    {33, 1, "F", " ", ",", true},     // France
-    {31, 1, "f", ".", ",", true},     // the Netherlands
+    {1, 0, "$", ",", ".", ":", false},      // United States
+    {44, 1, "\x9C", ",", ".", ":", true},   // United Kingdom: the pound sign of code page 437
+    {49, 1, "DM", ".", ",", ":", true},     // Germany
+    {33, 1, "F", " ", ",", ":", true},      // France
+    {31, 1, "f", ".", ",", ":", true},      // the Netherlands
+    {351, 1, "Esc.", ".", ",", ":", true},  // Portugal: three digits, so AL = FFh and BX
+    {358, 1, "mk", " ", ",", ".", true},    // Finland
 };
 
 TEST_F(CountryTest, GlobalsStartAtZeroAndNoOperationWritesThem) {
@@ -75,7 +78,7 @@ TEST_F(CountryTest, EachCountrysConventions) {
     EXPECT_EQ(info.countryTimeFormat & 1, c.clock24 ? 1 : 0) << c.code;
     EXPECT_EQ(info.countryCurrencyPlaces, 2) << c.code;
     EXPECT_EQ(strlen(info.countryDateSeparator), 1u) << c.code;
-    EXPECT_STREQ(info.countryTimeSeparator, ":") << c.code;
+    EXPECT_STREQ(info.countryTimeSeparator, c.time) << c.code;
     EXPECT_EQ(strlen(info.countryDataSeparator), 1u) << c.code;
     EXPECT_NE(info.countryChar2upper.segment | info.countryChar2upper.offset, 0) << c.code;
   }
@@ -120,10 +123,42 @@ TEST_F(CountryTest, AnUnknownCountryIsReportedAndChangesNothing) {
   EXPECT_STREQ(current.countryCurrency, "f");  // still the Netherlands
 }
 
-TEST_F(CountryTest, CodesThatDoNotFitAlAreRefusedWithoutACall) {
+// Up to 254 the code is AL; from 255 on AL = FFh and the code is BX, as DOS 3.3 and later take it.
+TEST_F(CountryTest, CodesFrom255OnGoToDosInBx) {
+  struct Case {
+    int16_t code;
+    uint16_t ax;
+    uint16_t bx;  // 0: BX carries nothing
+    BOOLEAN known;
+  };
+  const Case cases[] = {
+      {254, 0x38FE, 0, FALSE},       {255, 0x38FF, 255, FALSE}, {256, 0x38FF, 256, FALSE},
+      {351, 0x38FF, 351, TRUE},      {358, 0x38FF, 358, TRUE},  {999, 0x38FF, 999, FALSE},
+      {32767, 0x38FF, 32767, FALSE},
+  };
+  for (const Case& c : cases) {
+    ForgetLogs();
+    BOOLEAN ok = 7;
+    Get(c.code, &ok);
+    EXPECT_EQ(ok, c.known) << c.code;
+    EXPECT_EQ(Set(c.code), c.known) << c.code;
+    auto calls = Interrupts(0x21);
+    ASSERT_EQ(calls.size(), 2u) << c.code;
+    for (const auto& call : calls) {
+      EXPECT_EQ(call.ax, c.ax) << c.code;
+      if (c.bx != 0) {
+        EXPECT_EQ(call.bx, c.bx) << c.code;
+      }
+    }
+    EXPECT_EQ(calls[1].dx, 0xFFFF) << c.code;
+  }
+  BOOLEAN ok;
+  EXPECT_STREQ(Get(0, &ok).countryCurrency, "mk");  // Finland, the last one set
+}
+
+TEST_F(CountryTest, NegativeCodesAndSettingZeroAreRefusedWithoutACall) {
   ASSERT_EQ(Set(49), TRUE);
-  for (int16_t code :
-       {int16_t{255}, int16_t{256}, int16_t{257}, int16_t{358}, int16_t{-1}, int16_t{-32768}}) {
+  for (int16_t code : {int16_t{-1}, int16_t{-255}, int16_t{-32768}}) {
     ForgetLogs();
     BOOLEAN ok = 7;
     _COUNTRY_BUFFER info = Get(code, &ok);
