@@ -8,15 +8,11 @@
 // replay of a 200-key macro (at most 199 of them, so the replay does not end).
 #include "lib/tui.h"
 #include "runtime/text.h"
+#include "tests/bench/support/load_arguments.h"
 
 namespace {
 
-int16_t Number(const char* text) {
-  int16_t value = 0;
-  for (; *text >= '0' && *text <= '9'; ++text)
-    value = static_cast<int16_t>(value * 10 + (*text - '0'));
-  return value;
-}
+using load::Number;
 
 int16_t replayed[200];
 

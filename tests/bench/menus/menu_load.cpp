@@ -12,12 +12,12 @@
 #include "lib/tui.h"
 #include "runtime/runtime.h"
 #include "runtime/text.h"
+#include "tests/bench/support/load_arguments.h"
 
 namespace {
 
-unsigned char* U(const char* text) {
-  return reinterpret_cast<unsigned char*>(const_cast<char*>(text));
-}
+using load::Number;
+using load::U;
 
 constexpr const char* kTitles[] = {"File", "Edit", "Search", "View", "Options", "Help"};
 constexpr const char* kOptions[] = {"New file", "Open file...", "Save",         "Save as...",
@@ -25,13 +25,6 @@ constexpr const char* kOptions[] = {"New file", "Open file...", "Save",         
                                     "Close",    "Close all",    "Recent files", "Properties",
                                     "Send to",  "---",          "Exit"};
 static_assert(sizeof kOptions / sizeof kOptions[0] == 15, "a full box");
-
-int16_t Number(const char* text) {
-  int16_t value = 0;
-  for (; *text >= '0' && *text <= '9'; ++text)
-    value = static_cast<int16_t>(value * 10 + (*text - '0'));
-  return value;
-}
 
 bool Build() {
   BOOLEAN ok = FALSE;

@@ -1,17 +1,11 @@
 // Cost of drawing the menu bar and its boxes on the DOS build: MENULOAD.COM runs in the virtual
 // PC once without work and once with it, and the difference is divided by the units of work.
-// Emulated instructions are the library's own: the virtual PC's BIOS is native, so a BIOS call
-// shows as its interrupt, not as the instructions a real BIOS would spend.
 //
 // Prints a table; never fails.
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
-#include "pc/bios/keyboard.h"
-#include "pc/bios/video.h"
-#include "pc/dos/dos.h"
-#include "pc/machine.h"
+#include "load_run.h"
 
 namespace {
 
@@ -29,57 +23,17 @@ struct Work {
   const char* unit;
 };
 
-// Types Esc whenever the program waits for a key.
-struct EndlessEscape : pc::KeyFeed {
-  bool OnWait(pc::Machine& machine, bool) override { return machine.keyboard().Type(0x011B); }
-};
-
-struct Cost {
-  bool ok = false;
-  std::string error;
-  double instructions = 0;
-  double videoCalls = 0;
-  double statusReads = 0;
-  double textAccesses = 0;
-};
-
-Cost Run(const Path& path, const char* work, int count) {
-  Cost cost;
-  pc::MachineConfig config;
-  config.adapter = path.adapter;
-  config.logging = true;
-  config.logLimit = size_t{1} << 26;
-  pc::Machine machine(config);
-  EndlessEscape feed;
-  machine.keyboard().SetFeed(&feed);
-  pc::DosConfig dosConfig;
-  pc::DriveConfig drive;
-  drive.letter = 'C';
-  drive.folders = {std::filesystem::path(TORVANE_DOS_DIR)};
-  dosConfig.drives.push_back(drive);
-  dosConfig.currentDrive = 'C';
-  pc::Dos dos(machine, dosConfig);
-  uint64_t videoCalls = 0;
-  machine.InstallService(0x10, [&videoCalls](pc::Machine& m) {
-    ++videoCalls;
-    m.video().Service();
-  });
-  std::string tail = std::string(" ") + work + " " + std::to_string(count);
-  if (path.bios) tail += " bios";
-  if (!dos.StartProgram("C:\\MENULOAD.COM", tail, &cost.error)) return cost;
-  machine.Run();
-  if (machine.stopReason() != pc::Stop::kExit || machine.exitStatus() != 0) {
-    cost.error = "stopped: " + machine.stopMessage();
-    return cost;
-  }
-  cost.ok = true;
-  cost.instructions = double(machine.instructions());
-  cost.videoCalls = double(videoCalls);
-  for (const pc::PortRecord& r : machine.portLog()) {
-    if (!r.write && r.port == 0x3DA) ++cost.statusReads;
-  }
-  cost.textAccesses = double(machine.videoAccesses().size());
-  return cost;
+// MENULOAD.COM doing `work` `count` times on `path`; Esc typed whenever it waits for a key.
+bench::LoadRun Load(const Path& path, const char* work, int count) {
+  bench::LoadRun run;
+  run.program = "C:\\MENULOAD.COM";
+  run.tail = std::string(" ") + work + " " + std::to_string(count);
+  if (path.bios) run.tail += " bios";
+  run.drive = TORVANE_DOS_DIR;
+  run.adapter = path.adapter;
+  run.logging = true;
+  run.key = 0x011B;
+  return run;
 }
 
 }  // namespace
@@ -103,18 +57,15 @@ int main() {
               "3DAh reads", "text r/w");
   for (const Work& work : works) {
     for (const Path& path : paths) {
-      const Cost base = Run(path, "none", kCount);
-      const Cost loaded = Run(path, work.argument, kCount);
-      if (!base.ok || !loaded.ok) {
-        std::printf("%-27s %-31s not measured: %s\n", work.name, path.name,
-                    (base.ok ? loaded.error : base.error).c_str());
+      const bench::LoadCost unit =
+          bench::PerUnit(Load(path, "none", kCount), Load(path, work.argument, kCount), kCount);
+      if (!unit.ok) {
+        std::printf("%-27s %-31s not measured: %s\n", work.name, path.name, unit.error.c_str());
         continue;
       }
       std::printf("%-27s %-31s %14.1f %8.2f %10.1f %9.2f  per %s\n", work.name, path.name,
-                  (loaded.instructions - base.instructions) / kCount,
-                  (loaded.videoCalls - base.videoCalls) / kCount,
-                  (loaded.statusReads - base.statusReads) / kCount,
-                  (loaded.textAccesses - base.textAccesses) / kCount, work.unit);
+                  unit.instructions, unit.serviceCalls, unit.statusReads, unit.textAccesses,
+                  work.unit);
     }
   }
   return 0;

@@ -11,19 +11,12 @@
 #include "lib/tui.h"
 #include "runtime/runtime.h"
 #include "runtime/text.h"
+#include "tests/bench/support/load_arguments.h"
 
 namespace {
 
-int16_t Number(const char* text) {
-  int16_t value = 0;
-  for (; *text >= '0' && *text <= '9'; ++text)
-    value = static_cast<int16_t>(value * 10 + (*text - '0'));
-  return value;
-}
-
-unsigned char* U(const char* text) {
-  return reinterpret_cast<unsigned char*>(const_cast<char*>(text));
-}
+using load::Number;
+using load::U;
 
 // The pointer from answer `from` to `to`, as asking moves it.
 void Move(int16_t from, int16_t to) {

@@ -1,0 +1,82 @@
+#include "load_run.h"
+
+#include "pc/bios/keyboard.h"
+#include "pc/bios/video.h"
+#include "pc/dos/dos.h"
+
+namespace bench {
+
+namespace {
+
+struct EndlessKey : pc::KeyFeed {
+  explicit EndlessKey(uint16_t key) : key(key) {}
+  bool OnWait(pc::Machine& machine, bool) override { return machine.keyboard().Type(key); }
+  uint16_t key;
+};
+
+}  // namespace
+
+LoadCost Measure(const LoadRun& run) {
+  LoadCost cost;
+  pc::MachineConfig config;
+  config.adapter = run.adapter;
+  if (run.logging) {
+    config.logging = true;
+    config.logLimit = size_t{1} << 26;
+  }
+  pc::Machine machine(config);
+  EndlessKey feed(run.key);
+  if (run.key != 0) machine.keyboard().SetFeed(&feed);
+  pc::DosConfig dosConfig;
+  pc::DriveConfig drive;
+  drive.letter = 'C';
+  drive.folders = {run.drive};
+  dosConfig.drives.push_back(drive);
+  dosConfig.currentDrive = 'C';
+  pc::Dos dos(machine, dosConfig);
+  uint64_t serviceCalls = 0;
+  if (run.counted == Counted::kVideo) {
+    machine.InstallService(0x10, [&serviceCalls](pc::Machine& m) {
+      ++serviceCalls;
+      m.video().Service();
+    });
+  } else {
+    machine.InstallService(0x16, [&serviceCalls](pc::Machine& m) {
+      ++serviceCalls;
+      m.keyboard().Service();
+    });
+  }
+  if (!dos.StartProgram(run.program, run.tail, &cost.error)) return cost;
+  machine.Run();
+  if (machine.stopReason() != pc::Stop::kExit || machine.exitStatus() != 0) {
+    cost.error =
+        "stopped: " + machine.stopMessage() + " status " + std::to_string(machine.exitStatus());
+    return cost;
+  }
+  cost.ok = true;
+  cost.instructions = double(machine.instructions());
+  cost.serviceCalls = double(serviceCalls);
+  for (const pc::PortRecord& r : machine.portLog()) {
+    if (!r.write && r.port == 0x3DA) ++cost.statusReads;
+  }
+  cost.textAccesses = double(machine.videoAccesses().size());
+  return cost;
+}
+
+LoadCost PerUnit(const LoadRun& base, const LoadRun& loaded, int units) {
+  const LoadCost without = Measure(base);
+  const LoadCost with = Measure(loaded);
+  LoadCost cost;
+  if (!without.ok || !with.ok) {
+    cost.error = without.ok ? with.error : without.error;
+    return cost;
+  }
+  cost.ok = true;
+  cost.instructions = (with.instructions - without.instructions) / units;
+  cost.serviceCalls = (with.serviceCalls - without.serviceCalls) / units;
+  cost.statusReads = (with.statusReads - without.statusReads) / units;
+  cost.textAccesses = (with.textAccesses - without.textAccesses) / units;
+  return cost;
+}
+
+}  // namespace bench

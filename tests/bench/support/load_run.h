@@ -1,0 +1,46 @@
+// Runs a load program of the DOS build in the virtual PC and counts what its work cost: a load
+// program repeats a unit of work as often as its command tail says, so a run with the work less a
+// run without it, over the units, is the cost of one unit. Emulated instructions are the
+// library's own: the virtual PC's BIOS is native, so a BIOS call shows as its interrupt, not as
+// the instructions a real BIOS would spend.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "pc/machine.h"
+
+namespace bench {
+
+// The BIOS service whose entries a run counts. The program reaches the BIOS by a far call through
+// the vector, which the interrupt log does not see; the service's entries are counted instead.
+enum class Counted { kVideo, kKeyboard };
+
+struct LoadRun {
+  std::string program;          // on C:, as "C:\\NAME.COM"
+  std::string tail;             // the command tail, from its leading blank
+  std::filesystem::path drive;  // the host folder of C:
+  pc::Adapter adapter = pc::Adapter::kVga;
+  bool logging = false;  // the port and text buffer logs, for statusReads and textAccesses
+  Counted counted = Counted::kVideo;
+  uint16_t key = 0;  // typed whenever the program waits for a key; 0: none
+};
+
+struct LoadCost {
+  bool ok = false;
+  std::string error;  // why it was not measured
+  double instructions = 0;
+  double serviceCalls = 0;  // entries into the counted service
+  double statusReads = 0;   // reads of the status port 3DAh, with logging
+  double textAccesses = 0;  // reads and writes of the text buffer, with logging
+};
+
+// One run to the program's end; ok only when it exits with status 0.
+LoadCost Measure(const LoadRun& run);
+
+// The cost of one unit: `loaded` (which does `units` units) less `base`, over `units`; not ok
+// with the first run's error when either fails.
+LoadCost PerUnit(const LoadRun& base, const LoadRun& loaded, int units);
+
+}  // namespace bench
