@@ -101,36 +101,47 @@ int main(int argc, char** argv) {
 
   int16_t current = 1;
   int16_t pendingHotKey = 0;
+  char file[13] = "";
   for (;;) {
-    // The sheet before the list: its answer copies must not find the heap taken by the list,
-    // which gets what is left.
-    CmdShowCommand(texts::FileListSheet);
-    int16_t count = 0;
-    bool complete = true;
-    STRINGLIST files = filer::ListFiles(&count, &complete);
-    ShowStatus(count, complete);
-    CmdSetSection(1);
-    CmdSetQuestion(1);
-    for (int16_t slot = 1; slot <= CmdMaxAnswer(); ++slot) CmdSetHelp(slot, texts::FileListHelp);
-    if (files != nullptr) CmdSetList(files);
-    // The keys' line is a last section that is never asked: backing out of a sheet sets answer 2
-    // of its last question, which must not move the pointer in the list.
-    CmdSetSection(2);
-    CmdSetQuestion(1);
-    CmdSetEntry(FALSE);
-    CmdSetSection(1);
-    CmdSetQuestion(1);
-    if (current > count) current = count;
-    if (current < 1) current = 1;
-    CmdSetAnswer(current);
-
     int16_t menu = 0;
     int16_t option = 0;
+    // A hot key that backed out of a command's sheet is the next command, on the same file,
+    // without the list in between: showing it would discard the keys typed for the next sheet.
     if (pendingHotKey == 0) {
+      // The sheet before the list: its answer copies must not find the heap taken by the list,
+      // which gets what is left.
+      CmdShowCommand(texts::FileListSheet);
+      int16_t count = 0;
+      bool complete = true;
+      STRINGLIST files = filer::ListFiles(&count, &complete);
+      ShowStatus(count, complete);
+      CmdSetSection(1);
+      CmdSetQuestion(1);
+      for (int16_t slot = 1; slot <= CmdMaxAnswer(); ++slot) {
+        CmdSetHelp(slot, texts::FileListHelp);
+      }
+      if (files != nullptr) CmdSetList(files);
+      // The keys' line is a last section that is never asked: backing out of a sheet sets
+      // answer 2 of its last question, which must not move the pointer in the list.
+      CmdSetSection(2);
+      CmdSetQuestion(1);
+      CmdSetEntry(FALSE);
+      CmdSetSection(1);
+      CmdSetQuestion(1);
+      if (current > count) current = count;
+      if (current < 1) current = 1;
+      CmdSetAnswer(current);
+
       CmdAskSheet();
       CmdSetSection(1);
       CmdSetQuestion(1);
       current = CmdGetAnswer();
+      const unsigned char* line = count > 0 ? CmdGetString() : nullptr;
+      if (line == nullptr || !filer::NameOfLine(line, file)) file[0] = '\0';
+      // The command's sheets get the memory of the list, which is made again afterwards; the
+      // list question lets go of it first (its slots keep the texts they show).
+      Sheet.Section[0].Question[0].AnswerList = nullptr;
+      StrLstFree(files);
       if (HotKeyHit) {
         pendingHotKey = CmdHotKey();
       } else {
@@ -146,17 +157,9 @@ int main(int argc, char** argv) {
       pendingHotKey = 0;
     }
 
-    char file[13];
-    const unsigned char* line = count > 0 ? CmdGetString() : nullptr;
-    const bool haveFile = line != nullptr && filer::NameOfLine(line, file);
-    // The command's sheets get the memory of the list, which is made again afterwards; the
-    // list question lets go of it first (its slots keep the texts they show).
-    Sheet.Section[0].Question[0].AnswerList = nullptr;
-    StrLstFree(files);
     const filer::Command command = filer::CommandOf(menu, option);
     HotKeyHit = FALSE;
-    filer::Run(command, haveFile ? file : nullptr);
-    // A hot key that backed out of the command's sheet is the next command.
+    filer::Run(command, file[0] != '\0' ? file : nullptr);
     if (HotKeyHit) pendingHotKey = CmdHotKey();
     if (command == filer::Command::kExit) break;
   }

@@ -33,11 +33,14 @@ const Key kF6 = dosbox::FunctionKey(6);
 const Key kF8 = dosbox::FunctionKey(8);
 
 std::vector<Key> Scenario1() {
-  return std::vector<Key>{kF5, dosbox::kLeft, dosbox::kLeft, dosbox::kEnter} +
+  // A pause after each key that brings up a sheet: the sheet discards keys typed ahead.
+  return std::vector<Key>{kF5, dosbox::kPause, dosbox::kLeft, dosbox::kLeft, dosbox::kEnter} +
          dosbox::Keys("\\DEST") +
-         std::vector<Key>{dosbox::kEnter, dosbox::kEnter, dosbox::kPause, dosbox::kDown, kF6} +
+         std::vector<Key>{dosbox::kEnter, dosbox::kEnter, dosbox::kPause, dosbox::kDown, kF6,
+                          dosbox::kPause} +
          dosbox::Keys("RENAMED.TXT") +
-         std::vector<Key>{dosbox::kEnter, dosbox::kEnter, dosbox::kPause, dosbox::kEnd, kF8} +
+         std::vector<Key>{dosbox::kEnter, dosbox::kEnter, dosbox::kPause, dosbox::kEnd, kF8,
+                          dosbox::kPause} +
          dosbox::Keys("y") + std::vector<Key>{dosbox::kEnter, dosbox::kPause, dosbox::AltKey('x')};
 }
 
