@@ -1,5 +1,5 @@
 // FILER.EXE in the virtual PC, driven by key scripts: the files it leaves and the screens it
-// shows, on a colour and a monochrome adapter.
+// shows, every scenario on a colour and a monochrome adapter.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -49,6 +49,9 @@ class FilerOn : public ::testing::TestWithParam<pc::Adapter> {
   Result Run(const std::string& keys, std::optional<uint64_t> freeOnA = std::nullopt) {
     return drives_.Run({.keys = keys, .adapter = GetParam(), .freeOnA = freeOnA});
   }
+  void Files(std::initializer_list<const char*> names) {
+    for (const char* name : names) drives_.Write(drives_.Work() / name, name);
+  }
   Drives drives_;
 };
 
@@ -91,23 +94,7 @@ TEST_P(FilerOn, HelpOnAnAnswerAndEscOutOfIt) {
   EXPECT_EQ(r.snapshots[2], r.snapshots[0]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Adapters, FilerOn, ::testing::Values(pc::Adapter::kVga, pc::Adapter::kMda),
-                         [](const auto& info) {
-                           return info.param == pc::Adapter::kVga ? "Vga" : "Mda";
-                         });
-
-class Filer : public ::testing::Test {
- protected:
-  Result Run(const std::string& keys, std::optional<uint64_t> freeOnA = std::nullopt) {
-    return drives_.Run({.keys = keys, .freeOnA = freeOnA});
-  }
-  void Files(std::initializer_list<const char*> names) {
-    for (const char* name : names) drives_.Write(drives_.Work() / name, name);
-  }
-  Drives drives_;
-};
-
-TEST_F(Filer, RenamesAndRefusesATakenOrBadName) {
+TEST_P(FilerOn, RenamesAndRefusesATakenOrBadName) {
   Files({"A.TXT", "B.TXT"});
   Result r = Run("<F6>C.TXT<Enter><Enter><Alt-x>");
   EXPECT_EQ(r.status, 0) << r.error;
@@ -136,7 +123,7 @@ TEST_F(Filer, RenamesAndRefusesATakenOrBadName) {
   }
 }
 
-TEST_F(Filer, DeletesWithYesAndKeepsWithNo) {
+TEST_P(FilerOn, DeletesWithYesAndKeepsWithNo) {
   Files({"A.TXT", "B.TXT"});
   // No is where the pointer starts: Enter alone keeps the file; y picks Yes.
   Result r = Run("<F8><Enter><Alt-x>");
@@ -146,7 +133,7 @@ TEST_F(Filer, DeletesWithYesAndKeepsWithNo) {
   EXPECT_EQ(FilesIn(drives_.Work()), std::vector<std::string>{"B.TXT"});
 }
 
-TEST_F(Filer, AReadOnlyFileIsNeitherDeletedNorReplaced) {
+TEST_P(FilerOn, AReadOnlyFileIsNeitherDeletedNorReplaced) {
   Files({"A.TXT"});
   fs::permissions(drives_.Work() / "A.TXT", fs::perms::owner_read | fs::perms::group_read);
   const Result r = Run("<F8>y<Enter><Enter><Alt-x>");
@@ -157,7 +144,7 @@ TEST_F(Filer, AReadOnlyFileIsNeitherDeletedNorReplaced) {
   fs::permissions(drives_.Work() / "A.TXT", fs::perms::owner_all);
 }
 
-TEST_F(Filer, ChangesDirectoryByNameAndFromTheList) {
+TEST_P(FilerOn, ChangesDirectoryByNameAndFromTheList) {
   Files({"A.TXT"});
   drives_.Write(drives_.Work() / "SUB" / "INSUB.TXT", "s");
   for (const char* keys :
@@ -177,7 +164,7 @@ TEST_F(Filer, ChangesDirectoryByNameAndFromTheList) {
   EXPECT_NE(Status(BeforeExit(r)).find(" C:\\WORK  1 file "), std::string::npos);
 }
 
-TEST_F(Filer, AMenuHotKeyInsideASheetBacksOutAndRunsItsCommand) {
+TEST_P(FilerOn, AMenuHotKeyInsideASheetBacksOutAndRunsItsCommand) {
   Files({"A.TXT"});
   fs::create_directories(drives_.a() / "DEST");
   // F8 typed in the copy sheet's directory field: no copy, the delete sheet instead.
@@ -187,7 +174,7 @@ TEST_F(Filer, AMenuHotKeyInsideASheetBacksOutAndRunsItsCommand) {
   EXPECT_TRUE(FilesIn(drives_.Work()).empty());
 }
 
-TEST_F(Filer, AMacroRecordedWithAltEqualsReplaysFromItsKey) {
+TEST_P(FilerOn, AMacroRecordedWithAltEqualsReplaysFromItsKey) {
   Files({"A.TXT", "B.TXT", "C.TXT"});
   // Alt =, F2, the keys, Alt -: the key after Alt - comes from the keyboard unlooked-up, so a
   // Home goes before the replay.
@@ -199,7 +186,7 @@ TEST_F(Filer, AMacroRecordedWithAltEqualsReplaysFromItsKey) {
   EXPECT_TRUE(recording);
 }
 
-TEST_F(Filer, OptionsMacrosListsTheNamesAndDeletesOne) {
+TEST_P(FilerOn, OptionsMacrosListsTheNamesAndDeletesOne) {
   Files({"A.TXT"});
   // Record F2 (Home), then list the macros, Delete; a second look says there are none.
   const Result r = Run("<Alt-=><F2><Home><Alt--><Home><Alt-m><Enter><Enter><Alt-m><Enter><Alt-x>");
@@ -214,7 +201,7 @@ TEST_F(Filer, OptionsMacrosListsTheNamesAndDeletesOne) {
   EXPECT_TRUE(none);
 }
 
-TEST_F(Filer, TheExpertStyleChoosesWithOneKey) {
+TEST_P(FilerOn, TheExpertStyleChoosesWithOneKey) {
   Files({"A.TXT", "B.TXT", "C.TXT"});
   fs::create_directories(drives_.a() / "DEST");
   // Expert: y deletes at once; in the bar, f drops File and d chooses Delete at once; the copy
@@ -225,7 +212,7 @@ TEST_F(Filer, TheExpertStyleChoosesWithOneKey) {
   EXPECT_EQ(FilesIn(drives_.a() / "DEST"), std::vector<std::string>{"C.TXT"});
 }
 
-TEST_F(Filer, ADirectoryOf500FilesScrollsToItsEnd) {
+TEST_P(FilerOn, ADirectoryOf500FilesScrollsToItsEnd) {
   for (int n = 1; n <= 500; ++n) {
     char name[16];
     std::snprintf(name, sizeof name, "F%03d.TXT", n);
@@ -243,7 +230,7 @@ TEST_F(Filer, ADirectoryOf500FilesScrollsToItsEnd) {
   EXPECT_NE(r.snapshots[3][4].find("\u25baF001.TXT"), std::string::npos) << Text(r.snapshots[3]);
 }
 
-TEST_F(Filer, ADiskThatFillsLeavesNoFileBehindAndKeepsTheOlderOne) {
+TEST_P(FilerOn, ADiskThatFillsLeavesNoFileBehindAndKeepsTheOlderOne) {
   drives_.Write(drives_.Work() / "BIG.DAT", std::string(20000, 'b'));
   fs::create_directories(drives_.a() / "DEST");
   drives_.Write(drives_.a() / "DEST" / "BIG.DAT", "older");
@@ -255,5 +242,10 @@ TEST_F(Filer, ADiskThatFillsLeavesNoFileBehindAndKeepsTheOlderOne) {
   EXPECT_EQ(FilesIn(drives_.a() / "DEST"), std::vector<std::string>{"BIG.DAT"});
   EXPECT_EQ(ReadFile(drives_.a() / "DEST" / "BIG.DAT"), "older");
 }
+
+INSTANTIATE_TEST_SUITE_P(Adapters, FilerOn, ::testing::Values(pc::Adapter::kVga, pc::Adapter::kMda),
+                         [](const auto& info) {
+                           return info.param == pc::Adapter::kVga ? "Vga" : "Mda";
+                         });
 
 }  // namespace
