@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dosbox.h"
+#include "test_files.h"
 
 namespace {
 
@@ -18,15 +19,7 @@ constexpr const char* kDiskettes[] = {"1-install",      "2-star-ipx",     "3-por
                                       "4-star-netbios", "5-port-netbios", "6-host",
                                       "7-expert"};
 
-std::vector<std::string> FilesIn(const fs::path& dir) {
-  std::vector<std::string> names;
-  if (!fs::is_directory(dir)) return names;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using test_files::FilesIn;
 
 // What a completed installation leaves: every root, INSTALL.COM and one interface directory.
 std::vector<std::string> Installed(const std::string& interfaces) {
