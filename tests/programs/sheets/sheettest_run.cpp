@@ -9,35 +9,18 @@ using test_files::Lines;
 using test_files::ReadFile;
 
 const std::vector<Scenario>& Scenarios() {
+  // C:\TORVANE given and Start chosen, in either style.
+  const std::map<std::string, std::string> started = {
+      {"BACKOUT", "0"},         {"SECTIONS", "3"},           {"DRIVE", "3"},
+      {"DRIVE_TEXT", "[ C: ]"}, {"DIRECTORY", "1"},          {"DIRECTORY_TEXT", "[\\TORVANE]"},
+      {"START", "1"},           {"START_TEXT", "[ Start ]"}, {"END", "1"}};
   static const std::vector<Scenario> scenarios = {
       // C: by its key letter, Enter to the next section, the directory typed into the field,
       // Enter, and Enter on Start.
-      {"novice",
-       1,
-       "C\r\\TORVANE\r\r",
-       {{"BACKOUT", "0"},
-        {"SECTIONS", "3"},
-        {"DRIVE", "3"},
-        {"DRIVE_TEXT", "[ C: ]"},
-        {"DIRECTORY", "1"},
-        {"DIRECTORY_TEXT", "[\\TORVANE]"},
-        {"START", "1"},
-        {"START_TEXT", "[ Start ]"},
-        {"END", "1"}}},
+      {"novice", 1, "C\r\\TORVANE\r\r", started},
       // An expert leaves the drive's section with its key letter and never sees the last one,
       // which is answered with Start.
-      {"expert",
-       2,
-       "C\\TORVANE\r",
-       {{"BACKOUT", "0"},
-        {"SECTIONS", "3"},
-        {"DRIVE", "3"},
-        {"DRIVE_TEXT", "[ C: ]"},
-        {"DIRECTORY", "1"},
-        {"DIRECTORY_TEXT", "[\\TORVANE]"},
-        {"START", "1"},
-        {"START_TEXT", "[ Start ]"},
-        {"END", "1"}}},
+      {"expert", 2, "C\\TORVANE\r", started},
       // Esc in the second section goes back to the first; Esc there ends the sheet with Cancel.
       {"backout",
        1,
