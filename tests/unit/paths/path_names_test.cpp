@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -37,6 +38,11 @@ struct SplitCase {
   const char* name;
   const char* ext;
 };
+
+// Named by its path, so the case's name stays the same from one build to the next.
+void PrintTo(const SplitCase& c, std::ostream* os) {
+  *os << '"' << c.path << '"';
+}
 
 class SplitTable : public testing::TestWithParam<SplitCase> {};
 
