@@ -1,6 +1,7 @@
 // The few machine operations fastvideo needs, as inline asm: video BIOS calls through INT 10h,
 // the text buffer, and the DOS stay-resident call. fastvideo exists only in the real-mode build,
-// and its served paths are short enough that a call through the seam would dominate them.
+// and its served paths are short enough that a call through the seam would dominate them. The
+// hot paths themselves are in entry.S.
 #pragma once
 
 #include <stdint.h>
@@ -45,35 +46,6 @@ inline void WriteCharacter(uint16_t segment, uint16_t offset, uint8_t character)
                :
                : "rm"(segment), "q"(character), "r"(address)
                : "memory");
-}
-
-// `count` cells from `offset`, character and attribute.
-inline void FillCells(uint16_t segment, uint16_t offset, uint16_t cell, uint16_t count) {
-  asm volatile(
-      "pushw %%es\n\t"
-      "movw %3, %%es\n\t"
-      "rep stosw\n\t"
-      "popw %%es"
-      : "+D"(offset), "+c"(count)
-      : "a"(cell), "rm"(segment)
-      : "memory");
-}
-
-// `count` cells from `offset`, the character only: the attributes stay.
-inline void FillCharacters(uint16_t segment, uint16_t offset, uint8_t character, uint16_t count) {
-  asm volatile(
-      "pushw %%es\n\t"
-      "movw %3, %%es\n\t"
-      "jcxz 2f\n"
-      "1:\n\t"
-      "movb %%al, %%es:(%%di)\n\t"
-      "addw $2, %%di\n\t"
-      "loop 1b\n"
-      "2:\n\t"
-      "popw %%es"
-      : "+D"(offset), "+c"(count)
-      : "a"(character), "rm"(segment)
-      : "cc", "memory");
 }
 
 inline uint16_t DataSegment() {

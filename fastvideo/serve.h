@@ -1,15 +1,9 @@
-// The served video functions, called by the entry stub on the private stack.
+// The teletype control characters, served in C++ on the private stack; entry.S serves the rest
+// of fastvideo's functions itself.
 #pragma once
 
 #include <stdint.h>
 
-// The caller's registers as the entry stub leaves them on the private stack: PUSHAD's block,
-// then the segment registers pushed before it. What the served function writes into the low
-// halves of eax to edx goes back to the caller; the rest is restored as it was.
-struct CallFrame {
-  uint32_t edi, esi, ebp, esp, ebx, edx, ecx, eax;
-  uint16_t gs, fs, es, ds;
-};
-static_assert(sizeof(CallFrame) == 40, "layout fixed by entry.S");
-
-extern "C" void FvServe(CallFrame* frame);
+// Backspace, tab, line feed and carriage return of INT 10h 0Eh, for `page` 0 to 3 with the cursor
+// on the screen. The caller's registers come back unchanged.
+extern "C" void FvTeletypeControl(uint32_t character, uint32_t page);
