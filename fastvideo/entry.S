@@ -3,8 +3,8 @@
 # far jump, so that handler returns to the caller itself.
 #
 # The served paths are written out here, instruction by instruction, because what they cost is the
-# program's reason to exist (docs/resident-programs.md has the counts): only the teletype control
-# characters go to the C++ of serve.cpp. The entry addresses its data through CS (code and data
+# program's reason to exist (docs/resident-programs.md has the counts); the installation, which
+# does not stay resident, is C++ (install.cpp). The entry addresses its data through CS (code and data
 # share the one segment), so it decides without touching a register; the one word it puts on the
 # caller's stack is the caller's flags, so that a passed-on call reaches the previous handler with
 # the flags the caller had. Served calls return with IRET, which gives the caller its own flags.
@@ -105,13 +105,13 @@ fv_entry:
         je write_cells
         ja above_09
         cmpb $0x08, %ah
-        je read_cell
+        je cold_drawing
 pass_on:
         popfw
         ljmpw *%cs:fv_previous
 above_09:
         cmpb $0x0A, %ah
-        je write_characters
+        je cold_drawing
         popfw
         ljmpw *%cs:fv_previous
 
@@ -139,7 +139,7 @@ set_cursor:
 2:      int $0x10                       # busy: reaches the previous handler
         popw %bp
         popw %si
-        leave_private
+        jmp leave
 
 # ---- 0Eh: teletype --------------------------------------------------------------------------
 # A glyph is stored with its attribute kept; the column advances and the hardware cursor follows,
@@ -168,41 +168,111 @@ teletype_glyph:
         popaw
         leave_private
 
-# 08h backspace, 09h tab, 0Ah line feed and 0Dh carriage return are served in C++; the other
-# characters up to 0Dh are glyphs.
+# 08h backspace, 09h tab, 0Ah line feed and 0Dh carriage return; the other characters up to 0Dh
+# are glyphs.
 teletype_low:
         cmpb $0x08, %al
         jb teletype_glyph
         cmpb $0x0A, %al
-        jbe teletype_control
+        jbe cold_drawing
         cmpb $0x0D, %al
         jb teletype_glyph
-teletype_control:
+        jmp cold_drawing
+
+# ---- The other drawing calls: 08h, 0Ah and the teletype controls share one front -------------
+cold_drawing:
         drawing_gate
         enter_private
+        pushaw
         pushw %ds
         pushw %es
-        pushw %fs
-        pushw %gs
-        pushal
-        # The compiled code expects DS = ES = SS, the direction flag clear and the upper half of
-        # ESP zero (the private stack pointer has it zero).
-        pushw %cs
-        popw %ds
-        pushw %cs
-        popw %es
+        movw %cs:fv_text_segment, %es
+        cursor_address                  # BX = page times two: BH = 0 for the cursor moves
+        cmpb $0x0A, %ah
+        je write_characters
+        jb read_cell
+
+        # Teletype controls.
+        cmpb $0x0A, %al
+        je line_feed
+        ja carriage_return
+        cmpb $0x08, %al
+        je backspace
+        # Tab: below column 72, spaces by the glyph rule on page 0 up to the next multiple of 8
+        # (at least one); from 72 on, a space in the cell at the cursor, and the cursor stays.
+        cmpb $72, %cs:fv_column
+        jae put_space
+        movw %cs:fv_cell, %di
+        addw %di, %di
+6:      movw %cs:fv_text_segment, %es  # the BIOS may have taken ES
+        movb $0x20, %es:(%di)
+        incw %di
+        incw %di
+        incb %cs:fv_column
+        incw %cs:fv_cell
+        movw $0x0200, %ax
+        movw %cs:fv_cursor, %dx
+        int $0x10
+        testb $7, %cs:fv_column
+        jnz 6b
+        jmp cold_done
+backspace:                              # at column 0 only the hardware cursor moves
+        cmpb $0, %cs:fv_column
+        je move_cursor
+        decb %cs:fv_column
+        decw %cs:fv_cell
+        decw %di
+        decw %di
+put_space:
+        movb $0x20, %es:(%di)
+        cmpb $0x09, %al
+        je cold_done
+        jmp move_cursor
+line_feed:                              # on row 24 the screen scrolls and the row stays
+        cmpb $24, %cs:fv_row
+        je 7f
+        incb %cs:fv_row
+        addw $80, %cs:fv_cell
+        jmp move_cursor
+7:      movw %cs:fv_cell, %di           # the new line takes the attribute under the cursor, page 0
+        addw %di, %di
+        movb %es:1(%di), %bh
+        movw $0x0601, %ax
+        xorw %cx, %cx
+        movw $0x184F, %dx               # rows 0 to 24, columns 0 to 79
+        int $0x10
+        xorb %bh, %bh
+        jmp move_cursor
+carriage_return:
+        movzbw %cs:fv_column, %cx
+        subw %cx, %cs:fv_cell
+        movb $0, %cs:fv_column
+move_cursor:
+        movw $0x0200, %ax
+        movw %cs:fv_cursor, %dx
+        int $0x10
+        jmp cold_done
+
+# 0Ah: the character only, CX times from the cursor; attributes and cursor stay.
+write_characters:
+        clip_count
         cld
-        movzbl %bh, %edx
-        movzbl %al, %eax
-        pushl %edx
-        pushl %eax
-        calll FvTeletypeControl
-        addl $8, %esp
-        popal
-        popw %gs
-        popw %fs
+        jcxz cold_done
+8:      stosb
+        incw %di
+        loop 8b
+        jmp cold_done
+
+# 08h: character and attribute at the cursor into the caller's AX.
+read_cell:
+        movw %es:(%di), %ax
+        movw %sp, %bp
+        movw %ax, 18(%bp)               # AX of PUSHA, under DS and ES
+cold_done:
         popw %es
         popw %ds
+        popaw
+leave:
         leave_private
 
 # ---- 09h: character and attribute, CX times from the cursor; the cursor stays ---------------
@@ -219,37 +289,4 @@ write_cells:
         rep stosw
         popw %es
         popaw
-        leave_private
-
-# ---- 0Ah: the character only, CX times from the cursor; attributes and cursor stay -----------
-write_characters:
-        drawing_gate
-        enter_private
-        pushaw
-        pushw %es
-        movw %cs:fv_text_segment, %es
-        cursor_address
-        clip_count
-        cld
-        jcxz 5f
-4:      stosb
-        incw %di
-        loop 4b
-5:      popw %es
-        popaw
-        leave_private
-
-# ---- 08h: character and attribute at the cursor into AX --------------------------------------
-read_cell:
-        drawing_gate
-        enter_private
-        pushw %bx
-        pushw %di
-        pushw %es
-        movw %cs:fv_text_segment, %es
-        cursor_address
-        movw %es:(%di), %ax
-        popw %es
-        popw %di
-        popw %bx
         leave_private

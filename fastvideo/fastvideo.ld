@@ -11,12 +11,11 @@ SECTIONS {
   .resident : {
     KEEP(*(.text.head))
     KEEP(*(.text.entry))
-    *serve.cpp.o(.text .text.* .rodata .rodata.* .data .data.* .bss .bss.*)
     . = ALIGN(4);
   }
   /* kPrivateStackSize in state.h: the same number. */
   fv_stack = .;
-  fv_resident_end = fv_stack + 384;
+  fv_resident_end = fv_stack + 288;
   .text : {
     KEEP(*(.text.start))
     *(.text .text.*)

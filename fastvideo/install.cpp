@@ -20,6 +20,12 @@ uint16_t NearOffset(const void* p) {
   return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p));
 }
 
+// The cursor's cell, or that it lies off the screen, as entry.S keeps them for every 02h.
+void PlaceCursor() {
+  fv_off_screen = fv_row >= kRows || fv_column >= kColumns;
+  if (!fv_off_screen) fv_cell = static_cast<uint16_t>(fv_row_table[fv_row] + fv_column);
+}
+
 }  // namespace
 
 extern "C" [[noreturn]] void FvInstall() {
@@ -35,7 +41,7 @@ extern "C" [[noreturn]] void FvInstall() {
   fv::VideoRegisters cursor{0x0300, 0x0000, 0, 0};
   fv::Video(cursor);
   fv_cursor = cursor.dx;
-  FvPlaceCursor();
+  PlaceCursor();
 
   const uint16_t data = fv::DataSegment();
   fv_private_stack = StackPointer{NearOffset(fv_resident_end), data};

@@ -1,7 +1,7 @@
-// The resident state of fastvideo: everything the interrupt entry and the served functions share.
+// The resident state of fastvideo, which the installation sets and the interrupt entry uses.
 // It lives in the part of the program segment prefix that DOS no longer needs once the program
 // runs (the FCBs and the command tail, from 5Ch), laid out by entry.S; the names carry C linkage
-// so that both sides reach them by name.
+// so that install.cpp reaches them by name.
 #pragma once
 
 #include <stdint.h>
@@ -17,7 +17,7 @@ static_assert(sizeof(StackPointer) == 6, "LSS reads six bytes");
 
 // Bytes of the stack the served functions run on; fastvideo.ld reserves the same number. See
 // docs/resident-programs.md for how the deepest path was measured.
-constexpr uint16_t kPrivateStackSize = 384;
+constexpr uint16_t kPrivateStackSize = 288;
 
 constexpr int16_t kRows = 25;
 constexpr int16_t kColumns = 80;
@@ -46,6 +46,3 @@ extern uint8_t fv_stack[kPrivateStackSize];
 // End of what stays resident: the top of the private stack (fastvideo.ld).
 extern char fv_resident_end[];
 }
-
-// Sets fv_cell and fv_off_screen from fv_row and fv_column (serve.cpp).
-extern "C" void FvPlaceCursor();
