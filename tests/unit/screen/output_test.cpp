@@ -211,9 +211,9 @@ std::string Repeated(const std::string& piece, int times) {
 
 const OutSCase kOutSCases[] = {
     {"ShortRun", "Torvane"},
-    {"RunOf79", Repeated("abcdefghijklmnopqrstuvwxyz", 3) + "ABC"},
-    {"RunOf80", Repeated("abcdefghijklmnopqrstuvwxyz", 3) + "ABCD"},
-    {"RunOf81", Repeated("abcdefghijklmnopqrstuvwxyz", 3) + "ABCDE"},
+    {"RunOf79", Repeated("abcdefghijklmnopqrstuvwxyz", 3) + "A"},
+    {"RunOf80", Repeated("abcdefghijklmnopqrstuvwxyz", 3) + "AB"},
+    {"RunOf81", Repeated("abcdefghijklmnopqrstuvwxyz", 3) + "ABC"},
     {"RunOf200", Repeated("0123456789", 20)},
     {"Controls", "ab\tcd\bef\rgh\nij\r\nkl\t\t\tmn\b\b"},
     {"LowGlyphsAndCarriageReturn", std::string("x\x01\x07\x0B\x0Cy\x0Dz", 8)},
