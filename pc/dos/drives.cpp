@@ -268,6 +268,17 @@ bool Drives::Inside(const fs::path& host, char drive) const {
 std::optional<fs::path> Drives::Child(const fs::path& folder, const std::string& dosName,
                                       char drive) const {
   std::error_code ec;
+  // The DOS name as it stands or in lower case is how most host names are spelt: a direct look
+  // costs one call where reading the folder costs one for each few entries.
+  std::string lower = dosName;
+  for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+  for (const std::string& spelling : {dosName, lower}) {
+    const fs::path direct = folder / spelling;
+    const auto status = fs::symlink_status(direct, ec);
+    if (ec || !fs::exists(status) || DosNameOf(spelling) != dosName) continue;
+    if (fs::is_symlink(status) && !Inside(direct, drive)) continue;
+    return direct;
+  }
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
     auto name = DosNameOf(entry.path().filename().string());
     if (!name || *name != dosName) continue;
