@@ -13,7 +13,7 @@
 
 set(TORVANE_DOS_DIR ${CMAKE_BINARY_DIR}/dos)
 set(TORVANE_DOS_CXX_FLAGS
-    -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -fno-pic -fno-pie
+    -m16 -march=i386 -DTORVANE_REAL_MODE -Os -ffreestanding -fno-exceptions -fno-rtti -fno-pic -fno-pie
     -fno-stack-protector -fno-threadsafe-statics -fno-asynchronous-unwind-tables
     -fno-unwind-tables -fomit-frame-pointer -mpreferred-stack-boundary=2
     -fno-delete-null-pointer-checks --param=min-pagesize=0 -ffunction-sections -fdata-sections

@@ -1,6 +1,5 @@
-// The few machine operations fastvideo needs, as inline asm: video BIOS calls through INT 10h,
-// the text buffer, and the DOS stay-resident call. fastvideo exists only in the real-mode build,
-// and its served paths are short enough that a call through the seam would dominate them.
+// The few machine operations fastvideo's installation needs, as inline asm: a video BIOS call,
+// the data segment and the DOS stay-resident call. The served paths are all in entry.S.
 #pragma once
 
 #include <stdint.h>
@@ -24,55 +23,6 @@ inline void Video(VideoRegisters& r) {
       "popl %%ebp"
       : "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx)
       :
-      : "cc", "memory");
-}
-
-inline uint16_t Cell(uint8_t high, uint8_t low) {
-  return static_cast<uint16_t>((high << 8) | low);
-}
-
-// Cells of the text buffer, addressed by byte offset in `segment`.
-inline uint16_t ReadCell(uint16_t segment, uint16_t offset) {
-  uint16_t cell;
-  uint32_t address = offset;
-  asm volatile("movw %1, %%fs\n\tmovw %%fs:(%2), %0" : "=r"(cell) : "rm"(segment), "r"(address));
-  return cell;
-}
-
-inline void WriteCharacter(uint16_t segment, uint16_t offset, uint8_t character) {
-  uint32_t address = offset;
-  asm volatile("movw %0, %%fs\n\tmovb %1, %%fs:(%2)"
-               :
-               : "rm"(segment), "q"(character), "r"(address)
-               : "memory");
-}
-
-// `count` cells from `offset`, character and attribute.
-inline void FillCells(uint16_t segment, uint16_t offset, uint16_t cell, uint16_t count) {
-  asm volatile(
-      "pushw %%es\n\t"
-      "movw %3, %%es\n\t"
-      "rep stosw\n\t"
-      "popw %%es"
-      : "+D"(offset), "+c"(count)
-      : "a"(cell), "rm"(segment)
-      : "memory");
-}
-
-// `count` cells from `offset`, the character only: the attributes stay.
-inline void FillCharacters(uint16_t segment, uint16_t offset, uint8_t character, uint16_t count) {
-  asm volatile(
-      "pushw %%es\n\t"
-      "movw %3, %%es\n\t"
-      "jcxz 2f\n"
-      "1:\n\t"
-      "movb %%al, %%es:(%%di)\n\t"
-      "addw $2, %%di\n\t"
-      "loop 1b\n"
-      "2:\n\t"
-      "popw %%es"
-      : "+D"(offset), "+c"(count)
-      : "a"(character), "rm"(segment)
       : "cc", "memory");
 }
 

@@ -1,5 +1,6 @@
-# Start-up of FASTVIDE.COM. DOS enters a .COM with CS = DS = ES = SS = its prefix and SP near the
-# top of the segment; that start-up stack is not kept resident.
+# Start-up of FASTVIDE.COM. DOS enters a .COM at 100h with CS = DS = ES = SS = its prefix and SP
+# near the top of the segment; entry.S puts a jump to here at 100h. This code, the installation
+# and the start-up stack are not kept resident.
 
         .code16
         .section .text.start, "ax"
@@ -8,11 +9,16 @@ fv_start:
         cld
         movzwl %sp, %esp
         movw %ds, fv_prefix_segment
-        # DOS loads only the file: the zero-filled data after it must be cleared here.
+        # DOS loads only the file: the zero-filled data after it, and the state in the prefix,
+        # must be cleared here.
+        xorb %al, %al
         movw $__bss_start, %di
         movw $fv_static_end, %cx
         subw %di, %cx
-        xorb %al, %al
+        rep stosb
+        movw $fv_psp_state, %di
+        movw $fv_psp_state_end, %cx
+        subw %di, %cx
         rep stosb
         calll FvInstall
 

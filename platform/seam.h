@@ -20,19 +20,22 @@ struct Registers {
 // On the host a handler that a resident program installed runs as real code in the emulated CPU.
 uint16_t Interrupt(uint8_t number, Registers& regs);
 
-// I/O ports.
+// I/O ports, far memory at segment:offset and the maskable-interrupt flag. In the real-mode build
+// these are the inline asm at the end of this header: each is one or two instructions, and a call
+// around them would cost more than the access (the screen's store loops are built on them).
 uint8_t InPort(uint16_t port);
 void OutPort(uint16_t port, uint8_t value);
 
-// Far memory at segment:offset.
 uint8_t PeekByte(uint16_t segment, uint16_t offset);
 uint16_t PeekWord(uint16_t segment, uint16_t offset);
 void PokeByte(uint16_t segment, uint16_t offset, uint8_t value);
 void PokeWord(uint16_t segment, uint16_t offset, uint16_t value);
 void CopyFromFar(void* to, uint16_t segment, uint16_t offset, uint16_t count);
 void CopyToFar(uint16_t segment, uint16_t offset, const void* from, uint16_t count);
+// `count` text cells from segment:offset on: each character of `text` followed by `attribute`.
+void PokeCells(uint16_t segment, uint16_t offset, const char* text, uint16_t count,
+               uint8_t attribute);
 
-// The maskable-interrupt flag.
 void DisableInterrupts();
 void EnableInterrupts();
 
@@ -86,3 +89,71 @@ void HeapArea(uint8_t** base, uint16_t* size);
 [[noreturn]] void StayResident(uint16_t paragraphs, uint8_t status);
 
 }  // namespace platform
+
+#ifdef TORVANE_REAL_MODE
+// The compiler assumes DS = ES = SS and reaches only that segment; other segments are reached
+// through FS, which it never uses itself.
+namespace platform {
+
+inline uint8_t InPort(uint16_t port) {
+  uint8_t value;
+  asm volatile("inb %w1, %b0" : "=a"(value) : "Nd"(port));
+  return value;
+}
+
+inline void OutPort(uint16_t port, uint8_t value) {
+  asm volatile("outb %b0, %w1" : : "a"(value), "Nd"(port));
+}
+
+inline uint8_t PeekByte(uint16_t segment, uint16_t offset) {
+  uint8_t value;
+  asm volatile("movw %w1, %%fs\n\tmovb %%fs:(%w2), %b0" : "=q"(value) : "r"(segment), "b"(offset));
+  return value;
+}
+
+inline uint16_t PeekWord(uint16_t segment, uint16_t offset) {
+  uint16_t value;
+  asm volatile("movw %w1, %%fs\n\tmovw %%fs:(%w2), %w0" : "=r"(value) : "r"(segment), "b"(offset));
+  return value;
+}
+
+inline void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
+  asm volatile("movw %w0, %%fs\n\tmovb %b2, %%fs:(%w1)"
+               :
+               : "r"(segment), "b"(offset), "q"(value)
+               : "memory");
+}
+
+inline void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
+  asm volatile("movw %w0, %%fs\n\tmovw %w2, %%fs:(%w1)"
+               :
+               : "r"(segment), "b"(offset), "r"(value)
+               : "memory");
+}
+
+inline void PokeCells(uint16_t segment, uint16_t offset, const char* text, uint16_t count,
+                      uint8_t attribute) {
+  asm volatile(
+      "pushw %%es\n\t"
+      "movw %w4, %%es\n\t"
+      "cld\n\t"
+      "jcxz 2f\n"
+      "1:\tlodsb\n\t"
+      "stosw\n\t"
+      "loop 1b\n"
+      "2:\tpopw %%es"
+      : "+S"(text), "+D"(offset), "+c"(count)
+      : "a"(static_cast<uint16_t>(attribute << 8)), "r"(segment)
+      : "cc", "memory");
+}
+
+inline void DisableInterrupts() {
+  asm volatile("cli" : : : "memory");
+}
+
+inline void EnableInterrupts() {
+  asm volatile("sti" : : : "memory");
+}
+
+}  // namespace platform
+#endif

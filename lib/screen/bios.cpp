@@ -3,14 +3,19 @@
 
 namespace scn {
 
-SYSINT_REGS Video(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
+uint32_t VideoAnswer(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
   SYSINT_REGS regs{};
   regs.AXregister = static_cast<int16_t>(ax);
   regs.BXregister = static_cast<int16_t>(bx);
   regs.CXregister = static_cast<int16_t>(cx);
   regs.DXregister = static_cast<int16_t>(dx);
   sysint(0x10, &regs, &regs);
-  return regs;
+  return static_cast<uint32_t>(static_cast<uint16_t>(regs.BXregister)) << 16 |
+         static_cast<uint16_t>(regs.AXregister);
+}
+
+void Video(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
+  VideoAnswer(ax, bx, cx, dx);
 }
 
 // Coordinates go to the BIOS as they are, even when inverted: the BIOS decides what that means.

@@ -6,6 +6,7 @@
 namespace {
 
 constexpr uint8_t kInRetrace = 0x01;
+constexpr uint8_t kLastControl = 13;  // carriage return; ScnOutC takes everything up to it
 
 bool InRetrace() {
   return (platform::InPort(scn::kCgaStatusPort) & kInRetrace) != 0;
@@ -25,6 +26,41 @@ void SnowFreeWrite(uint16_t offset, uint8_t value) {
   WaitForRetraceStart();
   platform::PokeByte(scn::kColorSegment, offset, value);
   platform::EnableInterrupts();
+}
+
+// `count` glyphs of `text` from `offset` on, in the current attribute.
+template <int kPath>
+void StoreCells(uint16_t offset, const char* text, uint16_t count) {
+  if constexpr (kPath == 0) {
+    platform::PokeCells(scn::kMonoSegment, offset, text, count, AttributeMask);
+  } else if constexpr (kPath == 1) {
+    platform::PokeCells(scn::kColorSegment, offset, text, count, AttributeMask);
+  } else {
+    for (uint16_t i = 0; i < count; ++i, offset = static_cast<uint16_t>(offset + 2)) {
+      SnowFreeWrite(offset, static_cast<uint8_t>(text[i]));
+      SnowFreeWrite(static_cast<uint16_t>(offset + 1), AttributeMask);
+    }
+  }
+}
+
+// Up to column 79 each glyph gets a cell of its own; from there on they all land in the last, so
+// of those only the last one shows and only it is stored.
+template <int kPath>
+const char* StoreRun(const char* text) {
+  uint16_t run = 0;
+  while (static_cast<uint8_t>(text[run]) > kLastControl) ++run;
+  const uint16_t room = static_cast<uint16_t>(scn::kColumns - 1 - CurrentColumn);
+  const uint16_t offset = scn::CellOffset(CurrentRow, CurrentColumn);
+  if (run <= room) {
+    StoreCells<kPath>(offset, text, run);
+    CurrentColumn = static_cast<int16_t>(CurrentColumn + run);
+    if (run == room) CurrentColumn = scn::kColumns - 1;
+  } else {
+    StoreCells<kPath>(offset, text, room);
+    StoreCells<kPath>(static_cast<uint16_t>(offset + 2 * room), text + run - 1, 1);
+    CurrentColumn = scn::kColumns - 1;
+  }
+  return text + run;
 }
 
 void BiosSetCursor(int16_t row, int16_t column) {
@@ -52,12 +88,22 @@ void __ScnOutC(uint8_t C, uint8_t AttrMask) {
   }
 }
 
+namespace scn {
+
+const char* StoreGlyphs(const char* text) {
+  if (BwCard) return StoreRun<0>(text);
+  if (NonSnowColored) return StoreRun<1>(text);
+  return StoreRun<2>(text);
+}
+
+}  // namespace scn
+
 void __ScnInC(int16_t Row, int16_t Column, uint8_t* Character, uint8_t* AttrMask) {
   if (UseBios) {
     BiosSetCursor(Row, Column);
-    const SYSINT_REGS regs = scn::Video(0x0800);
-    *Character = scn::LowByte(regs.AXregister);
-    *AttrMask = scn::HighByte(regs.AXregister);
+    const uint16_t ax = static_cast<uint16_t>(scn::VideoAnswer(0x0800));
+    *Character = static_cast<uint8_t>(ax);
+    *AttrMask = static_cast<uint8_t>(ax >> 8);
     return;
   }
   const uint16_t offset = scn::CellOffset(Row, Column);

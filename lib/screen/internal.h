@@ -56,12 +56,22 @@ void _ScnDrawBox(int16_t UpRow, int16_t LeftColumn, int16_t DownRow, int16_t Rig
                  BOOLEAN Clear);
 void _ScnShowStatusLine();
 
-// Interrupt 10h with the four general registers; the rest of the block is zero.
-SYSINT_REGS Video(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0);
+// Interrupt 10h with the four general registers; the rest of the block is zero. Nothing comes
+// back: a 16-byte record returned by value would cost every caller a realigned stack frame.
+void Video(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0);
+// The same for the few callers that need an answer: AX as the BIOS left it in the low word, BX in
+// the high word.
+uint32_t VideoAnswer(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0);
 
 // Interrupt 10h function 06h or 07h over a window, blanking in the fill attribute.
 void BiosScroll(uint8_t function, uint8_t lines, int16_t upperRow, int16_t leftColumn,
                 int16_t lowerRow, int16_t rightColumn);
+
+// Writes the glyphs from `text` on up to the first character of 13 or below, from the current
+// position in the current attribute, straight into video memory (UseBios clear), advancing the
+// column as ScnOutC does: it sticks at 79, where later glyphs overwrite the last cell. Returns the
+// first character not written.
+const char* StoreGlyphs(const char* text);
 
 // Moves the hardware cursor to the current position when it is shown or the BIOS does the output.
 void CursorFollowUp();

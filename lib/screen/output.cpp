@@ -67,8 +67,23 @@ void ScnOutC(uint8_t C) {
   }
 }
 
+// A run of glyphs on a direct path with the cursor hidden needs no follow-up per glyph: the cell
+// primitives store the whole run in one loop (scn::StoreGlyphs). Everything else, and the
+// characters up to 13 (the controls and the few glyphs among them), goes glyph by glyph. Nothing
+// that ScnOutC does changes the path, so it is chosen once.
 void ScnOutS(const char* String) {
-  for (const char* p = String; *p != '\0'; ++p) ScnOutC(static_cast<uint8_t>(*p));
+  const char* p = String;
+  if (UseBios || CursorIsOn || !Visible) {
+    for (; *p != '\0'; ++p) ScnOutC(static_cast<uint8_t>(*p));
+    return;
+  }
+  while (*p != '\0') {
+    if (static_cast<uint8_t>(*p) > kCarriageReturn) {
+      p = scn::StoreGlyphs(p);
+    } else {
+      ScnOutC(static_cast<uint8_t>(*p++));
+    }
+  }
 }
 
 void ScnOutCBios(uint8_t C) {

@@ -16,7 +16,7 @@ bool EquipmentSaysMonochrome() {
 namespace scn {
 
 int16_t ScnGetMode() {
-  return LowByte(Video(0x0F00).AXregister);
+  return static_cast<uint8_t>(VideoAnswer(0x0F00));
 }
 
 void ScnGetCardType() {
@@ -25,9 +25,9 @@ void ScnGetCardType() {
   VGACard = FALSE;
   BWMonOnVGACard = FALSE;
 
-  if (LowByte(Video(0x1A00).AXregister) == 0x1A) {
+  if (static_cast<uint8_t>(VideoAnswer(0x1A00)) == 0x1A) {
     VGACard = TRUE;
-  } else if (LowByte(Video(0x1200, 0x0010).BXregister) != 0x10) {
+  } else if (static_cast<uint8_t>(VideoAnswer(0x1200, 0x0010) >> 16) != 0x10) {
     EGACard = TRUE;
   } else {
     // CGA, monochrome adapter or compatible; the monitor setting is left to the caller.

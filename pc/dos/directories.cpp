@@ -50,11 +50,18 @@ void Dos::FindFirst() {
       }
     }
   }
-  for (auto& e : drives_->List(*folder)) {
-    if (!WildcardMatch(pattern, e.name)) continue;
+  const auto take = [&](const DirEntry& e) {
     uint8_t special = e.attributes & (attr::kHidden | attr::kSystem | attr::kDirectory);
-    if (special & ~wanted) continue;
-    search->entries.push_back(e);
+    if (!(special & ~wanted)) search->entries.push_back(e);
+  };
+  if (HasWildcard(pattern)) {
+    // One listing: one stat per entry and one read of the attribute sidecar.
+    for (auto& e : drives_->List(*folder)) {
+      if (WildcardMatch(pattern, e.name)) take(e);
+    }
+  } else if (auto e = drives_->Entry(*folder, pattern, path->drive)) {
+    // A plain name is the entry that opening it would find; only it is looked at.
+    take(*e);
   }
   if (search->entries.empty()) {
     m.Fail(HasWildcard(pattern) ? dos_error::kNoMoreFiles : dos_error::kFileNotFound);

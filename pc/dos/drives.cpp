@@ -35,16 +35,7 @@ std::string Upper(std::string_view s) {
   return out;
 }
 
-void DosTime(const fs::path& p, uint16_t* time, uint16_t* date) {
-  struct stat st {};
-  if (stat(p.c_str(), &st) != 0) {
-    *time = 0;
-    *date = 0x21;  // 1 January 1980
-    return;
-  }
-  std::time_t t = st.st_mtime;
-  std::tm tm{};
-  gmtime_r(&t, &tm);
+void DosDateTime(const std::tm& tm, uint16_t* time, uint16_t* date) {
   int year = std::clamp(tm.tm_year + 1900, 1980, 2107);
   *date = uint16_t(((year - 1980) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
   *time = uint16_t((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
@@ -277,6 +268,17 @@ bool Drives::Inside(const fs::path& host, char drive) const {
 std::optional<fs::path> Drives::Child(const fs::path& folder, const std::string& dosName,
                                       char drive) const {
   std::error_code ec;
+  // The DOS name as it stands or in lower case is how most host names are spelt: a direct look
+  // costs one call where reading the folder costs one for each few entries.
+  std::string lower = dosName;
+  for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+  for (const std::string& spelling : {dosName, lower}) {
+    const fs::path direct = folder / spelling;
+    const auto status = fs::symlink_status(direct, ec);
+    if (ec || !fs::exists(status) || DosNameOf(spelling) != dosName) continue;
+    if (fs::is_symlink(status) && !Inside(direct, drive)) continue;
+    return direct;
+  }
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
     auto name = DosNameOf(entry.path().filename().string());
     if (!name || *name != dosName) continue;
@@ -324,20 +326,48 @@ std::optional<fs::path> Drives::Place(const DosPath& path, uint16_t* error) cons
   return *parent / path.Name();
 }
 
-std::optional<DirEntry> Drives::Describe(const fs::path& host) const {
-  std::error_code ec;
-  auto status = fs::status(host, ec);
-  if (ec || !fs::exists(status)) return std::nullopt;
+namespace {
+
+// One stat of the entry (through a link, as DOS sees it) gives its type, permission, size and
+// time; its hidden and system bits come from the folder's sidecar, read once by the caller.
+std::optional<DirEntry> DescribeWith(const fs::path& host,
+                                     const std::map<std::string, uint8_t>& sidecar) {
+  struct stat st {};
+  if (stat(host.c_str(), &st) != 0) return std::nullopt;
   DirEntry e;
   e.host = host;
-  e.name = DosNameOf(host.filename().string()).value_or(host.filename().string());
-  e.attributes = Attributes(host);
-  if (fs::is_regular_file(status)) {
-    auto size = fs::file_size(host, ec);
-    e.size = ec ? 0 : uint32_t(std::min<uintmax_t>(size, 0xFFFFFFFFu));
+  const auto name = DosNameOf(host.filename().string());
+  e.name = name.value_or(host.filename().string());
+  if (S_ISDIR(st.st_mode)) {
+    e.attributes = attr::kDirectory;
+  } else {
+    e.attributes = attr::kArchive;
+    // The owner's write permission, not access(): a root user may write anything.
+    if ((st.st_mode & S_IWUSR) == 0) e.attributes |= attr::kReadOnly;
   }
-  DosTime(host, &e.time, &e.date);
+  if (name) {
+    if (auto it = sidecar.find(*name); it != sidecar.end()) e.attributes |= it->second;
+  }
+  if (S_ISREG(st.st_mode))
+    e.size = uint32_t(std::min<uintmax_t>(uintmax_t(st.st_size), 0xFFFFFFFFu));
+  std::time_t t = st.st_mtime;
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  DosDateTime(tm, &e.time, &e.date);
   return e;
+}
+
+}  // namespace
+
+std::optional<DirEntry> Drives::Describe(const fs::path& host) const {
+  return DescribeWith(host, ReadSidecar(host.parent_path()));
+}
+
+std::optional<DirEntry> Drives::Entry(const fs::path& folder, const std::string& dosName,
+                                      char drive) const {
+  auto child = Child(folder, dosName, drive);
+  if (!child) return std::nullopt;
+  return Describe(*child);
 }
 
 std::vector<DirEntry> Drives::List(const fs::path& folder) const {
@@ -350,11 +380,12 @@ std::vector<DirEntry> Drives::List(const fs::path& folder) const {
       break;
     }
   }
+  const auto sidecar = ReadSidecar(folder);
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
     auto name = DosNameOf(entry.path().filename().string());
     if (!name) continue;
     if (entry.is_symlink(ec) && (!drive || !Inside(entry.path(), drive))) continue;
-    if (auto e = Describe(entry.path())) {
+    if (auto e = DescribeWith(entry.path(), sidecar)) {
       e->name = *name;
       out.push_back(*e);
     }

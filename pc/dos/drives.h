@@ -92,6 +92,9 @@ class Drives {
   // Visible entries of a host folder, sorted by DOS name.
   std::vector<DirEntry> List(const std::filesystem::path& folder) const;
   std::optional<DirEntry> Describe(const std::filesystem::path& host) const;
+  // The entry of one DOS name in a host folder, the one Locate would find: no listing.
+  std::optional<DirEntry> Entry(const std::filesystem::path& folder, const std::string& dosName,
+                                char drive) const;
 
   uint8_t Attributes(const std::filesystem::path& host) const;
   bool SetAttributes(const std::filesystem::path& host, uint8_t attributes);

@@ -1,4 +1,5 @@
-// The machine seam in real mode: a few instructions of inline asm each.
+// The machine seam in real mode: a few instructions of inline asm each. Ports, far memory and the
+// interrupt flag are inline in platform/seam.h.
 //
 // The compiler assumes DS = ES = SS and reaches only that segment; other segments are reached
 // through FS, which it never uses itself. Inline asm is assembled as .code16gcc, so every push,
@@ -124,42 +125,6 @@ uint16_t Interrupt(uint8_t number, Registers& regs) {
   return torvane_interrupt_call(&regs, vector);
 }
 
-uint8_t InPort(uint16_t port) {
-  uint8_t value;
-  asm volatile("inb %w1, %b0" : "=a"(value) : "Nd"(port));
-  return value;
-}
-
-void OutPort(uint16_t port, uint8_t value) {
-  asm volatile("outb %b0, %w1" : : "a"(value), "Nd"(port));
-}
-
-uint8_t PeekByte(uint16_t segment, uint16_t offset) {
-  uint8_t value;
-  asm volatile("movw %w1, %%fs\n\tmovb %%fs:(%w2), %b0" : "=q"(value) : "r"(segment), "b"(offset));
-  return value;
-}
-
-uint16_t PeekWord(uint16_t segment, uint16_t offset) {
-  uint16_t value;
-  asm volatile("movw %w1, %%fs\n\tmovw %%fs:(%w2), %w0" : "=r"(value) : "r"(segment), "b"(offset));
-  return value;
-}
-
-void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
-  asm volatile("movw %w0, %%fs\n\tmovb %b2, %%fs:(%w1)"
-               :
-               : "r"(segment), "b"(offset), "q"(value)
-               : "memory");
-}
-
-void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
-  asm volatile("movw %w0, %%fs\n\tmovw %w2, %%fs:(%w1)"
-               :
-               : "r"(segment), "b"(offset), "r"(value)
-               : "memory");
-}
-
 void CopyFromFar(void* to, uint16_t segment, uint16_t offset, uint16_t count) {
   uint16_t si = offset;
   uint16_t di = Offset(to);
@@ -176,14 +141,6 @@ void CopyToFar(uint16_t segment, uint16_t offset, const void* from, uint16_t cou
                : "+S"(si), "+D"(di), "+c"(count)
                : "r"(segment)
                : "memory");
-}
-
-void DisableInterrupts() {
-  asm volatile("cli" : : : "memory");
-}
-
-void EnableInterrupts() {
-  asm volatile("sti" : : : "memory");
 }
 
 uint16_t DataSegment() {

@@ -33,6 +33,15 @@ void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
   m.ProgramWrite8(At(segment, uint16_t(offset + 1)), uint8_t(value >> 8));
 }
 
+void PokeCells(uint16_t segment, uint16_t offset, const char* text, uint16_t count,
+               uint8_t attribute) {
+  pc::Machine& m = host::RequireMachine();
+  for (uint16_t i = 0; i < count; ++i) {
+    m.ProgramWrite8(At(segment, uint16_t(offset + 2 * i)), static_cast<uint8_t>(text[i]));
+    m.ProgramWrite8(At(segment, uint16_t(offset + 2 * i + 1)), attribute);
+  }
+}
+
 void CopyFromFar(void* to, uint16_t segment, uint16_t offset, uint16_t count) {
   pc::Machine& m = host::RequireMachine();
   auto* out = static_cast<uint8_t*>(to);

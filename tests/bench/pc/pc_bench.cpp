@@ -3,10 +3,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
+#include "pc/dos/dos.h"
+#include "pc/machine.h"
 #include "pc/session.h"
 #include "pc/terminal/terminal.h"
 
@@ -47,6 +52,62 @@ void TerminalBytes() {
   close(out);
 }
 
+// Find-first in a folder of `files` files: a whole listing ("*.*", first and every next) and one
+// plain name. The host time per listed entry stays flat as the folder grows (one stat each, one
+// sidecar read per listing), and a plain name costs the same in any folder.
+void FindFirstCost(int files) {
+  const fs::path folder = fs::temp_directory_path() /
+                          ("find-bench-" + std::to_string(getpid()) + "-" + std::to_string(files));
+  fs::create_directories(folder);
+  for (int i = 0; i < files; ++i) std::ofstream(folder / ("F" + std::to_string(i) + ".DAT")) << i;
+  {
+    pc::Machine machine;
+    pc::DosConfig config;
+    pc::DriveConfig c;
+    c.letter = 'C';
+    c.folders = {folder};
+    config.drives = {c};
+    pc::Dos dos(machine, config);
+    dos.CreateNativeProcess();
+    constexpr uint16_t kSegment = 0x9000;
+    const auto call = [&](uint16_t ax, uint16_t dx = 0, uint16_t cx = 0) {
+      pc::Regs r;
+      r.ax = ax;
+      r.cx = cx;
+      r.dx = dx;
+      r.ds = kSegment;
+      return !(machine.CallInterrupt(0x21, r) & 1);  // the flags: carry is failure
+    };
+    const auto pattern = [&](const std::string& text) {
+      for (size_t i = 0; i <= text.size(); ++i)
+        machine.Write8(pc::Machine::Linear(kSegment, uint16_t(i)), i < text.size() ? text[i] : 0);
+    };
+    call(0x1A00, 0x0100);  // the DTA at 9000:0100
+    constexpr int kRounds = 20;
+    pattern("C:\\*.*");
+    int listed = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (int round = 0; round < kRounds; ++round) {
+      for (bool more = call(0x4E00); more; more = call(0x4F00)) ++listed;
+    }
+    const double listing =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    pattern("C:\\F7.DAT");
+    start = std::chrono::steady_clock::now();
+    int found = 0;
+    for (int round = 0; round < kRounds * 10; ++round) found += call(0x4E00);
+    const double plain =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    printf(
+        "find-first, %5d files: listing %6.2f us per entry (%d listed), plain name %7.1f us "
+        "(%d found)\n",
+        files, listing * 1e6 / std::max(listed, 1), listed / kRounds, plain * 1e6 / (kRounds * 10),
+        found / (kRounds * 10));
+  }
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+}
+
 }  // namespace
 
 int main() {
@@ -55,5 +116,7 @@ int main() {
   for (int i = 0; i < 2000; ++i) keys += "x";
   Speed("keys and teletype (KEYS.COM, 2000 keys)", "C:\\KEYS.COM", keys + "<Esc>", 0);
   TerminalBytes();
+  // O(N) host calls for a listing, O(1) for a plain name: flat figures across the sizes.
+  for (const int files : {100, 1000, 5000}) FindFirstCost(files);
   return 0;
 }

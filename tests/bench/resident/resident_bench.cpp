@@ -114,6 +114,25 @@ int main() {
         (unsigned long long)bios.passedOn);
     std::printf("  set cursor (02h, forwarded)              %8llu   %8llu\n",
                 (unsigned long long)bios.setCursor, (unsigned long long)with.setCursor);
+
+    // fastvideo's own share: the count with it less what the BIOS alone spends on the same call
+    // (for the glyph, on its one 02h; that 02h's way through fastvideo's entry is counted in).
+    const auto own = [](uint64_t with, uint64_t bios) {
+      return (unsigned long long)(with > bios ? with - bios : 0);
+    };
+    std::printf("fastvideo against its goals:\n");
+    if (fast != 0) {
+      std::printf("  resident bytes, stack included           %8u   (goal at most 1280)\n",
+                  p.Paragraphs(fast) * 16u);
+    }
+    std::printf("  served 0Eh glyph, its cursor call aside  %8llu   (goal at most 50)\n",
+                own(with.glyph, bios.setCursor));
+    std::printf("  09h write, CX = 1                        %8llu   (goal at most 40)\n",
+                own(with.write, bios.write));
+    std::printf("  forwarded 02h                            %8llu   (goal at most 45)\n",
+                own(with.setCursor, bios.setCursor));
+    std::printf("  passed-on call, before the BIOS runs     %8llu   (goal at most 12)\n",
+                own(with.passedOn, bios.passedOn));
   }
   // The same over a real video BIOS, SeaBIOS's VGA ROM, in this run: a third party's teletype
   // next to fastvideo's.

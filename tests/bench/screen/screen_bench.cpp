@@ -6,6 +6,7 @@
 // Prints a table; never fails.
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -90,17 +91,23 @@ int main() {
   };
   const Work works[] = {
       {"ScnOutS", "outs", 25, 64, "glyph"},
+      {"hand-written store loop", "storeloop", 25, 64, "glyph"},
       {"ScnSave + ScnRestore", "save", 2, 1, "full screen"},
       {"_ScnRvs", "rvs", 2, 1, "full screen"},
       {"ScnClrBox(0, 0, 24, 79)", "clrbox", 2, 1, "box"},
   };
+  std::map<std::string, double> perGlyph;
   std::printf("Screen layer cost on the DOS build (SCNLOAD.COM in the virtual PC), per unit\n");
   std::printf("%-26s %-31s %14s %8s %10s %8s %9s\n", "work", "path", "instructions", "INT 10h",
               "3DAh reads", "cli/sti", "text r/w");
   for (const Work& work : works) {
     for (const Path& path : paths) {
       // Save, reversal and boxes are measured on colour memory, the CGA and the BIOS.
-      if (std::string(work.argument) != "outs" && path.adapter == pc::Adapter::kMda) continue;
+      const std::string argument = work.argument;
+      if (argument != "outs" && argument != "storeloop" && path.adapter == pc::Adapter::kMda)
+        continue;
+      // The store loop is the yardstick of the direct colour and monochrome paths only.
+      if (argument == "storeloop" && (path.bios || path.adapter == pc::Adapter::kCga)) continue;
       const Cost base = Run(path, "none", work.count);
       const Cost loaded = Run(path, work.argument, work.count);
       if (!base.ok || !loaded.ok) {
@@ -109,6 +116,7 @@ int main() {
         continue;
       }
       const double units = double(work.count) * work.unitsPerCount;
+      perGlyph[argument + "/" + path.name] = (loaded.instructions - base.instructions) / units;
       std::printf("%-26s %-31s %14.1f %8.2f %10.1f %8.2f %9.2f  per %s\n", work.name, path.name,
                   (loaded.instructions - base.instructions) / units,
                   (loaded.interrupts - base.interrupts) / units,
@@ -117,5 +125,23 @@ int main() {
                   (loaded.textAccesses - base.textAccesses) / units, work.unit);
     }
   }
+
+  // The goals, next to what was measured; instructions per glyph, cursor hidden.
+  std::printf("\nScnOutS per glyph against its goals\n");
+  const auto figure = [&](const std::string& key) {
+    const auto it = perGlyph.find(key);
+    return it == perGlyph.end() ? -1.0 : it->second;
+  };
+  for (const char* path : {"colour memory (VGA)", "monochrome memory (MDA)"}) {
+    const double outs = figure(std::string("outs/") + path);
+    const double loop = figure(std::string("storeloop/") + path);
+    std::printf(
+        "  %-31s %6.1f  (goal at most 12)   %5.2f x the store loop's %.1f (goal at most 3.5 x)\n",
+        path, outs, loop > 0 ? outs / loop : 0.0, loop);
+  }
+  std::printf("  %-31s %6.1f  (goal at most 140)\n", "CGA, in step with the retrace",
+              figure("outs/CGA, in step with the retrace"));
+  std::printf("  %-31s %6.1f  (goal no more than the 446.4 before the store loop)\n",
+              "BIOS (VGA, UseBios)", figure("outs/BIOS (VGA, UseBios)"));
   return 0;
 }

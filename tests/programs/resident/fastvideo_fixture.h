@@ -60,8 +60,8 @@ class FastvideoTest : public ResidentPcTest {
   uint16_t Symbol(const std::string& name) const { return symbols_.at(name); }
   uint16_t Word(const std::string& name, int index = 0) const;
   uint8_t Byte(const std::string& name) const;
-  int16_t CursorRow() const { return static_cast<int16_t>(Word("fv_row")); }
-  int16_t CursorColumn() const { return static_cast<int16_t>(Word("fv_column")); }
+  int CursorRow() const { return Byte("fv_row"); }
+  int CursorColumn() const { return Byte("fv_column"); }
 
   uint16_t fastvideo() const { return psp_; }  // its segment: CS = DS = prefix
   // A word of the copy of fastvideo at `segment` (a second copy has the same layout).

@@ -29,9 +29,11 @@ TEST_F(FastvideoTest, InstallsOverThePreviousHandlerAndStaysResidentWithTheCompu
   EXPECT_EQ(Word("fv_previous", 1), previous().segment);
   const MemoryBlock block = BlockOf(fastvideo());
   EXPECT_EQ(block.owner, fastvideo());
-  // (end of the static data / 16) + data segment - prefix segment + 1, and DS = prefix here.
-  EXPECT_EQ(block.paragraphs, Symbol("fv_static_end") / 16 + 1);
-  EXPECT_GT(Symbol("fv_static_end"), Symbol("fv_stack") + kPrivateStackSize - 1);
+  // The prefix, the resident code and the private stack in whole paragraphs, not one more; DS is
+  // the prefix here.
+  EXPECT_EQ(block.paragraphs, (Symbol("fv_resident_end") + 15) / 16);
+  EXPECT_EQ(Symbol("fv_resident_end") - Symbol("fv_stack"), kPrivateStackSize);
+  EXPECT_GT(Symbol("fv_stack"), Symbol("fv_entry"));
 
   EXPECT_EQ(Word("fv_text_segment"), 0xB800);
   for (int page = 0; page < 4; ++page) EXPECT_EQ(Word("fv_page_table", page), page * 2048);
@@ -68,7 +70,7 @@ TEST_F(FastvideoTest, SecondRunHooksAgainOverTheFirst) {
   ForgetCalls();
   Teletype("x");  // served by the second copy
   EXPECT_EQ(Cell(0, 5, 10).character, 'x');
-  EXPECT_EQ(WordAt(second.psp, "fv_column"), 11);
+  EXPECT_EQ(WordAt(second.psp, "fv_cursor") & 0xFF, 11);
   EXPECT_EQ(CallsOf(0x0E).size(), 0u);
   Video(0x0300);  // passed on by both
   EXPECT_EQ(CallsOf(0x03).size(), 1u);

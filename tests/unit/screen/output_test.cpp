@@ -1,6 +1,8 @@
 // The teletype writer on every output path: glyphs, control characters, the column that sticks
 // at 79, and scrolling within the working height.
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "screen_fixture.h"
 
@@ -193,6 +195,97 @@ TEST_P(OutputTest, CellWriteIgnoresVisibleAndKeepsThePosition) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, OutputTest, testing::ValuesIn(kAllPaths), PathCaseName);
+
+// ScnOutS stores runs of glyphs in one loop; the screen must come out exactly as the same text
+// written glyph by glyph with ScnOutC, from any start, with the cursor shown or hidden.
+struct OutSCase {
+  const char* name;
+  std::string text;
+};
+
+std::string Repeated(const std::string& piece, int times) {
+  std::string s;
+  for (int i = 0; i < times; ++i) s += piece;
+  return s;
+}
+
+const OutSCase kOutSCases[] = {
+    {"ShortRun", "Torvane"},
+    {"RunOf79", Repeated("abcdefghijklmnopqrstuvwxyz", 3) + "A"},
+    {"RunOf80", Repeated("abcdefghijklmnopqrstuvwxyz", 3) + "AB"},
+    {"RunOf81", Repeated("abcdefghijklmnopqrstuvwxyz", 3) + "ABC"},
+    {"RunOf200", Repeated("0123456789", 20)},
+    {"Controls", "ab\tcd\bef\rgh\nij\r\nkl\t\t\tmn\b\b"},
+    {"LowGlyphsAndCarriageReturn", std::string("x\x01\x07\x0B\x0Cy\x0Dz", 8)},
+    {"LineFeedsScroll", "one\r\ntwo\r\nthree\r\n" + Repeated("wide ", 20) + "\nend"},
+    {"HighBytes", "\x80\xB0\xDB\xFE\xFFq"},
+};
+
+struct Screen {
+  std::vector<CellValue> cells;
+  int row, column;
+  bool operator==(const Screen&) const = default;
+};
+
+class OutSMatchesOutC : public ScreenTest,
+                        public testing::WithParamInterface<std::tuple<PathCase, OutSCase>> {
+ protected:
+  Screen Snapshot() const {
+    Screen s{{}, ScnRow(), ScnColumn()};
+    for (int row = 0; row < 25; ++row) {
+      for (int column = 0; column < 80; ++column) s.cells.push_back(Cell(row, column));
+    }
+    return s;
+  }
+  void Prepare(int row, int column, bool cursor, bool visible) {
+    FillPattern();
+    AttributeMask = 0x1E;
+    Visible = visible ? TRUE : FALSE;
+    if (cursor) {
+      ScnCurOn();
+    } else {
+      ScnCurOff();
+    }
+    ScnPosition(static_cast<int16_t>(row), static_cast<int16_t>(column));
+  }
+};
+
+TEST_P(OutSMatchesOutC, FromEveryStart) {
+  const auto& [path, c] = GetParam();
+  StartFor(path.path);
+  for (const int row : {0, 12, 24}) {
+    for (const int column : {0, 1, 40, 78, 79}) {
+      for (const bool cursor : {false, true}) {
+        for (const bool visible : {true, false}) {
+          Prepare(row, column, cursor, visible);
+          ScnOutS(c.text.c_str());
+          const Screen outS = Snapshot();
+          Prepare(row, column, cursor, visible);
+          for (const char ch : c.text) ScnOutC(static_cast<uint8_t>(ch));
+          const Screen outC = Snapshot();
+          ASSERT_EQ(outS.row, outC.row) << row << "," << column << " cursor " << cursor;
+          ASSERT_EQ(outS.column, outC.column) << row << "," << column << " cursor " << cursor;
+          for (size_t i = 0; i < outS.cells.size(); ++i) {
+            ASSERT_EQ(outS.cells[i], outC.cells[i])
+                << "cell " << i / 80 << "," << i % 80 << " from " << row << "," << column
+                << " cursor " << cursor << " visible " << visible;
+          }
+        }
+      }
+    }
+  }
+  if (path.path == Path::kCgaRetrace) {
+    EXPECT_EQ(SnowCount(), 0u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OutSMatchesOutC,
+                         testing::Combine(testing::ValuesIn(kAllPaths),
+                                          testing::ValuesIn(kOutSCases)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::get<1>(info.param).name;
+                         });
 
 TEST_F(ScreenTest, OutCBiosWritesOneCharacterThroughTheBios) {
   Start(Adapter::kVga);
