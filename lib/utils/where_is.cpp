@@ -56,6 +56,9 @@ bool FullName(const char* path, char* full) {
   size_t pathLength = strlen(path);
   if (walkLength + pathLength >= sizeof walk) return false;
   memcpy(walk + walkLength, path, pathLength + 1);
+  // Upper case here, on the NUL-ended text, rather than per part once copied: a loop over a
+  // counted part of `full` is one GCC vectorises and then warns about at -O3.
+  for (char* c = walk; *c != '\0'; ++c) *c = Upper(*c);
 
   full[0] = static_cast<char>('A' + drive);
   full[1] = ':';
@@ -73,10 +76,7 @@ bool FullName(const char* path, char* full) {
       if (length > 2) --length;
       full[length] = '\0';
     } else {
-      if (!Append(full, length, "\\", 1)) return false;
-      size_t start = length;
-      if (!Append(full, length, part, count)) return false;
-      for (size_t i = start; i < length; ++i) full[i] = Upper(full[i]);
+      if (!Append(full, length, "\\", 1) || !Append(full, length, part, count)) return false;
     }
     part = end;
   }

@@ -113,7 +113,10 @@ std::optional<std::string> NormalizeComponent(std::string_view text, bool wildca
   };
   if (!check(base) || !check(ext)) return std::nullopt;
   std::string out = Upper(base.substr(0, 8));
-  if (dot != std::string_view::npos && !ext.empty()) out += "." + Upper(ext.substr(0, 3));
+  if (dot != std::string_view::npos && !ext.empty()) {
+    out += '.';
+    out += Upper(ext.substr(0, 3));
+  }
   return out;
 }
 

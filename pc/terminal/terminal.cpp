@@ -28,8 +28,10 @@ std::string Sgr(uint8_t attribute, bool mono) {
     if (fg == 1) s += ";4";
     return s + (bright ? ";1m" : "m");
   }
-  s += ";" + std::to_string((bright ? 90 : 30) + kAnsi[fg]);
-  s += ";" + std::to_string(40 + kAnsi[bg]);
+  s += ';';
+  s += std::to_string((bright ? 90 : 30) + kAnsi[fg]);
+  s += ';';
+  s += std::to_string(40 + kAnsi[bg]);
   return s + "m";
 }
 

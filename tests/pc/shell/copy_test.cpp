@@ -9,12 +9,7 @@ namespace {
 
 class CopyTest : public VirtualPcTest {
  protected:
-  VirtualPcOptions Options() const override {
-    VirtualPcOptions o;
-    o.drives = "AC";
-    o.removable = "A";
-    return o;
-  }
+  VirtualPcOptions Options() const override { return {.drives = "AC", .removable = "A"}; }
   // Runs "COMSPEC /C command"; the command processor's exit code.
   uint16_t Command(const std::string& command) {
     uint16_t code = 0xFFFF;

@@ -12,12 +12,7 @@ namespace {
 
 class CopyCheck : public VirtualPcTest {
  protected:
-  VirtualPcOptions Options() const override {
-    VirtualPcOptions options;
-    options.drives = "AC";
-    options.removable = "A";
-    return options;
-  }
+  VirtualPcOptions Options() const override { return {.drives = "AC", .removable = "A"}; }
 
   void SetUp() override {
     VirtualPcTest::SetUp();

@@ -36,7 +36,10 @@ TEST(Destination, CopyCommandNamesTheWholeDirectory) {
 
 TEST(Destination, LongestAcceptedDestinationGivesThe93CharacterCommand) {
   std::string destination = "C:\\" + std::string(8, 'D');
-  while (destination.size() < 2 + kDestDirLength) destination += "\\" + std::string(8, 'D');
+  while (destination.size() < 2 + kDestDirLength) {
+    destination += '\\';
+    destination.append(8, 'D');
+  }
   destination.resize(2 + kDestDirLength);
   if (destination.back() == '\\') destination.back() = 'E';
   ASSERT_TRUE(DestinationIsValid(destination.c_str()));

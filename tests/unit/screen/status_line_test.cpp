@@ -197,7 +197,8 @@ TEST_P(StatusDrawTest, LongTextsDrawNoFillAndPileUpInColumnSeventyNine) {
   std::string longer;
   for (size_t i = 0; i < 100; ++i) longer += static_cast<char>('A' + i % 26);
   ScnShowStatus(longer.c_str());
-  ExpectRow24(" " + longer.substr(0, 78) + "\xCD", 0x9E);
+  const std::string shown = longer.substr(0, 78);
+  ExpectRow24(" " + shown + "\xCD", 0x9E);
   ExpectPositionKept();
 }
 
