@@ -1,0 +1,40 @@
+# A DOS program built outside the tree (hello/) against an installed prefix with
+# find_package(Torvane), as a .COM and as an .EXE, each run in the prefix's own dospc.
+#   -DPREFIX= -DSOURCE= -DWORK= -DGENERATOR= -DCXX= [-DOTHER_CXX=<a compiler that is not g++>]
+include(${CMAKE_CURRENT_LIST_DIR}/checks.cmake)
+file(REMOVE_RECURSE ${WORK})
+set(project ${SOURCE}/tests/installed/hello)
+# Only the prefix given: no package registry, no system copy.
+set(find -DCMAKE_PREFIX_PATH=${PREFIX} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
+         -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=OFF -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF)
+
+run(${CMAKE_COMMAND} -S ${project} -B ${WORK}/build -G ${GENERATOR} -DCMAKE_CXX_COMPILER=${CXX}
+    ${find})
+file(STRINGS ${WORK}/build/CMakeCache.txt found REGEX "^Torvane_DIR:")
+if(NOT found STREQUAL "Torvane_DIR:PATH=${PREFIX}/lib/cmake/Torvane")
+  message(FATAL_ERROR "the package came from elsewhere: ${found}")
+endif()
+run(${CMAKE_COMMAND} --build ${WORK}/build)
+
+file(MAKE_DIRECTORY ${WORK}/c)
+file(COPY ${WORK}/build/dos/HELLO.COM ${WORK}/build/dos/HELLO.EXE ${WORK}/build/dos/HELLO.TXL
+     DESTINATION ${WORK}/c)
+foreach(program HELLO.COM HELLO.EXE)
+  # Two arguments: the exit status is 2.
+  run(${PREFIX}/bin/dospc --drive C=${WORK}/c --keys "<F1>x" --snapshots ${WORK}/${program}
+      "C:\\${program}" first second STATUS 2)
+  file(READ ${WORK}/${program}/001.txt first)
+  expect_in("${first}" "║ Hello from a program built outside the Torvane tree." ${program})
+  expect_in("${first}" "║ first " ${program})
+  expect_in("${first}" "║ Press a key." ${program})
+  file(READ ${WORK}/${program}/002.txt second)
+  expect_in("${second}" "║ You pressed F1. Press a key to end." ${program})
+endforeach()
+
+# Another compiler cannot build real-mode code with these options: the package says so at once.
+if(OTHER_CXX)
+  run(${CMAKE_COMMAND} -S ${project} -B ${WORK}/other -G ${GENERATOR}
+      -DCMAKE_CXX_COMPILER=${OTHER_CXX} ${find} STATUS 1 ERROR error)
+  string(REGEX REPLACE "[ \n]+" " " error "${error}")
+  expect_in("${error}" "compiled by g++ in 16-bit mode" "configuring with ${OTHER_CXX}")
+endif()
