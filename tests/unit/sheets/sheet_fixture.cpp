@@ -38,9 +38,7 @@ void ResetMacros() {
 }  // namespace
 
 VirtualPcOptions SheetTest::Options() const {
-  VirtualPcOptions options;
-  options.drives = "C";
-  return options;
+  return {.drives = "C"};
 }
 
 void SheetTest::SetUp() {
