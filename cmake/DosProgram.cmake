@@ -39,6 +39,8 @@ function(add_dos_library target)
   target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${flags}>
                                            $<$<COMPILE_LANGUAGE:ASM>:-m16>)
   target_include_directories(${target} PRIVATE ${TORVANE_DOS_INCLUDE_DIRS})
+  # The library's headers are C++20, whatever standard the including project defaults to.
+  target_compile_features(${target} PRIVATE cxx_std_20)
 endfunction()
 
 function(add_dos_program target)
