@@ -40,6 +40,15 @@ function(expect_not_in text what label)
   endif()
 endfunction()
 
+# not_in(<var> <items> <others>): the items (a list) that are not among the others (a list).
+function(not_in var items others)
+  set(left ${items})
+  if(others)
+    list(REMOVE_ITEM left ${others})
+  endif()
+  set(${var} ${left} PARENT_SCOPE)
+endfunction()
+
 # files_under(<dir> <var>): every file under dir, relative to it, sorted.
 function(files_under dir var)
   file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${dir} ${dir}/*)

@@ -1,6 +1,7 @@
 # A DOS program built outside the tree (hello/) against an installed prefix with
 # find_package(Torvane), as a .COM and as an .EXE, each run in the prefix's own dospc.
 #   -DPREFIX= -DSOURCE= -DWORK= -DGENERATOR= -DCXX= [-DOTHER_CXX=<a compiler that is not g++>]
+cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/checks.cmake)
 file(REMOVE_RECURSE ${WORK})
 set(project ${SOURCE}/tests/installed/hello)

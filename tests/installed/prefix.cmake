@@ -1,6 +1,7 @@
 # cmake --install into a fresh prefix, and the layout it gives: every part where docs/installing.md
 # puts it, the files as they are in the tree, and nothing else.
 #   -DBUILD= -DSOURCE= -DPREFIX= -DSHIPPED=<the DOS programs and files install_dos_program ships>
+cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/checks.cmake)
 file(REMOVE_RECURSE ${PREFIX})
 run(${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX})
@@ -54,8 +55,7 @@ foreach(pair IN LISTS copies)
   endif()
 endforeach()
 
-set(missing ${required})
-list(REMOVE_ITEM missing ${installed})
+not_in(missing "${required}" "${installed}")
 if(missing)
   message(FATAL_ERROR "not installed: ${missing}\ninstalled: ${installed}")
 endif()

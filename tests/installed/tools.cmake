@@ -1,6 +1,7 @@
 # The installed tools answer --help, and their installed manual pages read with man -l, without a
 # warning from the formatter, and document every option --help lists.
 #   -DPREFIX=
+cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/checks.cmake)
 set(ENV{LC_ALL} C.UTF-8)
 set(ENV{MANWIDTH} 200)

@@ -1,6 +1,7 @@
 # try-install of an installed copy: the installed dospc runs the installed INSTALL.COM on the
 # installed diskettes, into a C: drive in the temporary directory; a bad network is refused.
 #   -DPREFIX= -DWORK=
+cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/checks.cmake)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
