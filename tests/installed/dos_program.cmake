@@ -1,5 +1,6 @@
 # A DOS program built outside the tree (hello/) against an installed prefix with
-# find_package(Torvane), as a .COM and as an .EXE, each run in the prefix's own dospc.
+# find_package(Torvane), as a .COM, an .EXE and a small model's .EXE, each run in the prefix's own
+# dospc.
 #   -DPREFIX= -DSOURCE= -DWORK= -DGENERATOR= -DCXX= [-DOTHER_CXX=<a compiler that is not g++>]
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/checks.cmake)
@@ -18,9 +19,11 @@ endif()
 run(${CMAKE_COMMAND} --build ${WORK}/build)
 
 file(MAKE_DIRECTORY ${WORK}/c)
-file(COPY ${WORK}/build/dos/HELLO.COM ${WORK}/build/dos/HELLO.EXE ${WORK}/build/dos/HELLO.TXL
-     DESTINATION ${WORK}/c)
-foreach(program HELLO.COM HELLO.EXE)
+set(programs HELLO.COM HELLO.EXE HELLOS.EXE)
+foreach(file IN LISTS programs ITEMS HELLO.TXL)
+  file(COPY ${WORK}/build/dos/${file} DESTINATION ${WORK}/c)
+endforeach()
+foreach(program IN LISTS programs)
   # Two arguments: the exit status is 2.
   run(${PREFIX}/bin/dospc --drive C=${WORK}/c --keys "<F1>x" --snapshots ${WORK}/${program}
       "C:\\${program}" first second STATUS 2)
