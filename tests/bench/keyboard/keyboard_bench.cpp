@@ -15,7 +15,10 @@ constexpr int kKeys = 100;
 bench::LoadRun Load(int macros, int keys, bool replay) {
   bench::LoadRun run;
   run.program = "C:\\KBDLOAD.COM";
-  run.tail = " " + std::to_string(macros) + " " + std::to_string(keys);
+  run.tail = " ";
+  run.tail += std::to_string(macros);
+  run.tail += ' ';
+  run.tail += std::to_string(keys);
   if (replay) run.tail += " replay";
   run.drive = TORVANE_DOS_DIR;
   run.counted = bench::Counted::kKeyboard;

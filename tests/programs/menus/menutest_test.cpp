@@ -26,7 +26,7 @@ std::string OnAdapter(const Shows& shows, bool monochrome) {
   if (!monochrome || shows.row != 0) return text;
   for (const std::string corner : {"┌", "┐"}) {
     for (size_t at; (at = text.find(corner)) != std::string::npos;)
-      text.replace(at, corner.size(), " ");
+      text.replace(at, corner.size(), 1, ' ');
   }
   return text;
 }
