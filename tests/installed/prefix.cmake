@@ -10,6 +10,7 @@ files_under(${PREFIX} installed)
 set(required
     bin/dospc bin/txtlib
     share/torvane/INSTALL.COM share/torvane/FASTVIDE.COM share/torvane/INT7FSTU.EXE
+    share/torvane/FILER.EXE share/torvane/FILER.TXL
     share/torvane/try-install
     lib/torvane/dos/libtui.a lib/torvane/dos/crt0_com.o lib/torvane/dos/crt0_exe.o
     lib/torvane/dos/crt0_small.o lib/torvane/dos/com.ld lib/torvane/dos/exe.ld
