@@ -26,7 +26,12 @@ endforeach()
 foreach(program IN LISTS programs)
   # Two arguments: the exit status is 2.
   run(${PREFIX}/bin/dospc --drive C=${WORK}/c --keys "<F1>x" --snapshots ${WORK}/${program}
-      "C:\\${program}" first second STATUS 2)
+      --png ${WORK}/${program}.png "C:\\${program}" first second STATUS 2)
+  # The picture: libpng and the console font, as the installed dospc finds them.
+  file(READ ${WORK}/${program}.png signature LIMIT 8 HEX)
+  if(NOT signature STREQUAL "89504e470d0a1a0a")
+    message(FATAL_ERROR "${program}.png is no PNG file: ${signature}")
+  endif()
   file(READ ${WORK}/${program}/001.txt first)
   expect_in("${first}" "║ Hello from a program built outside the Torvane tree." ${program})
   expect_in("${first}" "║ first " ${program})

@@ -30,9 +30,11 @@ list(FILTER samples EXCLUDE REGEX "(^|/)\\.git")
 foreach(file IN LISTS samples)
   list(APPEND copies "share/torvane/diskettes/${file}=samples/diskettes/${file}")
 endforeach()
-file(GLOB docs RELATIVE ${SOURCE}/docs ${SOURCE}/docs/*.md)
+list(APPEND copies "share/doc/torvane/README.md=README.md")
+files_under(${SOURCE}/docs docs)
+list(FILTER docs EXCLUDE REGEX "^man/")
 foreach(file IN LISTS docs)
-  list(APPEND copies "share/doc/torvane/${file}=docs/${file}")
+  list(APPEND copies "share/doc/torvane/docs/${file}=docs/${file}")
 endforeach()
 foreach(format com exe small)
   list(APPEND copies "lib/torvane/dos/${format}.ld=platform/dos/${format}.ld")
@@ -68,7 +70,7 @@ set(places
     "^bin/(dospc|txtlib)$" "^share/torvane/(${shipped}|try-install)$" "^share/torvane/diskettes/"
     "^lib/torvane/dos/(libtui\\.a|crt0_(com|exe|small)\\.o|(com|exe|small)\\.ld)$"
     "^include/torvane/(lib|runtime)/.+\\.h$" "^lib/cmake/Torvane/[^/]+\\.cmake$"
-    "^share/doc/torvane/[^/]+\\.md$" "^share/man/man1/(dospc|txtlib)\\.1\\.gz$")
+    "^share/doc/torvane/(README\\.md|docs/.+)$" "^share/man/man1/(dospc|txtlib)\\.1\\.gz$")
 foreach(file IN LISTS installed)
   set(placed FALSE)
   foreach(place IN LISTS places)
