@@ -13,17 +13,16 @@ constexpr int kKeys = 100;
 
 // KBDLOAD.COM reading `keys` keys with `macros` macros defined; a small a typed whenever it waits.
 bench::LoadRun Load(int macros, int keys, bool replay) {
-  bench::LoadRun run;
-  run.program = "C:\\KBDLOAD.COM";
-  run.tail = " ";
-  run.tail += std::to_string(macros);
-  run.tail += ' ';
-  run.tail += std::to_string(keys);
-  if (replay) run.tail += " replay";
-  run.drive = TORVANE_DOS_DIR;
-  run.counted = bench::Counted::kKeyboard;
-  run.key = 0x1E61;
-  return run;
+  std::string tail = " ";
+  tail += std::to_string(macros);
+  tail += ' ';
+  tail += std::to_string(keys);
+  if (replay) tail += " replay";
+  return {.program = "C:\\KBDLOAD.COM",
+          .tail = tail,
+          .drive = TORVANE_DOS_DIR,
+          .counted = bench::Counted::kKeyboard,
+          .key = 0x1E61};
 }
 
 }  // namespace
