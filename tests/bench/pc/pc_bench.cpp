@@ -59,7 +59,12 @@ void FindFirstCost(int files) {
   const fs::path folder = fs::temp_directory_path() /
                           ("find-bench-" + std::to_string(getpid()) + "-" + std::to_string(files));
   fs::create_directories(folder);
-  for (int i = 0; i < files; ++i) std::ofstream(folder / ("F" + std::to_string(i) + ".DAT")) << i;
+  for (int i = 0; i < files; ++i) {
+    std::string name = "F";
+    name += std::to_string(i);
+    name += ".DAT";
+    std::ofstream(folder / name) << i;
+  }
   {
     pc::Machine machine;
     pc::DosConfig config;
