@@ -12,6 +12,7 @@ function(add_virtual_pc_fuzzer name)
   find_path(X86EMU_INCLUDE_DIR x86emu.h REQUIRED)
   find_library(X86EMU_LIBRARY x86emu REQUIRED)
   find_package(PNG REQUIRED)  # the virtual PC's pictures
+  find_library(TINFO_LIBRARY tinfo REQUIRED)
 
   file(GLOB_RECURSE library_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/lib/*.cpp
        ${PROJECT_SOURCE_DIR}/pc/*.cpp)
@@ -52,7 +53,7 @@ function(add_virtual_pc_fuzzer name)
   add_custom_command(
     OUTPUT ${fuzzer}
     COMMAND ${TORVANE_CLANGXX} -fsanitize=fuzzer,address,undefined ${objects} ${X86EMU_LIBRARY}
-            ${PNG_LIBRARIES} -o ${fuzzer}
+            ${PNG_LIBRARIES} ${TINFO_LIBRARY} -o ${fuzzer}
     DEPENDS ${objects}
     COMMENT "Linking the fuzz target ${name}"
     VERBATIM)

@@ -16,6 +16,7 @@ namespace pc {
 namespace {
 
 constexpr uint8_t kTrapInt = 0xF0;  // the INT number inside trap slots; never dispatched
+constexpr uint32_t kInstructionsPerHostPoll = 1u << 16;
 
 unsigned MemIo(x86emu_t* emu, uint32_t addr, uint32_t* val, unsigned type);
 int Intr(x86emu_t* emu, uint8_t num, unsigned type);
@@ -542,6 +543,12 @@ bool Machine::OnCode() {
       flagEvents_.push_back({op == 0xFB, instructions(), false});
     }
   }
+  // The host's turn ends the CPU library's run; RunLoop serves it before the next.
+  if (++untilHostPoll_ >= kInstructionsPerHostPoll || hostPoll_.load(std::memory_order_relaxed)) {
+    untilHostPoll_ = 0;
+    hostPoll_.store(true, std::memory_order_relaxed);
+    return true;
+  }
   // A shift run here ends the CPU library's run (RunLoop starts the next), so that the
   // instruction after it comes through here too.
   return RunShift(*this);
@@ -618,12 +625,28 @@ void Machine::RunLoop(Call* until) {
     if ((why & X86EMU_RUN_MAX_INSTR) && !stopped()) {
       RequestStop(Stop::kInstructionLimit, 126, "dospc: instruction limit reached");
     }
+    if (hostPoll_.load(std::memory_order_relaxed) && !stopped()) ServeHost();
   }
   if (stopped()) {
     x86emu_stop(emu_);  // so that an enclosing run ends too
   } else {
     emu_->x86.mode &= ~uint32_t(_MODE_HALTED);
   }
+}
+
+void Machine::ServeHost(bool poll) {
+  hostPoll_.store(false, std::memory_order_relaxed);
+  int status = hostStop_.load(std::memory_order_relaxed);
+  if (status >= 0) {
+    RequestStop(Stop::kHost, status);
+    return;
+  }
+  // A front-end that calls back into the machine from its poll (Ctrl-Break through INT 1Bh)
+  // does not get a second turn inside its first.
+  if (!poll || !onHostPoll || servingHost_) return;
+  servingHost_ = true;
+  onHostPoll(*this);
+  servingHost_ = false;
 }
 
 void Machine::Run() {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -70,6 +71,7 @@ enum class Stop {
   kInstructionLimit,  // --max-instructions reached
   kOutOfKeys,         // the key script is used up and the program waits for a key
   kError,             // a host-side failure the machine cannot go on after
+  kHost,              // ended from the host: the user's quit key or a signal
 };
 
 struct MachineConfig {
@@ -290,8 +292,19 @@ class Machine {
   std::string RowText(int row) const;  // 80 characters as CP437 bytes
   std::string ScreenUtf8() const;      // 25 lines of 80 characters, each ending in '\n'
 
-  // Front-ends may hook here; called with the machine idle between instructions.
-  std::function<void(Machine&)> onIdle;
+  // ---- The host's turn. onHostPoll runs between two instructions about every 64 Ki
+  // instructions and soon after RequestHostPoll; a front-end draws and reads keys there.
+  // RequestHostPoll and RequestStopFromHost are safe from a signal handler or another thread.
+  std::function<void(Machine&)> onHostPoll;
+  void RequestHostPoll() { hostPoll_.store(true, std::memory_order_relaxed); }
+  // Ends the run with `status` at the next instruction boundary or wait (Stop::kHost).
+  void RequestStopFromHost(int status) {
+    hostStop_.store(status, std::memory_order_relaxed);
+    RequestHostPoll();
+  }
+  // Carries out what the host asked for and, when `poll`, gives onHostPoll its turn. A front-end
+  // waiting for input calls it without `poll`.
+  void ServeHost(bool poll = true);
 
   x86emu_s* emu() { return emu_; }
 
@@ -345,6 +358,10 @@ class Machine {
   std::vector<std::pair<uint16_t, PortDevice*>> portDevices_;
   std::vector<std::unique_ptr<PortDevice>> ownDevices_;
   std::pair<uint32_t, uint32_t> rom_{0, 0};
+  std::atomic<bool> hostPoll_{false};
+  std::atomic<int> hostStop_{-1};
+  uint32_t untilHostPoll_ = 0;
+  bool servingHost_ = false;
   std::unique_ptr<VideoBios> video_;
   std::unique_ptr<KeyboardBios> keyboard_;
   std::unique_ptr<TimerSpeaker> timer_;

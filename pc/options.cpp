@@ -1,27 +1,52 @@
 #include "pc/options.h"
 
+#include <CLI/CLI.hpp>
 #include <cctype>
 #include <fstream>
+#include <functional>
 #include <sstream>
+
+#include "pc/keys/key_script.h"
 
 namespace pc {
 
-const char kUsage[] =
-    "usage: dospc [options] PROGRAM [ARGS...]\n"
-    "  --drive X=DIR[,DIR2...]   map drive X: to a folder (several: a diskette set)\n"
-    "  --cwd X:\\PATH             current drive and directory\n"
-    "  --adapter mda|cga|ega|vga|ega-mono|vga-mono\n"
-    "  --env NAME=VALUE, --unset NAME\n"
-    "  --tsr PROGRAM             run a resident program first (repeatable)\n"
-    "  --keys SCRIPT, --keys-file FILE   run headless with a key script\n"
-    "  --snapshots DIR           the screen at each wait for a key\n"
-    "  --free X=BYTES            free space of drive X:\n"
-    "  --screen FILE, --cells FILE, --stderr FILE, --log FILE, --log-interrupts\n"
-    "  --png FILE                the last screen as a PNG picture (and NNN.png snapshots)\n"
-    "  --max-instructions N, --stats\n"
-    "  --video-bios ROM          run a VGA option ROM as the video BIOS (--adapter vga)\n";
-
 namespace {
+
+constexpr char kUsageLine[] = "usage: dospc [options] [--] PROGRAM [ARGS...]\n";
+
+constexpr char kAbout[] =
+    "Runs a DOS program in the virtual PC, in this terminal or headless.\n"
+    "\n"
+    "PROGRAM is a DOS path on a mapped drive (C:\\GAME.EXE, GAME) or a host file\n"
+    "(games/GAME.EXE, whose folder becomes C:). A name without extension is looked up\n"
+    "as .COM, then .EXE; any other extension is refused. ARGS are the command tail.\n"
+    "Without --drive C=..., C: is the program's folder or the current folder.\n";
+
+constexpr char kTerminalKeys[] =
+    "Terminal keys (when no --keys is given and the terminal is a tty):\n"
+    "  Ctrl-F9     end the run (status 124)\n"
+    "  Ctrl-F4     insert the next diskette of each diskette set\n"
+    "  Ctrl-F5     redraw the whole screen\n"
+    "  Ctrl-\\      Ctrl-Break (a terminal cannot send it)\n"
+    "  The keypad gives BIOS keypad keys (NumLock as the BIOS keeps it); Alt and Ctrl\n"
+    "  with the cursor keys and F1-F12 give their BIOS codes; ESC then a key is Alt with\n"
+    "  that key. Smaller than 80x25 the screen is not drawn; at 80x25 the diskette line\n"
+    "  is the terminal's title.\n";
+
+constexpr char kStatuses[] =
+    "Exit status:\n"
+    "  the program's exit status (0-255) when it ends\n"
+    "  124  ended with Ctrl-F9\n"
+    "  125  bad command line (option, value, key script, no program)\n"
+    "  126  dospc failed: unmapped drive, missing folder, missing or malformed program,\n"
+    "       CPU fault, instruction limit\n"
+    "  127  the key script ran out while the program waited for a key\n"
+    "  129, 130, 143  ended by SIGHUP, SIGINT, SIGTERM (the terminal is restored)\n"
+    "  Each of dospc's own endings prints one line \"dospc: <reason>\" on standard error.\n"
+    "\n"
+    "Output: when standard output is not a terminal, what the program writes to standard\n"
+    "output goes there as UTF-8 text (CR LF as LF); standard error (handle 2) goes to\n"
+    "dospc's standard error unless the terminal shows it.\n";
 
 bool DriveLetter(const std::string& s, char* letter) {
   if (s.size() < 2 || s[1] != '=' || !std::isalpha(static_cast<unsigned char>(s[0]))) return false;
@@ -30,169 +55,188 @@ bool DriveLetter(const std::string& s, char* letter) {
 }
 
 bool Number(const std::string& s, uint64_t* value) {
-  if (s.empty()) return false;
+  if (s.empty() || s.size() > 19) return false;
+  uint64_t v = 0;
   for (char c : s) {
     if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    v = v * 10 + uint64_t(c - '0');
   }
-  try {
-    *value = std::stoull(s);
-  } catch (...) {
-    return false;
-  }
+  *value = v;
   return true;
+}
+
+// A bad value, thrown out of the parser with dospc's own wording.
+struct BadValue {
+  std::string why;
+};
+
+[[noreturn]] void Bad(const std::string& why) {
+  throw BadValue{why};
+}
+
+// The option table. Each option's callback runs as the parser meets it, so edits such as --env
+// and --unset apply in command-line order.
+struct Table {
+  CLI::App app{"dospc"};
+  CommandLine* line = nullptr;
+  std::vector<std::pair<char, uint64_t>> free;
+
+  void Value(const std::string& name, const std::string& type, const std::string& fallback,
+             const std::string& help, std::function<void(const std::string&)> take) {
+    app.add_option_function<std::string>(name, std::move(take), help)
+        ->type_name(type)
+        ->default_str(fallback)
+        ->trigger_on_parse()
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->allow_extra_args(false);
+  }
+  void Flag(const std::string& name, const std::string& help, std::function<void()> take) {
+    app.add_flag_function(
+           name, [take](int64_t) { take(); }, help)
+        ->default_str("off");
+  }
+
+  explicit Table(CommandLine* out) : line(out) {
+    RunOptions& run = out->run;
+    app.set_help_flag();
+    Flag("--help", "print this help and end", [this] { line->help = true; });
+    Value("--drive", "X=DIR[,DIR...]", "C: is the program's folder or the current folder",
+          "map drive X: to a host folder; several folders make a diskette set", [&run](auto& v) {
+            char letter = 0;
+            if (!DriveLetter(v, &letter)) Bad("--drive takes X=DIR: " + v);
+            DriveConfig d;
+            d.letter = letter;
+            std::stringstream list(v.substr(2));
+            std::string folder;
+            while (std::getline(list, folder, ',')) {
+              if (!folder.empty()) d.folders.emplace_back(folder);
+            }
+            if (d.folders.empty()) Bad("--drive " + v + " names no folder");
+            d.removable = d.folders.size() > 1 || letter == 'A' || letter == 'B';
+            for (auto& existing : run.drives) {
+              if (existing.letter == letter) {
+                Bad("drive " + std::string(1, letter) + ": mapped twice");
+              }
+            }
+            run.drives.push_back(d);
+          });
+    Value("--cwd", "X:\\PATH", "the root of the program's drive",
+          "current drive and directory at start", [&run](auto& v) { run.cwd = v; });
+    Value("--adapter", "mda|cga|ega|vga|ega-mono|vga-mono", "vga", "display adapter",
+          [&run](auto& v) {
+            auto adapter = ParseAdapter(v);
+            if (!adapter) Bad("unknown adapter " + v + " (mda, cga, ega, vga, ega-mono, vga-mono)");
+            run.adapter = *adapter;
+          });
+    Value("--env", "NAME=VALUE", "COMSPEC=Z:\\COMMAND.COM only",
+          "set an environment variable (repeatable)", [&run](auto& v) {
+            size_t eq = v.find('=');
+            if (eq == std::string::npos || eq == 0) Bad("--env takes NAME=VALUE: " + v);
+            run.environment.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+          });
+    Value("--unset", "NAME", "none", "remove an environment variable (repeatable)",
+          [&run](auto& v) { run.environment.emplace_back(v, std::nullopt); });
+    Value("--tsr", "PROGRAM", "none", "run a resident program first (repeatable, in order)",
+          [&run](auto& v) { run.tsrs.push_back(v); });
+    Value("--keys", "SCRIPT", "none: the terminal drives the run",
+          "run headless, typing this key script", [&run](auto& v) { run.keys = v; });
+    Value("--keys-file", "FILE", "none", "run headless with the key script in FILE",
+          [&run](auto& v) {
+            std::ifstream in(v, std::ios::binary);
+            if (!in) Bad("cannot read key file " + v);
+            std::stringstream s;
+            s << in.rdbuf();
+            run.keys = s.str();
+          });
+    Value("--snapshots", "DIR", "none", "write the screen at each wait for a key (001.txt, ...)",
+          [&run](auto& v) { run.snapshots = v; });
+    Value("--free", "X=BYTES", "no limit", "free space of drive X:", [this](auto& v) {
+      char letter = 0;
+      uint64_t bytes = 0;
+      if (!DriveLetter(v, &letter) || !Number(v.substr(2), &bytes)) {
+        Bad("--free takes X=BYTES: " + v);
+      }
+      free.emplace_back(letter, bytes);
+    });
+    Value("--screen", "FILE", "none", "write the last screen as UTF-8 text",
+          [&run](auto& v) { run.screenFile = v; });
+    Value("--cells", "FILE", "none", "write the last text buffer (4000 bytes)",
+          [&run](auto& v) { run.cellsFile = v; });
+    Value("--stderr", "FILE", "none", "copy what the program writes to handle 2",
+          [&run](auto& v) { run.stderrFile = v; });
+    Value("--log", "FILE", "none", "write exec:, diskette: and exit: lines",
+          [&run](auto& v) { run.logFile = v; });
+    Value("--png", "FILE", "none",
+          "write the last screen as a PNG picture (with --snapshots, NNN.png too)",
+          [&run](auto& v) { run.pngFile = v; });
+    Flag("--log-interrupts", "add each interrupt to the log", [&run] { run.logInterrupts = true; });
+    Value("--max-instructions", "N", "0, no bound", "end the run after N instructions",
+          [&run](auto& v) {
+            if (!Number(v, &run.maxInstructions) || run.maxInstructions == 0) {
+              Bad("--max-instructions takes a positive number: " + v);
+            }
+          });
+    Flag("--stats", "print the number of instructions run on standard error",
+         [this] { line->stats = true; });
+    Value("--video-bios", "ROM", "none: dospc's own INT 10h",
+          "run a VGA option ROM as the video BIOS (with --adapter vga)",
+          [&run](auto& v) { run.videoBios = v; });
+  }
+};
+
+// Whether an option takes a value of its own (the next word when not given with =).
+bool TakesValue(const CLI::App& app, const std::string& name) {
+  const CLI::Option* o = app.get_option_no_throw(name);
+  return o && o->get_expected_min() > 0 && o->get_type_size_min() > 0;
 }
 
 }  // namespace
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, std::string* error) {
-  RunOptions& run = out->run;
-  std::vector<std::pair<char, uint64_t>> free;
+  Table table(out);
+  // The options end at the first word that is not one, or at "--".
   size_t i = 0;
-  auto value = [&](const std::string& option, std::string* v) {
-    if (i + 1 >= args.size()) {
-      *error = option + " needs a value";
-      return false;
-    }
-    *v = args[++i];
-    return true;
-  };
+  std::vector<std::string> options;
   for (; i < args.size(); ++i) {
-    std::string a = args[i];
-    if (a.size() < 2 || a.compare(0, 2, "--") != 0) break;
-    std::string inlineValue;
-    bool hasInline = false;
-    if (size_t eq = a.find('='); eq != std::string::npos) {
-      inlineValue = a.substr(eq + 1);
-      a = a.substr(0, eq);
-      hasInline = true;
+    const std::string& a = args[i];
+    if (a == "--") {
+      ++i;
+      break;
     }
-    auto take = [&](std::string* v) {
-      if (hasInline) {
-        *v = inlineValue;
-        return true;
-      }
-      return value(a, v);
-    };
-    std::string v;
-    if (a == "--help") {
-      out->help = true;
-      return true;
-    } else if (a == "--stats") {
-      out->stats = true;
-    } else if (a == "--log-interrupts") {
-      run.logInterrupts = true;
-    } else if (a == "--drive") {
-      if (!take(&v)) return false;
-      char letter = 0;
-      if (!DriveLetter(v, &letter)) {
-        *error = "--drive takes X=DIR: " + v;
-        return false;
-      }
-      DriveConfig d;
-      d.letter = letter;
-      std::stringstream list(v.substr(2));
-      std::string folder;
-      while (std::getline(list, folder, ',')) {
-        if (!folder.empty()) d.folders.emplace_back(folder);
-      }
-      if (d.folders.empty()) {
-        *error = "--drive " + v + " names no folder";
-        return false;
-      }
-      d.removable = d.folders.size() > 1 || letter == 'A' || letter == 'B';
-      for (auto& existing : run.drives) {
-        if (existing.letter == letter) {
-          *error = "drive " + std::string(1, letter) + ": mapped twice";
-          return false;
-        }
-      }
-      run.drives.push_back(d);
-    } else if (a == "--cwd") {
-      if (!take(&v)) return false;
-      run.cwd = v;
-    } else if (a == "--adapter") {
-      if (!take(&v)) return false;
-      auto adapter = ParseAdapter(v);
-      if (!adapter) {
-        *error = "unknown adapter " + v + " (mda, cga, ega, vga, ega-mono, vga-mono)";
-        return false;
-      }
-      run.adapter = *adapter;
-    } else if (a == "--env") {
-      if (!take(&v)) return false;
-      size_t eq = v.find('=');
-      if (eq == std::string::npos || eq == 0) {
-        *error = "--env takes NAME=VALUE: " + v;
-        return false;
-      }
-      run.environment.emplace_back(v.substr(0, eq), v.substr(eq + 1));
-    } else if (a == "--unset") {
-      if (!take(&v)) return false;
-      run.environment.emplace_back(v, std::nullopt);
-    } else if (a == "--tsr") {
-      if (!take(&v)) return false;
-      run.tsrs.push_back(v);
-    } else if (a == "--keys") {
-      if (!take(&v)) return false;
-      run.keys = v;
-    } else if (a == "--keys-file") {
-      if (!take(&v)) return false;
-      std::ifstream in(v, std::ios::binary);
-      if (!in) {
-        *error = "cannot read key file " + v;
-        return false;
-      }
-      std::stringstream s;
-      s << in.rdbuf();
-      run.keys = s.str();
-    } else if (a == "--snapshots") {
-      if (!take(&v)) return false;
-      run.snapshots = v;
-    } else if (a == "--free") {
-      if (!take(&v)) return false;
-      char letter = 0;
-      uint64_t bytes = 0;
-      if (!DriveLetter(v, &letter) || !Number(v.substr(2), &bytes)) {
-        *error = "--free takes X=BYTES: " + v;
-        return false;
-      }
-      free.emplace_back(letter, bytes);
-    } else if (a == "--screen") {
-      if (!take(&v)) return false;
-      run.screenFile = v;
-    } else if (a == "--png") {
-      if (!take(&v)) return false;
-      run.pngFile = v;
-    } else if (a == "--cells") {
-      if (!take(&v)) return false;
-      run.cellsFile = v;
-    } else if (a == "--stderr") {
-      if (!take(&v)) return false;
-      run.stderrFile = v;
-    } else if (a == "--log") {
-      if (!take(&v)) return false;
-      run.logFile = v;
-    } else if (a == "--video-bios") {
-      if (!take(&v)) return false;
-      run.videoBios = v;
-    } else if (a == "--max-instructions") {
-      if (!take(&v)) return false;
-      if (!Number(v, &run.maxInstructions) || run.maxInstructions == 0) {
-        *error = "--max-instructions takes a positive number: " + v;
-        return false;
-      }
-    } else {
-      *error = "unknown option " + a;
+    if (a.size() < 2 || a[0] != '-') break;
+    std::string name = a.substr(0, a.find('='));
+    if (!table.app.get_option_no_throw(name)) {
+      *error = "unknown option " + name;
       return false;
+    }
+    options.push_back(a);
+    if (name == a && TakesValue(table.app, name)) {
+      if (i + 1 >= args.size()) {
+        *error = name + " needs a value";
+        return false;
+      }
+      options.push_back(args[++i]);
     }
   }
+  std::vector<std::string> reversed(options.rbegin(), options.rend());
+  try {
+    table.app.parse(reversed);
+  } catch (const BadValue& bad) {
+    *error = bad.why;
+    return false;
+  } catch (const CLI::ParseError& e) {
+    *error = e.what();
+    return false;
+  }
+  if (out->help) return true;
   if (i >= args.size()) {
     *error = "no program given";
     return false;
   }
+  RunOptions& run = out->run;
   run.program = args[i++];
   for (; i < args.size(); ++i) run.args.push_back(args[i]);
-  for (const auto& [letter, bytes] : free) {
+  for (const auto& [letter, bytes] : table.free) {
     bool found = false;
     for (auto& d : run.drives) {
       if (d.letter == letter) {
@@ -206,6 +250,34 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
     }
   }
   return true;
+}
+
+std::string UsageLine() {
+  return std::string(kUsageLine) + "(dospc --help lists the options)\n";
+}
+
+std::string HelpText() {
+  CommandLine scratch;
+  Table table(&scratch);
+  std::string out = std::string(kUsageLine) + "\n" + kAbout + "\nOptions:\n";
+  for (const CLI::Option* o : table.app.get_options()) {
+    std::string head = "  " + o->get_name();
+    if (!o->get_type_name().empty() && o->get_type_size_min() > 0 && o->get_expected_min() > 0) {
+      head += " " + o->get_type_name();
+    }
+    out += head + "\n      " + o->get_description() + "\n      default: " + o->get_default_str() +
+           "\n";
+  }
+  out += "\n" + KeyScriptHelp() + "\n" + kTerminalKeys + "\n" + kStatuses;
+  return out;
+}
+
+std::vector<std::string> OptionNames() {
+  CommandLine scratch;
+  Table table(&scratch);
+  std::vector<std::string> names;
+  for (const CLI::Option* o : table.app.get_options()) names.push_back(o->get_name());
+  return names;
 }
 
 }  // namespace pc

@@ -46,4 +46,33 @@ int UnicodeToCp437(uint32_t codePoint) {
   return -1;
 }
 
+std::string DosTextToUtf8::Convert(std::string_view dos) {
+  std::string out;
+  for (char ch : dos) {
+    uint8_t c = uint8_t(ch);
+    if (heldCr_) {
+      heldCr_ = false;
+      if (c == '\n') {
+        out += '\n';
+        continue;
+      }
+      out += '\r';
+    }
+    if (c == '\r') {
+      heldCr_ = true;
+    } else if (c < 0x80) {
+      out += char(c);
+    } else {
+      out += Cp437ToUtf8(c);
+    }
+  }
+  return out;
+}
+
+std::string DosTextToUtf8::Finish() {
+  bool held = heldCr_;
+  heldCr_ = false;
+  return held ? "\r" : "";
+}
+
 }  // namespace pc

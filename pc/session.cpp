@@ -31,19 +31,7 @@ class ScriptFeed : public KeyFeed {
     Snapshot(machine);
     KeyGroup group = std::move(groups_.front());
     groups_.pop_front();
-    for (const auto& s : group) {
-      switch (s.kind) {
-        case KeyStroke::Kind::kKey:
-          machine.keyboard().Type(s.key);
-          break;
-        case KeyStroke::Kind::kCtrlBreak:
-          machine.keyboard().PressCtrlBreak();
-          break;
-        case KeyStroke::Kind::kSwap:
-          if (auto* dos = Dos::Of(machine)) dos->NextDiskette(s.drive);
-          break;
-      }
-    }
+    for (const auto& s : group) DeliverKeyStroke(machine, s);
     return true;
   }
 
@@ -86,6 +74,26 @@ RunResult Failure(RunResult r, int status, std::string reason) {
 }
 
 }  // namespace
+
+void DeliverKeyStroke(Machine& machine, const KeyStroke& s) {
+  switch (s.kind) {
+    case KeyStroke::Kind::kKey:
+      machine.keyboard().Type(s.key);
+      break;
+    case KeyStroke::Kind::kCtrlBreak:
+      machine.keyboard().PressCtrlBreak();
+      break;
+    case KeyStroke::Kind::kSwap:
+      if (auto* dos = Dos::Of(machine)) dos->NextDiskette(s.drive);
+      break;
+    case KeyStroke::Kind::kKeypad:
+      machine.keyboard().Type(KeypadWord(KeypadKey(s.key), machine.keyboard().NumLock()));
+      break;
+    case KeyStroke::Kind::kNumLock:
+      machine.keyboard().ToggleNumLock();
+      break;
+  }
+}
 
 std::string ScreenDump(const Machine& machine) {
   return machine.ScreenUtf8();
@@ -177,7 +185,10 @@ RunResult Run(const RunOptions& options, FrontEnd* frontEnd) {
   if (!options.stderrFile.empty()) stderrCopy.open(options.stderrFile, std::ios::binary);
   dos.onStandardError = [&](const std::string& text) {
     if (stderrCopy) stderrCopy << text << std::flush;
+    if (options.standardError) options.standardError(text);
   };
+  if (options.standardOutput) dos.onStandardOutput = options.standardOutput;
+  if (options.onStart) options.onStart(m);
   m.onEvent = [&](const std::string& line) { result.log.push_back(line); };
 
   std::unique_ptr<ScriptFeed> script;
@@ -268,6 +279,7 @@ RunResult Run(const RunOptions& options, FrontEnd* frontEnd) {
   }
   m.onEvent = nullptr;
   dos.onStandardError = nullptr;
+  dos.onStandardOutput = nullptr;
   m.keyboard().SetFeed(nullptr);
   return result;
 }

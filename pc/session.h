@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "pc/bios/keyboard.h"
 #include "pc/dos/dos.h"
+#include "pc/keys/key_script.h"
 #include "pc/machine.h"
 
 namespace pc {
@@ -39,6 +41,12 @@ struct RunOptions {
   bool dosStackUse = true;
   std::filesystem::path videoBios;  // a VGA option ROM to run in place of dospc's INT 10h  // INT
                                     // 21h writes MS-DOS's saved registers onto the caller's stack
+  // Where the program's standard output (handle 1 and the console functions) and standard error
+  // (handle 2) go as they are written, as DOS bytes; also on the screen either way.
+  std::function<void(const std::string&)> standardOutput;
+  std::function<void(const std::string&)> standardError;
+  // Called once the machine exists, before anything runs (dospc hands it to its signal handler).
+  std::function<void(Machine&)> onStart;
 };
 
 // What drives the machine when there is no key script: keys, drawing, the end.
@@ -64,6 +72,10 @@ inline constexpr int kStatusOutOfKeys = 127;
 // A run. Files named in the options are written at the end; an option error gives status 125
 // and no run.
 RunResult Run(const RunOptions& options, FrontEnd* frontEnd = nullptr);
+
+// What one stroke of a key script does to the machine: a key typed, Ctrl-Break pressed, the
+// next diskette inserted, a keypad key as NumLock stands, NumLock toggled.
+void DeliverKeyStroke(Machine& machine, const KeyStroke& stroke);
 
 // The screen of a machine as --screen writes it, and its text buffer as --cells writes it.
 std::string ScreenDump(const Machine& machine);

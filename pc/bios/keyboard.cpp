@@ -29,7 +29,8 @@ std::optional<uint16_t> ForOldFunctions(uint16_t key) {
   if (scan == 0xE0) {  // grey Enter and grey slash
     return ch == 0x0D ? uint16_t(0x1C0D) : ch == 0x2F ? uint16_t(0x352F) : key;
   }
-  if (scan > 0x84) return std::nullopt;  // F11, F12 and their shifted forms
+  if (scan > 0x84) return std::nullopt;    // F11, F12, their shifted forms, Ctrl-Up and the like
+  if (key == 0x4C00) return std::nullopt;  // keypad 5 without NumLock
   if (ch == 0xE0 && scan != 0) return uint16_t(scan << 8);
   return key;
 }
@@ -89,6 +90,14 @@ void KeyboardBios::Clear() {
 
 void KeyboardBios::SetShiftFlags(uint8_t flags) {
   m_.Write8(Bda(bda::kShiftFlags), flags);
+}
+
+bool KeyboardBios::NumLock() const {
+  return (m_.Read8(Bda(bda::kShiftFlags)) & 0x20) != 0;
+}
+
+void KeyboardBios::ToggleNumLock() {
+  m_.Write8(Bda(bda::kShiftFlags), uint8_t(m_.Read8(Bda(bda::kShiftFlags)) ^ 0x20));
 }
 
 void KeyboardBios::PressCtrlBreak() {

@@ -38,6 +38,9 @@ class KeyboardBios {
   uint16_t Pop();
   void Clear();
   void SetShiftFlags(uint8_t flags);
+  // NumLock as the BIOS keeps it (bit 5 of 0040:0017), which keypad keys follow.
+  bool NumLock() const;
+  void ToggleNumLock();
 
   void SetFeed(KeyFeed* feed) { feed_ = feed; }
   KeyFeed* feed() const { return feed_; }

@@ -312,6 +312,13 @@ void VideoBios::Service() {
       if (!(m.al() & 1)) SetCursor(page, row, column);
       break;
     }
+    case 0x10:
+      // 1003h: BL = 0 gives bright backgrounds for attribute bit 7, BL = 1 blinking.
+      if (m.al() == 0x03 && IsEgaClass(a) && m.bl() <= 1) {
+        uint8_t select = m.Read8(Bda(bda::kModeSelect));
+        m.Write8(Bda(bda::kModeSelect), uint8_t(m.bl() ? select | 0x20 : select & ~0x20));
+      }
+      break;
     case 0x1A:
       if (IsVgaClass(a) && m.al() <= 1) {
         if (m.al() == 0) m.set_bx(IsMonochromeDisplay(a) ? 0x0007 : 0x0008);

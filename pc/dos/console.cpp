@@ -25,9 +25,14 @@ void Dos::ConsoleOut(uint8_t c) {
   m_.CallInterrupt(0x10, r);
 }
 
+void Dos::NoteStandardOutput(const std::string& text) {
+  stdout_ += text;
+  if (onStandardOutput) onStandardOutput(text);
+}
+
 void Dos::ConsoleWrite(const std::string& text) {
   for (char c : text) ConsoleOut(uint8_t(c));
-  stdout_ += text;
+  NoteStandardOutput(text);
 }
 
 uint16_t Dos::ReadKey() {
@@ -119,7 +124,7 @@ size_t Dos::DeviceWrite(OpenFile& f, int handle, uint32_t linear, size_t count) 
     stderr_ += text;
     if (onStandardError) onStandardError(text);
   } else {
-    stdout_ += text;
+    NoteStandardOutput(text);
   }
   for (char c : text) {
     ConsoleOut(uint8_t(c));
@@ -153,7 +158,7 @@ void Dos::ConsoleFunction(uint8_t function) {
     case 0x02: {
       uint8_t c = m.dl();
       ConsoleOut(c);
-      stdout_ += char(c);
+      NoteStandardOutput(std::string(1, char(c)));
       return;
     }
     case 0x06:
@@ -168,7 +173,7 @@ void Dos::ConsoleFunction(uint8_t function) {
         return;
       }
       ConsoleOut(m.dl());
-      stdout_ += char(m.dl());
+      NoteStandardOutput(std::string(1, char(m.dl())));
       return;
     case 0x07:
     case 0x08:

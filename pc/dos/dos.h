@@ -91,7 +91,8 @@ class Dos {
   // ---- What programs wrote.
   const std::string& standardError() const { return stderr_; }
   const std::string& standardOutput() const { return stdout_; }
-  std::function<void(const std::string&)> onStandardError;  // each chunk written to handle 2
+  std::function<void(const std::string&)> onStandardError;   // each chunk written to handle 2
+  std::function<void(const std::string&)> onStandardOutput;  // handle 1 and console output
 
   // ---- Services native code (the command processor) uses, by DOS path.
   // Writes to the console as handle 1 would (through the video BIOS teletype).
@@ -112,6 +113,7 @@ class Dos {
   void SaveCallerRegisters();
   void Int20();
   bool CheckBreak(bool console);
+  void NoteStandardOutput(const std::string& text);
 
   // Console and devices (console.cpp).
   void ConsoleOut(uint8_t c);

@@ -260,10 +260,29 @@ bool Dos::StartProgram(const std::string& dosPath, const std::string& tail, std:
                                               : "bad program name " + dosPath;
     return false;
   }
-  auto host = drives_->Locate(*path, &code);
+  // A name without extension is looked up as .COM, then .EXE, as the command processor does.
   std::error_code ec;
+  auto host = drives_->Locate(*path, &code);
+  if (!path->parts.empty() && path->Name().find('.') == std::string::npos) {
+    for (const char* ext : {".COM", ".EXE"}) {
+      DosPath candidate = *path;
+      candidate.parts.back() += ext;
+      auto found = drives_->Locate(candidate, &code);
+      if (found && std::filesystem::is_regular_file(*found, ec)) {
+        *path = candidate;
+        host = found;
+        break;
+      }
+    }
+  }
   if (!host || !std::filesystem::is_regular_file(*host, ec)) {
     *error = "program not found: " + path->Text();
+    return false;
+  }
+  std::string name = path->Name();
+  std::string ext = name.substr(std::min(name.size(), name.rfind('.')));
+  if (ext != ".COM" && ext != ".EXE") {
+    *error = "not a program (neither .COM nor .EXE): " + path->Text();
     return false;
   }
   auto image = ReadWhole(*host);

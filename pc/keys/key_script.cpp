@@ -16,21 +16,49 @@ struct Named {
 };
 
 constexpr Named kNamed[] = {
-    {"enter", 0x1C0D},      {"esc", 0x011B},        {"tab", 0x0F09},
-    {"backspace", 0x0E08},  {"space", 0x3920},      {"up", 0x4800},
-    {"down", 0x5000},       {"left", 0x4B00},       {"right", 0x4D00},
-    {"home", 0x4700},       {"end", 0x4F00},        {"pgup", 0x4900},
-    {"pgdn", 0x5100},       {"ins", 0x5200},        {"del", 0x5300},
-    {"grey-up", 0x48E0},    {"grey-down", 0x50E0},  {"grey-left", 0x4BE0},
-    {"grey-right", 0x4DE0}, {"grey-home", 0x47E0},  {"grey-end", 0x4FE0},
-    {"grey-pgup", 0x49E0},  {"grey-pgdn", 0x51E0},  {"grey-ins", 0x52E0},
-    {"grey-del", 0x53E0},   {"grey-enter", 0xE00D}, {"grey-/", 0xE02F},
-    {"grey-*", 0x372A},     {"grey--", 0x4A2D},     {"grey-+", 0x4E2B},
-    {"shift-tab", 0x0F00},  {"ctrl-enter", 0x1C0A}, {"ctrl-backspace", 0x0E7F},
-    {"ctrl-left", 0x7300},  {"ctrl-right", 0x7400}, {"ctrl-home", 0x7700},
-    {"ctrl-end", 0x7500},   {"ctrl-pgup", 0x8400},  {"ctrl-pgdn", 0x7600},
-    {"alt--", 0x8200},      {"alt-=", 0x8300},      {"ctrl-@", 0x0300},
+    {"enter", 0x1C0D},     {"esc", 0x011B},        {"tab", 0x0F09},
+    {"backspace", 0x0E08}, {"space", 0x3920},      {"grey-enter", 0xE00D},
+    {"grey-/", 0xE02F},    {"grey-*", 0x372A},     {"grey--", 0x4A2D},
+    {"grey-+", 0x4E2B},    {"kp-enter", 0xE00D},   {"kp/", 0xE02F},
+    {"kp*", 0x372A},       {"kp-", 0x4A2D},        {"kp+", 0x4E2B},
+    {"shift-tab", 0x0F00}, {"ctrl-enter", 0x1C0A}, {"ctrl-backspace", 0x0E7F},
+    {"alt--", 0x8200},     {"alt-=", 0x8300},      {"ctrl-@", 0x0300},
 };
+
+// The cursor block: the keypad key, the grey key (E0h low), and their Ctrl and Alt forms (Alt
+// has one form, the grey key's).
+struct CursorKey {
+  const char* name;
+  uint8_t scan, ctrl, alt;
+};
+
+constexpr CursorKey kCursor[] = {
+    {"up", 0x48, 0x8D, 0x98},    {"down", 0x50, 0x91, 0xA0}, {"left", 0x4B, 0x73, 0x9B},
+    {"right", 0x4D, 0x74, 0x9D}, {"home", 0x47, 0x77, 0x97}, {"end", 0x4F, 0x75, 0x9F},
+    {"pgup", 0x49, 0x84, 0x99},  {"pgdn", 0x51, 0x76, 0xA1}, {"ins", 0x52, 0x92, 0xA2},
+    {"del", 0x53, 0x93, 0xA3},
+};
+
+// The keypad with NumLock off gives the cursor keys (and 4C00h for 5), with it on the digits.
+constexpr struct {
+  uint8_t scan;
+  char digit;
+} kKeypad[] = {
+    {0x52, '0'}, {0x4F, '1'}, {0x50, '2'}, {0x51, '3'}, {0x4B, '4'}, {0x4C, '5'},
+    {0x4D, '6'}, {0x47, '7'}, {0x48, '8'}, {0x49, '9'}, {0x53, '.'},
+};
+
+std::optional<uint16_t> CursorNamed(const std::string& n) {
+  for (const auto& k : kCursor) {
+    std::string name = k.name;
+    if (n == name) return uint16_t(k.scan << 8);
+    if (n == "grey-" + name) return uint16_t(k.scan << 8 | 0xE0);
+    if (n == "ctrl-" + name) return uint16_t(k.ctrl << 8);
+    if (n == "ctrl-grey-" + name) return uint16_t(k.ctrl << 8 | 0xE0);
+    if (n == "alt-" + name) return uint16_t(k.alt << 8);
+  }
+  return std::nullopt;
+}
 
 // Scan codes of the US layout for ASCII 20h..7Eh.
 constexpr std::array<uint8_t, 95> kScan = {
@@ -75,6 +103,64 @@ std::optional<uint16_t> FunctionKey(const std::string& n) {
 
 }  // namespace
 
+std::optional<KeypadKey> KeypadKeyNamed(std::string_view name) {
+  std::string n = Lower(name);
+  if (n.size() != 3 || n.compare(0, 2, "kp") != 0) return std::nullopt;
+  if (n[2] == '.') return KeypadKey::kPoint;
+  if (n[2] >= '0' && n[2] <= '9') return KeypadKey(n[2] - '0');
+  return std::nullopt;
+}
+
+uint16_t KeypadWord(KeypadKey key, bool numLock) {
+  const auto& k = kKeypad[size_t(key)];
+  return uint16_t(k.scan << 8 | (numLock ? uint8_t(k.digit) : 0));
+}
+
+std::string KeyScriptHelp() {
+  std::string names;
+  auto add = [&](const std::string& name) {
+    if (!names.empty()) names += ' ';
+    names += "<" + name + ">";
+  };
+  for (const auto& k : kNamed) add(k.name);
+  for (const auto& k : kCursor) {
+    std::string name = k.name;
+    for (const char* prefix : {"", "grey-", "ctrl-", "ctrl-grey-", "alt-"}) add(prefix + name);
+  }
+  for (const char* f :
+       {"F1..F12", "Shift-F1..F12", "Ctrl-F1..F12", "Alt-F1..F12", "Ctrl-A..Z", "Alt-A..Z",
+        "Alt-0..9", "KP0..KP9", "KP.", "NumLock", "Ctrl-Break", "swap X"}) {
+    add(f);
+  }
+  // Wrap the list at 78 columns.
+  std::string wrapped = "  ";
+  size_t column = 2;
+  for (size_t start = 0; start < names.size();) {
+    size_t end = names.find(' ', start);
+    if (end == std::string::npos) end = names.size();
+    std::string word = names.substr(start, end - start);
+    if (column + word.size() + 1 > 78) {
+      wrapped += "\n  ";
+      column = 2;
+    } else if (column > 2) {
+      wrapped += ' ';
+      ++column;
+    }
+    wrapped += word;
+    column += word.size();
+    start = end + 1;
+  }
+  std::string text =
+      "Key script (--keys, --keys-file): one group of keys arrives each time the program\n"
+      "waits for a key with the buffer empty. A character stands for its key; << is a <;\n"
+      "<Name> is a named key (case does not matter); <ahead>...</ahead> types its keys at\n"
+      "once; <swap X> inserts the next diskette of drive X's set; <Ctrl-Break> breaks;\n"
+      "<NumLock> toggles NumLock; <KP0>..<KP9> and <KP.> are keypad keys as NumLock\n"
+      "stands. Line ends are ignored (write <Enter>). UTF-8 characters of code page 437\n"
+      "arrive as typed with Alt and the keypad. Names:\n";
+  return text + wrapped + "\n";
+}
+
 std::optional<uint16_t> CharacterKey(uint8_t ascii) {
   if (ascii < 0x20 || ascii > 0x7E) return std::nullopt;
   return uint16_t((kScan[ascii - 0x20] << 8) | ascii);
@@ -85,6 +171,7 @@ std::optional<uint16_t> NamedKey(std::string_view name) {
   for (const auto& k : kNamed) {
     if (n == k.name) return k.key;
   }
+  if (auto c = CursorNamed(n)) return c;
   if (auto f = FunctionKey(n)) return f;
   if (n.size() == 6 && n.compare(0, 5, "ctrl-") == 0 &&
       std::isalpha(static_cast<unsigned char>(n[5]))) {
@@ -147,6 +234,14 @@ std::optional<std::vector<KeyGroup>> ParseKeyScript(std::string_view script, std
       }
       if (n == "ctrl-break") {
         add({KeyStroke::Kind::kCtrlBreak, 0, 0});
+        continue;
+      }
+      if (n == "numlock") {
+        add({KeyStroke::Kind::kNumLock, 0, 0});
+        continue;
+      }
+      if (auto pad = KeypadKeyNamed(n)) {
+        add({KeyStroke::Kind::kKeypad, uint16_t(*pad), 0});
         continue;
       }
       if (n.size() == 6 && n.compare(0, 5, "swap ") == 0 &&

@@ -1,6 +1,7 @@
 // The key script of headless runs: characters stand for themselves, <Name> for named keys,
 // << for a literal <, <ahead>...</ahead> for keys typed at once, <swap A> for the next
-// diskette of drive A's set. Line ends in a script are ignored (write <Enter>).
+// diskette of drive A's set, <Ctrl-Break>, <NumLock>, <KP0>..<KP9> and <KP.> (as NumLock
+// stands). Line ends in a script are ignored (write <Enter>).
 #pragma once
 
 #include <cstdint>
@@ -11,8 +12,12 @@
 
 namespace pc {
 
+// Keys of the numeric keypad whose BIOS word depends on NumLock.
+enum class KeypadKey : uint8_t { k0, k1, k2, k3, k4, k5, k6, k7, k8, k9, kPoint };
+
 struct KeyStroke {
-  enum class Kind { kKey, kCtrlBreak, kSwap };
+  // kKeypad: `key` is a KeypadKey, typed as NumLock stands when it arrives. kNumLock toggles it.
+  enum class Kind { kKey, kCtrlBreak, kSwap, kKeypad, kNumLock };
   Kind kind = Kind::kKey;
   uint16_t key = 0;  // scan code high, character low
   char drive = 0;    // for kSwap
@@ -27,6 +32,12 @@ std::optional<std::vector<KeyGroup>> ParseKeyScript(std::string_view script, std
 
 // The BIOS word of one named key (the text between < and >), or nullopt.
 std::optional<uint16_t> NamedKey(std::string_view name);
+// The keypad key a name stands for ("KP0".."KP9", "KP."), or nullopt.
+std::optional<KeypadKey> KeypadKeyNamed(std::string_view name);
+// The BIOS word of a keypad key with NumLock off (the cursor key) or on (the digit).
+uint16_t KeypadWord(KeypadKey key, bool numLock);
+// The key script's syntax and every key name, for dospc --help.
+std::string KeyScriptHelp();
 // The BIOS word a US keyboard produces for an ASCII character, or nullopt.
 std::optional<uint16_t> CharacterKey(uint8_t ascii);
 

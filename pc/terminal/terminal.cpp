@@ -1,10 +1,14 @@
 #include "pc/terminal/terminal.h"
 
 #include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 
+#include "pc/bios/keyboard.h"
 #include "pc/bios/video.h"
 #include "pc/keys/key_script.h"
 #include "pc/screen_text.h"
@@ -13,14 +17,25 @@ namespace pc {
 
 namespace {
 
+// SIGWINCH is process-wide; the front-end looks at this at its next poll.
+std::atomic<bool> g_resized{false};
+
+void OnResize(int) {
+  g_resized.store(true, std::memory_order_relaxed);
+}
+
 // CGA colour numbers in ANSI order.
 constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-std::string Sgr(uint8_t attribute, bool mono) {
+constexpr auto kDrawInterval = std::chrono::milliseconds(33);
+
+std::string Sgr(uint8_t attribute, bool mono, bool blink) {
   int fg = attribute & 7;
   int bg = (attribute >> 4) & 7;
   bool bright = attribute & 8;
+  bool high = attribute & 0x80;
   std::string s = "\x1b[0";
+  if (high && blink) s += ";5";
   if (mono) {
     // The monochrome display: underline for foreground 1, reverse for 70h, bright for bit 3.
     if (bg == 7 && fg == 0) return s + ";7m";
@@ -31,186 +46,28 @@ std::string Sgr(uint8_t attribute, bool mono) {
   s += ';';
   s += std::to_string((bright ? 90 : 30) + kAnsi[fg]);
   s += ';';
-  s += std::to_string(40 + kAnsi[bg]);
+  s += std::to_string((high && !blink ? 100 : 40) + kAnsi[bg]);
   return s + "m";
 }
 
-uint16_t Letter(char c, bool alt) {
-  auto key = CharacterKey(uint8_t(c));
-  if (!key) return 0;
-  uint8_t scan = uint8_t(*key >> 8);
-  if (alt) {
-    if (c >= '1' && c <= '9') return uint16_t((0x78 + (c - '1')) << 8);
-    if (c == '0') return 0x8100;
-    if (c == '-') return 0x8200;
-    if (c == '=') return 0x8300;
-    return uint16_t(scan << 8);
-  }
-  return *key;
+std::string At(int row, int column) {
+  return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H";
 }
 
 }  // namespace
 
-std::vector<TerminalKeys::Key> TerminalKeys::Decode(const std::string& b) {
-  std::vector<Key> out;
-  auto key = [&](uint16_t w) { out.push_back({Key::Kind::kKey, w}); };
-  size_t i = 0;
-  while (i < b.size()) {
-    unsigned char c = static_cast<unsigned char>(b[i]);
-    if (c == 0x1B) {
-      if (i + 1 >= b.size()) {
-        key(0x011B);
-        ++i;
-        continue;
-      }
-      char next = b[i + 1];
-      if (next == '[' || next == 'O') {
-        // CSI or SS3: parameters, then a final byte.
-        size_t j = i + 2;
-        std::string params;
-        while (j < b.size() && ((b[j] >= '0' && b[j] <= '9') || b[j] == ';')) params += b[j++];
-        if (j >= b.size()) break;
-        char final = b[j];
-        i = j + 1;
-        int first = 0;
-        int mod = 1;
-        if (!params.empty()) {
-          size_t semi = params.find(';');
-          first = std::atoi(params.substr(0, semi).c_str());
-          if (semi != std::string::npos) mod = std::atoi(params.substr(semi + 1).c_str());
-        }
-        bool shift = mod == 2 || mod == 4 || mod == 6 || mod == 8;
-        bool altMod = mod == 3 || mod == 4 || mod == 7 || mod == 8;
-        bool ctrl = mod >= 5;
-        auto fkey = [&](int n) {
-          const char* prefix = ctrl ? "Ctrl-F" : altMod ? "Alt-F" : shift ? "Shift-F" : "F";
-          if (ctrl && n == 4) {
-            out.push_back({Key::Kind::kSwap, 0});
-            return;
-          }
-          if (auto k = NamedKey(std::string(prefix) + std::to_string(n))) key(*k);
-        };
-        bool keypad = next == 'O';
-        auto cursor = [&](const char* name) {
-          std::string n = keypad ? name : std::string("Grey-") + name;
-          if (ctrl) n = std::string("Ctrl-") + name;
-          if (auto k = NamedKey(n)) key(*k);
-        };
-        switch (final) {
-          case 'A':
-            cursor("Up");
-            break;
-          case 'B':
-            cursor("Down");
-            break;
-          case 'C':
-            cursor("Right");
-            break;
-          case 'D':
-            cursor("Left");
-            break;
-          case 'H':
-            cursor("Home");
-            break;
-          case 'F':
-            cursor("End");
-            break;
-          case 'Z':
-            key(0x0F00);
-            break;
-          case 'P':
-            fkey(1);
-            break;
-          case 'Q':
-            fkey(2);
-            break;
-          case 'R':
-            fkey(3);
-            break;
-          case 'S':
-            fkey(4);
-            break;
-          case 'M':
-            key(0xE00D);
-            break;  // keypad Enter in application mode
-          case '~':
-            switch (first) {
-              case 1:
-              case 7:
-                cursor("Home");
-                break;
-              case 4:
-              case 8:
-                cursor("End");
-                break;
-              case 2:
-                cursor("Ins");
-                break;
-              case 3:
-                cursor("Del");
-                break;
-              case 5:
-                cursor("PgUp");
-                break;
-              case 6:
-                cursor("PgDn");
-                break;
-              case 11:
-              case 12:
-              case 13:
-              case 14:
-              case 15:
-                fkey(first - 10);
-                break;
-              case 17:
-              case 18:
-              case 19:
-              case 20:
-              case 21:
-                fkey(first - 11);
-                break;
-              case 23:
-              case 24:
-                fkey(first - 12);
-                break;
-              default:
-                break;
-            }
-            break;
-          default:
-            break;
-        }
-        continue;
-      }
-      // ESC and a character: Alt with that key.
-      if (uint16_t k = Letter(next, true)) key(k);
-      i += 2;
-      continue;
-    }
-    ++i;
-    if (c == 0x0D || c == 0x0A) {
-      key(0x1C0D);
-    } else if (c == 0x7F || c == 0x08) {
-      key(0x0E08);
-    } else if (c == 0x09) {
-      key(0x0F09);
-    } else if (c == 0x1C) {
-      out.push_back({Key::Kind::kCtrlBreak, 0});  // Ctrl-\ stands for Ctrl-Break
-    } else if (c >= 0x01 && c <= 0x1A) {
-      if (auto k = NamedKey(std::string("Ctrl-") + char('A' + c - 1))) key(*k);
-    } else if (c < 0x80) {
-      if (uint16_t k = Letter(char(c), false)) key(k);
-    } else {
-      int extra = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : 3;
-      uint32_t cp = c & (0x3F >> extra);
-      for (int k = 0; k < extra && i < b.size(); ++k, ++i) {
-        cp = (cp << 6) | (static_cast<unsigned char>(b[i]) & 0x3F);
-      }
-      int code = UnicodeToCp437(cp);
-      if (code > 0) key(uint16_t(code));
-    }
+TerminalLayout TerminalLayout::For(int rows, int columns) {
+  TerminalLayout l;
+  l.rows = rows;
+  l.columns = columns;
+  if (columns < 80 || rows < 25) {
+    l.kind = Kind::kTooSmall;
+  } else if (rows == 25) {
+    l.kind = Kind::kTitle;
+  } else {
+    l.kind = Kind::kFull;
   }
-  return out;
+  return l;
 }
 
 TerminalFrontEnd::~TerminalFrontEnd() {
@@ -229,6 +86,7 @@ void TerminalFrontEnd::Write(const std::string& s) {
   size_t done = 0;
   while (done < s.size()) {
     ssize_t n = write(out_, s.data() + done, s.size() - done);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += size_t(n);
   }
@@ -237,6 +95,13 @@ void TerminalFrontEnd::Write(const std::string& s) {
 
 void TerminalFrontEnd::Start(Machine& machine, Dos& dos) {
   dos_ = &dos;
+  caps_ = LoadCapabilities(out_);
+  // The keypad must send its own sequences (DECKPAM), whatever smkx holds besides.
+  if (caps_.keypadOn.find("\x1b=") == std::string::npos) caps_.keypadOn += "\x1b=";
+  if (caps_.keypadOff.find("\x1b>") == std::string::npos) caps_.keypadOff += "\x1b>";
+  for (const auto& [name, bytes] : caps_.keys) {
+    if (auto key = TerminalKeys::ForCapability(name)) keys_.AddSequence(bytes, *key);
+  }
   if (tcgetattr(in_, &saved_) == 0) {
     termios raw = saved_;
     raw.c_iflag &= ~tcflag_t(IXON | ICRNL | INLCR | ISTRIP | BRKINT);
@@ -245,11 +110,25 @@ void TerminalFrontEnd::Start(Machine& machine, Dos& dos) {
     raw.c_cc[VTIME] = 0;
     raw_ = tcsetattr(in_, TCSANOW, &raw) == 0;
   }
-  Write("\x1b[2J\x1b[H");
+  struct sigaction sa {};
+  sa.sa_handler = OnResize;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGWINCH, &sa, nullptr);
+  entered_ = true;
+  // Save the title on the terminal's title stack, enter the alternate screen, keypad on.
+  Write("\x1b[22;0t" + caps_.enterAlternate + caps_.keypadOn);
+  g_resized.store(true, std::memory_order_relaxed);
+  machine.onHostPoll = [this](Machine& m) { Poll(m, 0); };
   Draw(machine, true);
 }
 
 void TerminalFrontEnd::Restore() {
+  if (entered_) {
+    entered_ = false;
+    signal(SIGWINCH, SIG_DFL);
+    Write(caps_.resetAttributes + caps_.showCursor + caps_.keypadOff + caps_.leaveAlternate +
+          "\x1b[23;0t");
+  }
   if (raw_) {
     tcsetattr(in_, TCSANOW, &saved_);
     raw_ = false;
@@ -257,15 +136,77 @@ void TerminalFrontEnd::Restore() {
 }
 
 void TerminalFrontEnd::Finish(Machine& machine, Dos&, int) {
-  Draw(machine, false);
-  Write("\x1b[0m\x1b[27;1H\x1b[?25h\r\n");
+  machine.onHostPoll = nullptr;
+  bool quit = machine.stopReason() == Stop::kHost;
+  bool shown = layout_.kind != TerminalLayout::Kind::kTooSmall;
   Restore();
+  // The program's last screen stays readable on the normal screen after a normal end.
+  if (quit || !shown) return;
+  std::vector<std::string> lines;
+  for (int r = 0; r < 25; ++r) {
+    std::string line;
+    for (int c = 0; c < 80; ++c) line += Cp437ToUtf8(machine.CellAt(r, c).character);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    lines.push_back(line);
+  }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  std::string text;
+  for (const auto& l : lines) text += l + "\r\n";
+  Write(text);
+}
+
+std::string TerminalFrontEnd::StatusLine() const {
+  std::string status;
+  if (!dos_) return status;
+  for (char d : dos_->drives().Letters()) {
+    if (dos_->drives().DisketteCount(d) > 1 || dos_->drives().Removable(d)) {
+      status += std::string(1, d) + ": " + dos_->DisketteName(d) + "   ";
+    }
+  }
+  if (!status.empty()) status += "(Ctrl-F4: next diskette)";
+  return status;
+}
+
+void TerminalFrontEnd::DrawTooSmall() {
+  const std::string lines[] = {
+      "dospc: the DOS screen needs 80x25;",
+      "this terminal is " + std::to_string(layout_.columns) + "x" + std::to_string(layout_.rows) +
+          ".",
+      "Enlarge it to see the screen.",
+      "Ctrl-F9 ends the run.",
+  };
+  std::string s = caps_.resetAttributes + "\x1b[2J";
+  int row = 0;
+  for (const auto& line : lines) {
+    if (row >= layout_.rows) break;
+    s += At(row++, 0) + line.substr(0, size_t(std::max(layout_.columns, 0)));
+  }
+  Write(s + caps_.hideCursor);
 }
 
 void TerminalFrontEnd::Draw(Machine& machine, bool full) {
   lastDraw_ = std::chrono::steady_clock::now();
+  if (g_resized.exchange(false, std::memory_order_relaxed)) {
+    winsize ws{};
+    if (ioctl(out_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+      layout_ = TerminalLayout::For(ws.ws_row, ws.ws_col);
+    }
+    full = true;
+  }
+  if (layout_.kind == TerminalLayout::Kind::kTooSmall) {
+    if (full) DrawTooSmall();
+    shownValid_ = false;
+    return;
+  }
   bool mono = machine.video().mode() == 7;
+  bool blink = machine.video().blinkEnabled();
   std::string s;
+  if (full) {
+    s += caps_.resetAttributes + "\x1b[2J";
+    shownValid_ = false;
+    status_.clear();
+    title_.clear();
+  }
   uint8_t attribute = 0;
   bool haveAttribute = false;
   int atRow = -1;
@@ -274,12 +215,11 @@ void TerminalFrontEnd::Draw(Machine& machine, bool full) {
     for (int c = 0; c < 80; ++c) {
       Cell cell = machine.CellAt(r, c);
       uint16_t w = uint16_t(cell.character | (cell.attribute << 8));
-      if (!full && shownValid_ && shown_[r * 80 + c] == w) continue;
+      if (shownValid_ && shown_[r * 80 + c] == w) continue;
       shown_[r * 80 + c] = w;
-      if (atRow != r || atColumn != c)
-        s += "\x1b[" + std::to_string(r + 1) + ";" + std::to_string(c + 1) + "H";
+      if (atRow != r || atColumn != c) s += At(r, c);
       if (!haveAttribute || attribute != cell.attribute) {
-        s += Sgr(cell.attribute, mono);
+        s += Sgr(cell.attribute, mono, blink);
         attribute = cell.attribute;
         haveAttribute = true;
       }
@@ -289,67 +229,89 @@ void TerminalFrontEnd::Draw(Machine& machine, bool full) {
     }
   }
   shownValid_ = true;
-  // The line under the screen: the diskette in each removable drive.
-  std::string status;
-  if (dos_) {
-    for (char d : dos_->drives().Letters()) {
-      if (dos_->drives().DisketteCount(d) > 1 || dos_->drives().Removable(d)) {
-        status += std::string(1, d) + ": " + dos_->DisketteName(d) + "   ";
-      }
-    }
-    if (!status.empty()) status += "(Ctrl-F4: next diskette)";
+  std::string status = StatusLine();
+  if (layout_.kind == TerminalLayout::Kind::kFull) {
+    if (full || status != status_) s += caps_.resetAttributes + At(25, 0) + "\x1b[2K" + status;
+  } else if (status != title_) {
+    s += "\x1b]2;dospc " + status + "\x07";
+    title_ = status;
   }
-  if (full || status != status_) {
-    status_ = status;
-    s += "\x1b[0m\x1b[26;1H\x1b[2K" + status;
-  }
+  status_ = status;
   int row = 0;
   int column = 0;
   machine.video().Cursor(machine.video().activePage(), &row, &column);
-  s += "\x1b[" + std::to_string(std::min(row, 24) + 1) + ";" +
-       std::to_string(std::min(column, 79) + 1) + "H";
-  s += machine.video().cursorHidden() ? "\x1b[?25l" : "\x1b[?25h";
+  s += At(std::min(row, 24), std::min(column, 79));
+  s += machine.video().cursorHidden() ? caps_.hideCursor : caps_.showCursor;
   Write(s);
 }
 
-bool TerminalFrontEnd::OnWait(Machine& machine, bool blocking) {
-  auto now = std::chrono::steady_clock::now();
-  if (blocking || now - lastDraw_ > std::chrono::milliseconds(30)) Draw(machine, false);
-  // A program polling without pause would spin this process; after a while, wait a little.
-  int timeout = blocking ? -1 : (++emptyPolls_ > 200 ? 10 : 0);
+void TerminalFrontEnd::Deliver(Machine& machine, const TerminalKeys::Key& k) {
+  using Kind = TerminalKeys::Key::Kind;
+  switch (k.kind) {
+    case Kind::kKey:
+      machine.keyboard().Type(k.word);
+      break;
+    case Kind::kKeypad:
+      machine.keyboard().Type(KeypadWord(KeypadKey(k.word), machine.keyboard().NumLock()));
+      break;
+    case Kind::kCtrlBreak:
+      breakPending_ = true;
+      break;
+    case Kind::kSwap:
+      for (char d : dos_->drives().Letters()) {
+        if (dos_->drives().DisketteCount(d) > 1) dos_->NextDiskette(d);
+      }
+      break;
+    case Kind::kQuit:
+      machine.RequestStop(Stop::kHost, kQuitStatus, "dospc: ended with Ctrl-F9");
+      break;
+    case Kind::kRedraw:
+      g_resized.store(true, std::memory_order_relaxed);
+      break;
+  }
+}
+
+bool TerminalFrontEnd::Poll(Machine& machine, int timeoutMs) {
   pollfd p{in_, POLLIN, 0};
-  int ready = poll(&p, 1, timeout);
-  if (ready <= 0) return true;
-  char buf[256];
-  ssize_t n = read(in_, buf, sizeof buf);
-  if (n <= 0) return false;  // input closed: no key will come
-  std::string bytes(buf, size_t(n));
-  // An escape sequence may arrive in two reads.
-  if (bytes.back() == 0x1B || (bytes.size() >= 2 && bytes[bytes.size() - 2] == 0x1B)) {
-    pollfd more{in_, POLLIN, 0};
-    if (poll(&more, 1, 30) > 0) {
-      ssize_t m = read(in_, buf, sizeof buf);
-      if (m > 0) bytes.append(buf, size_t(m));
-    }
-  }
-  emptyPolls_ = 0;
-  for (const auto& k : keys_.Decode(bytes)) {
-    switch (k.kind) {
-      case TerminalKeys::Key::Kind::kKey:
-        machine.keyboard().Type(k.word);
-        break;
-      case TerminalKeys::Key::Kind::kCtrlBreak:
-        machine.keyboard().PressCtrlBreak();
-        break;
-      case TerminalKeys::Key::Kind::kSwap:
-        for (char d : dos_->drives().Letters()) {
-          if (dos_->drives().DisketteCount(d) > 1) dos_->NextDiskette(d);
+  if (!inputClosed_ && poll(&p, 1, timeoutMs) > 0) {
+    char buf[256];
+    ssize_t n = read(in_, buf, sizeof buf);
+    if (n <= 0) {
+      inputClosed_ = n == 0;
+    } else {
+      std::string bytes(buf, size_t(n));
+      // An escape sequence may arrive in two reads.
+      if (bytes.back() == 0x1B || (bytes.size() >= 2 && bytes[bytes.size() - 2] == 0x1B)) {
+        pollfd more{in_, POLLIN, 0};
+        if (poll(&more, 1, 30) > 0) {
+          ssize_t m = read(in_, buf, sizeof buf);
+          if (m > 0) bytes.append(buf, size_t(m));
         }
-        Draw(machine, false);
-        break;
+      }
+      emptyPolls_ = 0;
+      for (const auto& k : keys_.Decode(bytes)) Deliver(machine, k);
     }
   }
-  return true;
+  // Ctrl-Break reaches the program as the keyboard interrupt would: with interrupts enabled.
+  if (breakPending_ && !machine.stopped() && machine.InterruptsEnabled()) {
+    breakPending_ = false;
+    machine.keyboard().PressCtrlBreak();
+  }
+  bool resized = g_resized.load(std::memory_order_relaxed);
+  if (!machine.stopped() &&
+      (resized || std::chrono::steady_clock::now() - lastDraw_ >= kDrawInterval)) {
+    Draw(machine, false);
+  }
+  return !inputClosed_;
+}
+
+bool TerminalFrontEnd::OnWait(Machine& machine, bool blocking) {
+  if (blocking) Draw(machine, false);
+  // A program polling without pause would spin this process; after a while, wait a little.
+  int timeout = blocking ? int(kDrawInterval.count()) : (++emptyPolls_ > 200 ? 10 : 0);
+  bool open = Poll(machine, timeout);
+  machine.ServeHost(false);
+  return open;
 }
 
 }  // namespace pc

@@ -1,6 +1,8 @@
-// The terminal front-end of dospc: the 80 x 25 screen drawn with ANSI colours (code page 437
-// as Unicode, only changed cells redrawn), a line under it naming the diskette in each
-// removable drive, and keys read in raw mode turned into BIOS keystrokes.
+// The terminal front-end of dospc: the 80 x 25 screen drawn with ANSI colours on the terminal's
+// alternate screen (code page 437 as Unicode, only changed cells redrawn, blink or bright
+// backgrounds), a line naming the diskette in each removable drive, and keys read in raw mode
+// turned into BIOS keystrokes. It draws about 30 times a second while the program computes and
+// restores the terminal on every way out.
 #pragma once
 
 #include <termios.h>
@@ -9,20 +11,43 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "pc/session.h"
+#include "pc/terminal/terminfo.h"
 
 namespace pc {
 
-// Turns bytes a terminal sends into BIOS keystrokes.
+// Turns bytes a terminal sends into BIOS keystrokes and the front-end's own keys.
 class TerminalKeys {
  public:
   struct Key {
-    enum class Kind { kKey, kCtrlBreak, kSwap } kind = Kind::kKey;
+    // kKeypad: `word` is a KeypadKey, typed as NumLock stands. kQuit is Ctrl-F9, kRedraw
+    // Ctrl-F5, kSwap Ctrl-F4, kCtrlBreak Ctrl-\.
+    enum class Kind { kKey, kCtrlBreak, kSwap, kKeypad, kQuit, kRedraw } kind = Kind::kKey;
     uint16_t word = 0;
   };
+  // The key of a terminfo key capability ("kcuu1", "kf33", "kUP5", ...), when it has one.
+  static std::optional<Key> ForCapability(const std::string& name);
+  // A sequence the terminal's description names, tried before the built-in decoding.
+  void AddSequence(std::string bytes, Key key);
   // Decodes the bytes of one read. A lone ESC at the end is the Esc key.
   std::vector<Key> Decode(const std::string& bytes);
+
+ private:
+  std::vector<std::pair<std::string, Key>> sequences_;
+};
+
+// Where the screen goes on a terminal of a given size.
+struct TerminalLayout {
+  // kFull: the screen and the diskette line under it (80 x 26 and more). kTitle: 80 x 25, the
+  // diskette line goes into the terminal's title. kTooSmall: a message instead of the screen.
+  enum class Kind { kFull, kTitle, kTooSmall };
+  Kind kind = Kind::kFull;
+  int rows = 26;
+  int columns = 80;
+  static TerminalLayout For(int rows, int columns);
 };
 
 class TerminalFrontEnd : public FrontEnd {
@@ -38,18 +63,32 @@ class TerminalFrontEnd : public FrontEnd {
   // Bytes written to the terminal so far (for the benchmark of screen updates).
   uint64_t bytesWritten() const { return written_; }
 
+  static constexpr int kQuitStatus = 124;
+
  private:
+  // Reads what the terminal sent within `timeoutMs`, hands the keys over and draws when due.
+  // False when the input is closed.
+  bool Poll(Machine& machine, int timeoutMs);
+  void Deliver(Machine& machine, const TerminalKeys::Key& key);
   void Draw(Machine& machine, bool full);
+  void DrawTooSmall();
+  std::string StatusLine() const;
   void Write(const std::string& s);
   void Restore();
   int in_;
   int out_;
   bool raw_ = false;
+  bool entered_ = false;
   termios saved_{};
+  TerminalCapabilities caps_;
+  TerminalLayout layout_;
   std::array<uint16_t, 2000> shown_{};
   bool shownValid_ = false;
   std::string status_;
+  std::string title_;
   int emptyPolls_ = 0;
+  bool inputClosed_ = false;
+  bool breakPending_ = false;
   uint64_t written_ = 0;
   Dos* dos_ = nullptr;
   std::chrono::steady_clock::time_point lastDraw_{};

@@ -6,6 +6,7 @@
 #include "pc/dos/dos.h"
 #include "pc/vga/video_rom.h"
 #include "test_video_bios.h"
+#include "pc/session.h"
 
 namespace {
 
@@ -124,18 +125,6 @@ bool VirtualPcTest::QueueFeed::OnWait(pc::Machine& machine, bool) {
   if (groups.empty()) return false;
   pc::KeyGroup group = std::move(groups.front());
   groups.pop_front();
-  for (const auto& s : group) {
-    switch (s.kind) {
-      case pc::KeyStroke::Kind::kKey:
-        machine.keyboard().Type(s.key);
-        break;
-      case pc::KeyStroke::Kind::kCtrlBreak:
-        machine.keyboard().PressCtrlBreak();
-        break;
-      case pc::KeyStroke::Kind::kSwap:
-        if (auto* dos = pc::Dos::Of(machine)) dos->NextDiskette(s.drive);
-        break;
-    }
-  }
+  for (const auto& s : group) pc::DeliverKeyStroke(machine, s);
   return true;
 }

@@ -52,6 +52,19 @@ TEST(KeyScript, NamedKeys) {
       {"<Alt-->", 0x8200},
       {"<Alt-1>", 0x7800},
       {"<Shift-Tab>", 0x0F00},
+      {"<Ctrl-Left>", 0x7300},
+      {"<Ctrl-Up>", 0x8D00},
+      {"<Ctrl-Grey-Up>", 0x8DE0},
+      {"<Ctrl-Grey-PgUp>", 0x84E0},
+      {"<Ctrl-Del>", 0x9300},
+      {"<Alt-Up>", 0x9800},
+      {"<Alt-Down>", 0xA000},
+      {"<Alt-Del>", 0xA300},
+      {"<KP+>", 0x4E2B},
+      {"<KP->", 0x4A2D},
+      {"<KP*>", 0x372A},
+      {"<KP/>", 0xE02F},
+      {"<KP-Enter>", 0xE00D},
       {"a", 0x1E61},
       {"A", 0x1E41},
       {"?", 0x353F},
@@ -71,6 +84,32 @@ TEST(KeyScript, GroupsAndActions) {
   EXPECT_EQ((*groups)[2][0].kind, Kind::kSwap);
   EXPECT_EQ((*groups)[2][0].drive, 'A');
   EXPECT_EQ((*groups)[3][0].kind, Kind::kCtrlBreak);
+}
+
+TEST(KeyScript, KeypadKeysFollowNumLock) {
+  struct Case {
+    pc::KeypadKey key;
+    uint16_t off, on;
+  };
+  const Case cases[] = {
+      {pc::KeypadKey::k0, 0x5200, 0x5230},     {pc::KeypadKey::k1, 0x4F00, 0x4F31},
+      {pc::KeypadKey::k5, 0x4C00, 0x4C35},     {pc::KeypadKey::k7, 0x4700, 0x4737},
+      {pc::KeypadKey::k8, 0x4800, 0x4838},     {pc::KeypadKey::k9, 0x4900, 0x4939},
+      {pc::KeypadKey::kPoint, 0x5300, 0x532E},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(pc::KeypadWord(c.key, false), c.off) << int(c.key);
+    EXPECT_EQ(pc::KeypadWord(c.key, true), c.on) << int(c.key);
+  }
+  std::string error;
+  auto groups = pc::ParseKeyScript("<KP8><numlock><kp.>", &error);
+  ASSERT_TRUE(groups) << error;
+  ASSERT_EQ(groups->size(), 3u);
+  EXPECT_EQ((*groups)[0][0], (pc::KeyStroke{Kind::kKeypad, uint16_t(pc::KeypadKey::k8), 0}));
+  EXPECT_EQ((*groups)[1][0].kind, Kind::kNumLock);
+  EXPECT_EQ((*groups)[2][0], (pc::KeyStroke{Kind::kKeypad, uint16_t(pc::KeypadKey::kPoint), 0}));
+  EXPECT_FALSE(pc::ParseKeyScript("<KP10>", &error));
+  EXPECT_FALSE(pc::ParseKeyScript("<KP>", &error));
 }
 
 TEST(KeyScript, Errors) {
