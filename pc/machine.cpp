@@ -17,6 +17,11 @@ namespace {
 
 constexpr uint8_t kTrapInt = 0xF0;  // the INT number inside trap slots; never dispatched
 constexpr uint32_t kInstructionsPerHostPoll = 1u << 16;
+constexpr uint32_t kInstructionsPerTimerCheck = 256;
+constexpr uint16_t kPicCommand = 0x20;
+constexpr uint16_t kPicMask = 0x21;
+constexpr uint8_t kEndOfInterrupt = 0x20;
+constexpr uint16_t kTrapFlag = 0x0100;
 
 unsigned MemIo(x86emu_t* emu, uint32_t addr, uint32_t* val, unsigned type);
 int Intr(x86emu_t* emu, uint8_t num, unsigned type);
@@ -242,6 +247,7 @@ uint8_t Machine::In(uint16_t port) {
 
 void Machine::Out(uint16_t port, uint8_t value) {
   lastOut_[port] = value;
+  if (port == kPicCommand && (value & kEndOfInterrupt)) inIrq0_ = false;
   for (const auto& [attached, owner] : portDevices_) {
     if (attached == port) owner->Out(port, value);
   }
@@ -543,6 +549,11 @@ bool Machine::OnCode() {
       flagEvents_.push_back({op == 0xFB, instructions(), false});
     }
   }
+  if (++untilTimerCheck_ >= kInstructionsPerTimerCheck) {
+    untilTimerCheck_ = 0;
+    irq0Due_ = timer_->Channel0Interrupts(instructions());
+  }
+  if (irq0Due_ > irq0Delivered_ && InjectTimerInterrupt()) return true;
   // The host's turn ends the CPU library's run; RunLoop serves it before the next.
   if (++untilHostPoll_ >= kInstructionsPerHostPoll || hostPoll_.load(std::memory_order_relaxed)) {
     untilHostPoll_ = 0;
@@ -631,6 +642,33 @@ void Machine::RunLoop(Call* until) {
     x86emu_stop(emu_);  // so that an enclosing run ends too
   } else {
     emu_->x86.mode &= ~uint32_t(_MODE_HALTED);
+  }
+}
+
+bool Machine::InjectTimerInterrupt() {
+  if (!InterruptsEnabled() || inIrq0_ || (LastOut(kPicMask) & 1)) return false;
+  ++irq0Delivered_;
+  inIrq0_ = true;
+  Push16(flags());
+  Push16(cs());
+  Push16(ip());
+  SetFlag(kInterrupt, false);
+  SetFlag(kTrapFlag, false);
+  // Marked as dispatched, so that the stub does not log it as a call.
+  lastDispatch_ = {0x08, ss(), sp(), true};
+  FarPtr v = Vector(0x08);
+  Jump(v.segment, v.offset);
+  return true;
+}
+
+void Machine::DeliverTimerInterrupts() {
+  irq0Due_ = timer_->Channel0Interrupts(instructions());
+  while (!stopped() && irq0Due_ > irq0Delivered_ && InterruptsEnabled() && !inIrq0_ &&
+         !(LastOut(kPicMask) & 1)) {
+    ++irq0Delivered_;
+    inIrq0_ = true;
+    Regs r = regs();
+    CallInterrupt(0x08, r);
   }
 }
 

@@ -302,6 +302,14 @@ class Machine {
     hostStop_.store(status, std::memory_order_relaxed);
     RequestHostPoll();
   }
+  // ---- IRQ 0 from timer channel 0, delivered as INT 8 at an instruction boundary when the
+  // interrupt flag is set, the line is not masked (port 21h bit 0) and the last one was ended
+  // (an EOI to port 20h, which our INT 8 sends). The interrupt log does not list them.
+  void EndOfInterrupt() { inIrq0_ = false; }
+  // Delivers the IRQ 0 that are due now through the table (a front-end waiting for input with
+  // interrupts on calls it, as the BIOS waits with interrupts enabled).
+  void DeliverTimerInterrupts();
+
   // Carries out what the host asked for and, when `poll`, gives onHostPoll its turn. A front-end
   // waiting for input calls it without `poll`.
   void ServeHost(bool poll = true);
@@ -358,6 +366,11 @@ class Machine {
   std::vector<std::pair<uint16_t, PortDevice*>> portDevices_;
   std::vector<std::unique_ptr<PortDevice>> ownDevices_;
   std::pair<uint32_t, uint32_t> rom_{0, 0};
+  bool InjectTimerInterrupt();
+  uint64_t irq0Due_ = 0;
+  uint64_t irq0Delivered_ = 0;
+  bool inIrq0_ = false;
+  uint32_t untilTimerCheck_ = 0;
   std::atomic<bool> hostPoll_{false};
   std::atomic<int> hostStop_{-1};
   uint32_t untilHostPoll_ = 0;

@@ -46,6 +46,7 @@ inline constexpr uint16_t kCrtcPort = 0x63;
 inline constexpr uint16_t kModeSelect = 0x65;
 inline constexpr uint16_t kPalette = 0x66;
 inline constexpr uint16_t kTimerTicks = 0x6C;
+inline constexpr uint16_t kMidnight = 0x70;
 inline constexpr uint16_t kBreakFlag = 0x71;
 inline constexpr uint16_t kKeyBufferStart = 0x80;
 inline constexpr uint16_t kKeyBufferStop = 0x82;

@@ -24,16 +24,46 @@ void Fault(Machine& m, const char* what) {
   m.RequestStop(Stop::kFault, 126, text);
 }
 
-void TimeOfDay(Machine& m) {
-  // Ticks follow the emulated instructions, so that runs stay deterministic.
-  uint32_t ticks = uint32_t((m.instructions() / 50000) % 0x1800B0);
+constexpr uint32_t kTicksPerDay = 0x1800B0;
+
+uint32_t Ticks(Machine& m) {
+  return m.Read16(Bda(bda::kTimerTicks)) | uint32_t(m.Read16(Bda(bda::kTimerTicks + 2))) << 16;
+}
+
+void SetTicks(Machine& m, uint32_t ticks) {
   m.Write16(Bda(bda::kTimerTicks), uint16_t(ticks));
   m.Write16(Bda(bda::kTimerTicks + 2), uint16_t(ticks >> 16));
+}
+
+// INT 8, IRQ 0 of timer channel 0: one more tick (and the day's rollover), INT 1Ch through the
+// table for programs that hook it, then the end of the interrupt.
+void TimerTick(Machine& m) {
+  uint32_t ticks = Ticks(m) + 1;
+  if (ticks >= kTicksPerDay) {
+    ticks = 0;
+    m.Write8(Bda(bda::kMidnight), 1);
+  }
+  SetTicks(m, ticks);
+  // Only a hooked INT 1Ch is called: the BIOS's own does nothing, and skipping it keeps the
+  // interrupted code's stack as a native BIOS leaves it.
+  if (m.Vector(0x1C) != m.StubAddress(0x1C) || m.HasService(0x1C)) {
+    Regs r = m.regs();
+    m.CallInterrupt(0x1C, r);
+  }
+  m.EndOfInterrupt();
+}
+
+void TimeOfDay(Machine& m) {
   switch (m.ah()) {
     case 0x00:
-      m.set_cx(uint16_t(ticks >> 16));
-      m.set_dx(uint16_t(ticks));
-      m.set_al(0);
+      m.set_cx(uint16_t(Ticks(m) >> 16));
+      m.set_dx(uint16_t(Ticks(m)));
+      m.set_al(m.Read8(Bda(bda::kMidnight)));
+      m.Write8(Bda(bda::kMidnight), 0);
+      break;
+    case 0x01:
+      SetTicks(m, uint32_t(m.cx()) << 16 | m.dx());
+      m.Write8(Bda(bda::kMidnight), 0);
       break;
     case 0x02:  // real-time clock, BCD: 12:00:00
       m.set_cx(0x1200);
@@ -78,6 +108,9 @@ void InstallBios(Machine& machine) {
   machine.InstallService(0x18, [](Machine& m) { Fault(m, "ROM BASIC called"); });
   machine.InstallService(0x19, [](Machine& m) { Fault(m, "reboot requested"); });
   machine.InstallService(0x1A, TimeOfDay);
+  // IRQ 0's stub returns with IRET: a hardware interrupt keeps the interrupted code's flags.
+  machine.InstallService(0x08, TimerTick);
+  machine.Write8(Machine::Linear(kBiosSegment, uint16_t(0x08 * kStubSize + 2)), 0xCF);
 }
 
 }  // namespace pc

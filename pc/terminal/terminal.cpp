@@ -12,6 +12,7 @@
 #include "pc/bios/video.h"
 #include "pc/keys/key_script.h"
 #include "pc/screen_text.h"
+#include "pc/timer/timer_speaker.h"
 
 namespace pc {
 
@@ -119,6 +120,8 @@ void TerminalFrontEnd::Start(Machine& machine, Dos& dos) {
   Write("\x1b[22;0t" + caps_.enterAlternate + caps_.keypadOn);
   g_resized.store(true, std::memory_order_relaxed);
   machine.onHostPoll = [this](Machine& m) { Poll(m, 0); };
+  // A person at the terminal sees the clock of the wall: 18.2 ticks a second in real time.
+  machine.timer().SetTimeBase(TimerSpeaker::TimeBase::kHost);
   Draw(machine, true);
 }
 
@@ -310,6 +313,7 @@ bool TerminalFrontEnd::OnWait(Machine& machine, bool blocking) {
   // A program polling without pause would spin this process; after a while, wait a little.
   int timeout = blocking ? int(kDrawInterval.count()) : (++emptyPolls_ > 200 ? 10 : 0);
   bool open = Poll(machine, timeout);
+  machine.DeliverTimerInterrupts();
   machine.ServeHost(false);
   return open;
 }

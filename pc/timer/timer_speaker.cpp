@@ -1,11 +1,14 @@
 #include "pc/timer/timer_speaker.h"
 
+#include <thread>
+
 #include "pc/machine.h"
 
 namespace pc {
 
 namespace {
 
+constexpr uint8_t kChannel0 = 0;
 constexpr uint8_t kChannel2 = 2;
 constexpr uint8_t kGateAndData = 0x03;  // port 61h: timer 2 gate, speaker data
 constexpr uint8_t kWritableBits = 0x0F;
@@ -18,10 +21,112 @@ double Tone::frequency() const {
 }
 
 TimerSpeaker::TimerSpeaker(Machine& machine) {
-  for (uint16_t port : {kCountPort, kModePort, kSpeakerPort}) machine.AttachPort(port, this);
+  for (uint16_t port : {kChannel0Port, kCountPort, kModePort, kSpeakerPort}) {
+    machine.AttachPort(port, this);
+  }
+}
+
+void TimerSpeaker::SetTimeBase(TimeBase base) {
+  // Channel 0's time goes on from where it stands.
+  hostOffset_ = Channel0Now(lastInstructions_);
+  hostStart_ = std::chrono::steady_clock::now();
+  base_ = base;
+}
+
+uint64_t TimerSpeaker::Channel0Now(uint64_t instructions) const {
+  if (base_ == TimeBase::kInstructions) return clock_ + instructions;
+  // In real time a wait sleeps, so the host's clock holds it already.
+  auto real = std::chrono::steady_clock::now() - hostStart_;
+  return hostOffset_ +
+         uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(real).count());
+}
+
+uint64_t TimerSpeaker::Channel0Raised(uint64_t now) const {
+  uint64_t elapsed = now - std::min(now, channel0_.loadedAt);
+  // Input pulses since the load, over the count; 128-bit so that long runs cannot overflow.
+  unsigned __int128 pulses = (unsigned __int128)elapsed * kInputHz / 1000000;
+  return channel0_.raisedBefore + uint64_t(pulses / channel0_.divisor);
+}
+
+uint64_t TimerSpeaker::Channel0Interrupts(uint64_t instructions) {
+  lastInstructions_ = instructions;
+  return Channel0Raised(Channel0Now(instructions));
+}
+
+void TimerSpeaker::Channel0Out(uint16_t port, uint8_t value) {
+  Channel0& c = channel0_;
+  if (port == kModePort) {
+    const auto access = Access((value >> 4) & 0x03);
+    if (access == Access::kLatch) {
+      uint64_t now = Channel0Now(lastInstructions_);
+      unsigned __int128 pulses =
+          (unsigned __int128)(now - std::min(now, c.loadedAt)) * kInputHz / 1000000;
+      if (!c.latched) c.latch = uint16_t(c.divisor - uint32_t(pulses % c.divisor));
+      c.latched = true;
+      return;
+    }
+    c.access = access;
+    c.writeHigh = false;
+    c.readHigh = false;
+    c.latched = false;
+    return;
+  }
+  uint32_t count = 0;
+  switch (c.access) {
+    case Access::kLow:
+      count = value;
+      break;
+    case Access::kHigh:
+      count = uint32_t(value) << 8;
+      break;
+    case Access::kLowHigh:
+    case Access::kLatch:
+      if (!c.writeHigh) {
+        c.lowByte = value;
+        c.writeHigh = true;
+        return;
+      }
+      c.writeHigh = false;
+      count = c.lowByte | (uint32_t(value) << 8);
+      break;
+  }
+  uint64_t now = Channel0Now(lastInstructions_);
+  c.raisedBefore = Channel0Raised(now);
+  c.loadedAt = now;
+  c.divisor = count == 0 ? 0x10000 : count;
+}
+
+uint8_t TimerSpeaker::Channel0In() {
+  Channel0& c = channel0_;
+  uint16_t count = c.latch;
+  if (!c.latched) {
+    uint64_t now = Channel0Now(lastInstructions_);
+    unsigned __int128 pulses =
+        (unsigned __int128)(now - std::min(now, c.loadedAt)) * kInputHz / 1000000;
+    count = uint16_t(c.divisor - uint32_t(pulses % c.divisor));
+  }
+  uint8_t value = 0;
+  bool done = true;
+  switch (c.access) {
+    case Access::kLow:
+      value = uint8_t(count);
+      break;
+    case Access::kHigh:
+      value = uint8_t(count >> 8);
+      break;
+    case Access::kLowHigh:
+    case Access::kLatch:
+      value = c.readHigh ? uint8_t(count >> 8) : uint8_t(count);
+      done = c.readHigh;
+      c.readHigh = !c.readHigh;
+      break;
+  }
+  if (done) c.latched = false;
+  return value;
 }
 
 uint8_t TimerSpeaker::In(uint16_t port) {
+  if (port == kChannel0Port) return Channel0In();
   if (port == kCountPort) return ReadCount();
   if (port == kSpeakerPort) {
     // Programs time short delays by the refresh bit changing; flipping it on every read lets
@@ -33,7 +138,9 @@ uint8_t TimerSpeaker::In(uint16_t port) {
 }
 
 void TimerSpeaker::Out(uint16_t port, uint8_t value) {
-  if (port == kCountPort) {
+  if (port == kChannel0Port || (port == kModePort && (value >> 6) == kChannel0)) {
+    Channel0Out(port, value);
+  } else if (port == kCountPort) {
     WriteCount(value);
   } else if (port == kModePort) {
     if ((value >> 6) != kChannel2) return;
@@ -111,6 +218,8 @@ uint8_t TimerSpeaker::ReadCount() {
 }
 
 void TimerSpeaker::Wait(uint32_t microseconds) {
+  if (base_ == TimeBase::kHost)
+    std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
   clock_ += microseconds;
 }
 

@@ -3,11 +3,15 @@
 // moves. Every tone the speaker gives is kept with its frequency, start and length on that
 // clock, so a test can see "440 Hz for 10 ms".
 //
-// Channels 0 and 1 are not modelled: mode bytes for them are ignored, their ports not taken.
-// Counts are binary (the BCD flag is not modelled), and channel 2 reads as counting down from
-// its load at the timer's input rate on the clock, whatever its gate.
+// Channel 0 (port 40h) raises IRQ 0, which the machine delivers as INT 8, at the input rate over
+// its count (65536 at start: 18.2 times a second). Its time is the wait clock plus, in a
+// headless run, one microsecond per emulated instruction (so runs repeat exactly), or, in real
+// time (the terminal), the host's clock since the start. Channel 1 is not modelled. Counts are
+// binary (the BCD flag is not modelled), and channels 0 and 2 read as counting down from their
+// load at the timer's input rate, whatever the gate.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -27,11 +31,12 @@ struct Tone {
 class TimerSpeaker final : public PortDevice {
  public:
   static constexpr uint32_t kInputHz = 1193182;
+  static constexpr uint16_t kChannel0Port = 0x40;
   static constexpr uint16_t kCountPort = 0x42;
   static constexpr uint16_t kModePort = 0x43;
   static constexpr uint16_t kSpeakerPort = 0x61;
 
-  // Attaches ports 42h, 43h and 61h to `machine`.
+  // Attaches ports 40h, 42h, 43h and 61h to `machine`.
   explicit TimerSpeaker(Machine& machine);
 
   uint8_t In(uint16_t port) override;
@@ -41,6 +46,14 @@ class TimerSpeaker final : public PortDevice {
   void Wait(uint32_t microseconds);
   uint64_t clock() const { return clock_; }
 
+  // Channel 0's time base: emulated instructions (the default) or the host's clock. In real
+  // time the BIOS wait sleeps for its length too.
+  enum class TimeBase { kInstructions, kHost };
+  void SetTimeBase(TimeBase base);
+  // How many IRQ 0 channel 0 has raised by now, `instructions` having run.
+  uint64_t Channel0Interrupts(uint64_t instructions);
+  uint32_t channel0Divisor() const { return channel0_.divisor; }
+
   // Tones that have ended, oldest first.
   const std::vector<Tone>& tones() const { return tones_; }
   // True while the speaker sounds (gate and data bits set, a count loaded).
@@ -48,6 +61,27 @@ class TimerSpeaker final : public PortDevice {
 
  private:
   enum class Access : uint8_t { kLatch = 0, kLow = 1, kHigh = 2, kLowHigh = 3 };
+  // Channel 0: its count and the time it was loaded at, with the interrupts raised before.
+  struct Channel0 {
+    Access access = Access::kLowHigh;
+    bool writeHigh = false;
+    bool readHigh = false;
+    uint8_t lowByte = 0;
+    uint32_t divisor = 0x10000;
+    uint64_t loadedAt = 0;      // microseconds of channel 0's time
+    uint64_t raisedBefore = 0;  // interrupts raised before that load
+    bool latched = false;
+    uint16_t latch = 0;
+  };
+  uint64_t Channel0Now(uint64_t instructions) const;
+  uint64_t Channel0Raised(uint64_t now) const;
+  void Channel0Out(uint16_t port, uint8_t value);
+  uint8_t Channel0In();
+  Channel0 channel0_;
+  TimeBase base_ = TimeBase::kInstructions;
+  std::chrono::steady_clock::time_point hostStart_{};
+  uint64_t hostOffset_ = 0;
+  uint64_t lastInstructions_ = 0;
   void WriteCount(uint8_t value);
   uint8_t ReadCount();
   uint16_t CurrentCount() const;
