@@ -1,5 +1,6 @@
 #include "pc/session.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <fstream>
@@ -162,6 +163,10 @@ RunResult Run(const RunOptions& options, FrontEnd* frontEnd) {
   char programDrive =
       program.size() >= 2 && program[1] == ':' ? char(std::toupper(program[0])) : 'C';
   dosConfig.currentDrive = programDrive;
+  // The command processor on Z: works where COMSPEC /C would: on C:.
+  bool haveC = std::any_of(options.drives.begin(), options.drives.end(),
+                           [](const DriveConfig& d) { return d.letter == 'C'; });
+  if (programDrive == 'Z' && haveC) dosConfig.currentDrive = 'C';
   if (options.cwd) {
     const std::string& cwd = *options.cwd;
     if (cwd.size() < 2 || cwd[1] != ':') {

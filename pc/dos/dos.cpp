@@ -56,6 +56,7 @@ Dos::Dos(Machine& machine, DosConfig config) : m_(machine), config_(std::move(co
   m_.Write16(mcb + 1, 0);
   m_.Write16(mcb + 3, uint16_t(kTopOfMemory - kFirstMcbSegment - 1));
   InstallCountryTables();
+  commandTrap_ = m_.AddTrap([this](Machine&) { RunCommandProcess(); }, Machine::TrapReturn::kNone);
 
   m_.InstallService(0x20, [this](Machine&) { Int20(); });
   m_.InstallService(0x21, [this](Machine&) { Int21(); });

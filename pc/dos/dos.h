@@ -160,6 +160,7 @@ class Dos {
                              uint16_t envSegment, const std::string& tail, uint16_t parent,
                              uint16_t* error, std::string* reason);
   void Exec();
+  void RunCommandProcess();
   void Terminate(uint8_t code, uint8_t type, std::optional<uint16_t> keepParagraphs);
   void StartProcess(const Loaded& loaded);
 
@@ -191,6 +192,7 @@ class Dos {
   std::string consoleInput_;  // rest of a line read from CON
   uint16_t lastError_ = 0;
   std::filesystem::path commandFolder_;  // drive Z:
+  FarPtr commandTrap_;                   // where a COMMAND.COM started from outside runs
   std::string stderr_;
   std::string stdout_;
 };

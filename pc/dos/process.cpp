@@ -309,7 +309,23 @@ bool Dos::StartProgram(const std::string& dosPath, const std::string& tail, std:
   p->path = path->Text();
   processes_[loaded->psp] = std::move(p);
   StartProcess(*loaded);
+  // A COMMAND.COM started from outside is the built-in command processor, as a process.
+  if (name == "COMMAND.COM") m_.Jump(commandTrap_.segment, commandTrap_.offset);
   return true;
+}
+
+void Dos::RunCommandProcess() {
+  // It keeps 1 KiB with its stack inside, leaving the memory to the programs it runs.
+  uint16_t psp = currentPsp_;
+  uint16_t largest = 0;
+  Resize(psp, 0x40, &largest);
+  m_.set_seg(Seg::kSs, psp);
+  m_.set_sp(0x03FE);
+  uint32_t at = Machine::Linear(psp, 0x80);
+  std::string tail(std::min<uint8_t>(m_.Read8(at), 126), '\0');
+  m_.ReadBlock(at + 1, tail.data(), tail.size());
+  int status = RunCommandProcessor(*this, tail);
+  if (!m_.stopped()) Terminate(uint8_t(status), 0, std::nullopt);
 }
 
 void Dos::Exec() {

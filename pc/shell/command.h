@@ -1,5 +1,7 @@
-// The built-in command processor: what EXEC of any COMMAND.COM runs. It takes "/C <command>",
-// logs the command line ("exec: ...") and runs COPY; anything else it names plainly as not
+// The built-in command processor: what EXEC of any COMMAND.COM runs, and what dospc runs for
+// Z:\COMMAND.COM. It takes "/C <command>", or nothing for a prompt that reads lines until EXIT;
+// it logs each command line ("exec: ...") and runs COPY, DIR, TYPE, DEL, MD, CD, REN, VER, EXIT,
+// a drive change and .COM/.EXE programs; other internal commands it names plainly as not
 // supported.
 #pragma once
 

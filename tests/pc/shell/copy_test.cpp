@@ -82,7 +82,8 @@ TEST_F(CopyTest, FailuresSayWhat) {
       {"copy A:\\README.TXT A:\\README.TXT", "cannot be copied onto itself"},
       {"copy a b c", "Too many parameters"},
       {"copy A:\\README.TXT+A:\\SETUP.EXE C:\\", "not supported"},
-      {"dir A:\\", "'dir' is not supported"},
+      {"set A=1", "'set' is not supported"},
+      {"nosuch", "Bad command or file name"},
       {"copy A:\\*.* C:\\TRV < in.txt", "input redirection not supported"},
   };
   for (const auto& c : cases) {

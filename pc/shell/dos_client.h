@@ -1,0 +1,61 @@
+// The command processor as a client of DOS: every file and directory step goes through
+// INT 21h, so the rules of the drives (read-only Z:, attributes, free space, names) hold for it
+// as for any program. Strings and records pass through a small block of DOS memory it owns.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pc/machine.h"
+
+namespace pc {
+
+class Dos;
+
+class DosClient {
+ public:
+  struct Found {
+    std::string name;
+    uint8_t attributes = 0;
+    uint32_t size = 0;
+    uint16_t time = 0;
+    uint16_t date = 0;
+  };
+
+  explicit DosClient(Dos& dos);  // allocates its block (ok() says whether it could)
+  ~DosClient();
+  DosClient(const DosClient&) = delete;
+  DosClient& operator=(const DosClient&) = delete;
+  bool ok() const { return segment_ != 0; }
+
+  // Each returns 0 or the DOS error code.
+  uint16_t Delete(const std::string& path);
+  uint16_t MakeDirectory(const std::string& path);
+  uint16_t ChangeDirectory(const std::string& path);
+  uint16_t Rename(const std::string& from, const std::string& to);
+  uint16_t SelectDrive(char drive);  // 15 when the drive is not there
+  // Whole file contents (reads stop at `limit` bytes).
+  uint16_t ReadFile(const std::string& path, std::string* contents, size_t limit);
+  // The entries matching a pattern, with the attributes asked for (as 4Eh takes them).
+  std::vector<Found> Find(const std::string& pattern, uint8_t attributes, uint16_t* error);
+  char CurrentDrive();
+  // "C:\\SUB" for a drive ('\0': the current one), or nullopt when it is not there.
+  std::optional<std::string> CurrentDirectory(char drive);
+  std::optional<uint64_t> FreeBytes(char drive);
+  // A line typed at the console with DOS's line editor (up to 127 characters).
+  std::optional<std::string> ReadLine();
+  // Runs a program with a command tail; its return code, or nullopt with `error` set.
+  std::optional<uint8_t> Exec(const std::string& path, const std::string& tail, uint16_t* error);
+
+ private:
+  // INT 21h through the table; the carry flag's error code, or 0.
+  uint16_t Call(Regs& r);
+  uint16_t Put(uint16_t offset, const std::string& text);  // NUL-terminated, returns offset
+  Dos& dos_;
+  Machine& m_;
+  uint16_t segment_ = 0;
+};
+
+}  // namespace pc
