@@ -1,5 +1,8 @@
-// The terminal front-end in a real terminal (tmux): it draws the program's screen, takes keys,
-// leaves the last screen in place and hands the program's exit status to the shell.
+// The terminal front-end in a real terminal (tmux): it draws the program's screen at every size,
+// takes keys, keeps drawing while the program computes, can always be left, and gives the
+// terminal back as it found it.
+#include <signal.h>
+
 #include <chrono>
 #include <thread>
 
@@ -7,57 +10,215 @@
 
 namespace {
 
-std::string Tmux(const std::string& args) {
-  std::string command = "tmux " + args + " 2>/dev/null";
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-  }
-  return out;
-}
+namespace fs = std::filesystem;
 
 class TerminalTest : public DospcTest {
  protected:
   void SetUp() override {
     DospcTest::SetUp();
     if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is missing";
-    session_ = "dospc-test-" + std::to_string(getpid());
+    // A tmux server of this test's own, and a temporary directory to see dospc's folders in.
+    socket_ = "dospc-test-" + std::to_string(getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::create_directories(dir_ / "tmp");
   }
   void TearDown() override {
-    Tmux("kill-session -t " + session_);
+    Tmux("kill-server");
     DospcTest::TearDown();
   }
-  std::string Screen() { return Tmux("capture-pane -p -t " + session_); }
-  // Waits until the pane shows `text`.
-  bool WaitFor(const std::string& text) {
-    for (int i = 0; i < 100; ++i) {
-      if (Screen().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::string Tmux(const std::string& args) {
+    std::string command = "tmux -f /dev/null -L '" + socket_ + "' " + args + " 2>/dev/null";
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+      char buf[4096];
+      size_t n;
+      while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+      pclose(p);
     }
+    return out;
+  }
+  // Starts `command` (run by sh in the scratch folder, dospc as $D) in a terminal of the size.
+  void Start(int columns, int rows, const std::string& command) {
+    std::string run = "cd '" + dir_.string() + "' && export TMPDIR='" + (dir_ / "tmp").string() +
+                      "' D='" DOSPC "' && " + command + "; echo STATUS=$?; sleep 60";
+    Write("run.sh", run);
+    Tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
+         " -s t 'sh " + (dir_ / "run.sh").string() + "'");
+  }
+  std::string Screen() { return Tmux("capture-pane -p -t t"); }
+  std::vector<std::string> Lines() {
+    std::vector<std::string> lines;
+    std::stringstream s(Screen());
+    std::string line;
+    while (std::getline(s, line)) lines.push_back(line);
+    return lines;
+  }
+  void Keys(const std::string& keys) { Tmux("send-keys -t t " + keys); }
+  // Waits until the pane shows `text`, at most `ms` milliseconds.
+  bool WaitFor(const std::string& text, int ms = 5000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    do {
+      if (Screen().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < end);
     return false;
   }
-  std::string session_;
+  bool NoTemporaryFolderLeft() {
+    for (const auto& e : fs::directory_iterator(dir_ / "tmp")) {
+      ADD_FAILURE() << "left behind: " << e.path();
+      return false;
+    }
+    return true;
+  }
+  std::string socket_;
 };
 
 TEST_F(TerminalTest, DrawsTakesKeysAndLeavesTheScreenAndStatus) {
   Write("d1/ID.TXT", "1");
   Write("d2/ID.TXT", "2");
-  std::string run = "cd '" + dir_.string() +
-                    "' && '" DOSPC
-                    "' --drive C=c --drive A=d1,d2 C:\\\\KEYS.COM; echo STATUS=\\$?; sleep 30";
-  Tmux("new-session -d -x 90 -y 32 -s " + session_ + " \"" + run + "\"");
+  Start(90, 32, "$D --drive C=c --drive A=d1,d2 'C:\\KEYS.COM'");
   ASSERT_TRUE(WaitFor("A: d1")) << Screen();  // the line under the screen names the diskette
-  Tmux("send-keys -t " + session_ + " h i");
+  Keys("h i");
   ASSERT_TRUE(WaitFor("hi")) << Screen();
-  Tmux("send-keys -t " + session_ + " C-F4");
+  Keys("C-F4");
   ASSERT_TRUE(WaitFor("A: d2")) << Screen();
-  Tmux("send-keys -t " + session_ + " Escape");
+  Keys("Escape");
   ASSERT_TRUE(WaitFor("STATUS=2")) << Screen();
-  std::string screen = Screen();
-  EXPECT_EQ(screen.substr(0, 3), "hiE");  // the program's last screen stays
+  // Out of the alternate screen, the program's last screen is left as text.
+  EXPECT_EQ(Screen().substr(0, 4), "hiE\n");
+  EXPECT_TRUE(NoTemporaryFolderLeft());
+}
+
+TEST_F(TerminalTest, EverySize) {
+  struct Case {
+    int columns, rows;
+    bool drawn;     // the DOS screen, else the message
+    int statusRow;  // where the diskette line is, -1: in the title
+  };
+  const Case cases[] = {
+      {80, 24, false, -1}, {80, 25, true, -1},  {80, 27, true, 25},
+      {60, 20, false, -1}, {120, 40, true, 25},
+  };
+  Write("d1/ID.TXT", "1");
+  for (const auto& c : cases) {
+    std::string size = std::to_string(c.columns) + "x" + std::to_string(c.rows);
+    Start(c.columns, c.rows, "$D --drive C=c --drive A=d1 'C:\\KEYS.COM'");
+    if (!c.drawn) {
+      ASSERT_TRUE(WaitFor("needs 80x25")) << size << "\n" << Screen();
+      EXPECT_TRUE(WaitFor("this terminal is " + size)) << Screen();
+      // Every line of the message fits: none wraps onto the next row.
+      for (const auto& line : Lines()) EXPECT_LE(line.size(), size_t(c.columns)) << line;
+      Keys("C-F9");
+      EXPECT_TRUE(WaitFor("STATUS=124")) << size << "\n" << Screen();
+    } else {
+      Keys("x y");
+      ASSERT_TRUE(WaitFor("xy")) << size << "\n" << Screen();
+      auto lines = Lines();
+      EXPECT_EQ(lines[0].substr(0, 2), "xy") << size;
+      if (c.statusRow >= 0) {
+        ASSERT_GT(lines.size(), size_t(c.statusRow)) << size;
+        EXPECT_EQ(lines[c.statusRow].substr(0, 6), "A: d1 ") << size << "\n" << Screen();
+      } else {
+        EXPECT_NE(Tmux("display -p -t t '#{pane_title}'").find("A: d1"), std::string::npos) << size;
+        EXPECT_EQ(Screen().find("A: d1"), std::string::npos) << size;  // no DOS row given up
+      }
+      Keys("Escape");
+      EXPECT_TRUE(WaitFor("STATUS=2")) << size << "\n" << Screen();
+    }
+    Tmux("kill-server");
+  }
+  EXPECT_TRUE(NoTemporaryFolderLeft());
+}
+
+TEST_F(TerminalTest, ResizeWhileRunningRedrawsTheWholeScreen) {
+  Start(100, 30, "$D --drive C=c 'C:\\KEYS.COM'");
+  Keys("a b");
+  ASSERT_TRUE(WaitFor("ab")) << Screen();
+  Tmux("resize-window -t t -x 60 -y 20");
+  ASSERT_TRUE(WaitFor("this terminal is 60x20")) << Screen();
+  EXPECT_EQ(Screen().find("ab"), std::string::npos);
+  Tmux("resize-window -t t -x 90 -y 28");
+  ASSERT_TRUE(WaitFor("ab")) << Screen();
+  EXPECT_EQ(Screen().find("needs 80x25"), std::string::npos) << Screen();
+  Keys("c");
+  EXPECT_TRUE(WaitFor("abc")) << Screen();
+  Keys("Escape");
+  EXPECT_TRUE(WaitFor("STATUS=3")) << Screen();
+}
+
+TEST_F(TerminalTest, OutputInALoopShowsWithinASecondAndCtrlF9EndsIt) {
+  Start(90, 30, "$D c/DOTS.COM");
+  auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(WaitFor("..........", 1000)) << Screen();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  Keys("C-F9");
+  EXPECT_TRUE(WaitFor("STATUS=124")) << Screen();
+  EXPECT_TRUE(WaitFor("dospc: ended with Ctrl-F9")) << Screen();
+  EXPECT_TRUE(NoTemporaryFolderLeft());
+}
+
+TEST_F(TerminalTest, CtrlF9EndsAProgramThatNeverLooksAtTheKeyboard) {
+  Start(90, 30, "$D c/LOOP.COM");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Keys("C-F9");
+  EXPECT_TRUE(WaitFor("STATUS=124")) << Screen();
+  EXPECT_TRUE(NoTemporaryFolderLeft());
+}
+
+TEST_F(TerminalTest, SignalsRestoreTheTerminalAndRemoveTheFolders) {
+  struct Case {
+    int signal;
+    int status;
+  };
+  for (const Case c : {Case{SIGTERM, 143}, Case{SIGHUP, 129}, Case{SIGINT, 130}}) {
+    fs::remove(dir_ / "pid.txt");
+    Start(90, 30,
+          "stty -a >before.txt; sh -c 'echo $$ >pid.txt; exec \"$D\" c/LOOP.COM'; s=$?; "
+          "stty -a >after.txt; (exit $s)");
+    ASSERT_TRUE(WaitFor("", 100));
+    std::string pid;
+    for (int i = 0; i < 250 && pid.empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      pid = Read("pid.txt");
+    }
+    ASSERT_FALSE(pid.empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(kill(std::stoi(pid), c.signal), 0);
+    ASSERT_TRUE(WaitFor("STATUS=" + std::to_string(c.status))) << Screen();
+    EXPECT_EQ(Read("before.txt"), Read("after.txt")) << c.signal;
+    EXPECT_FALSE(Read("before.txt").empty());
+    EXPECT_NE(Screen().find("dospc: ended by"), std::string::npos) << Screen();
+    EXPECT_TRUE(NoTemporaryFolderLeft());
+    Tmux("kill-server");
+  }
+}
+
+TEST_F(TerminalTest, KeypadAndModifiedCursorKeysAsTheBiosGivesThem) {
+  Start(90, 30, "$D c/KEYHEX.COM");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Keys("KP8 KP5 KP0 KP. KPEnter KP+ KP- KP* KP/ C-Up M-Left Up C-Right");
+  ASSERT_TRUE(WaitFor("74E0")) << Screen();
+  EXPECT_EQ(Lines()[0], "4800 4C00 5200 5300 E00D 4E2B 4A2D 372A E02F 8DE0 9B00 48E0 74E0");
+  Keys("Escape");
+  EXPECT_TRUE(WaitFor("STATUS=0")) << Screen();
+}
+
+TEST_F(TerminalTest, TicksFollowTheWallClock) {
+  // TICKS.COM waits for 18 ticks: about a second of real time in the terminal.
+  auto start = std::chrono::steady_clock::now();
+  Start(90, 30, "$D c/TICKS.COM");
+  ASSERT_TRUE(WaitFor("STATUS=0", 5000)) << Screen();
+  auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_GT(took, std::chrono::milliseconds(900));
+  EXPECT_LT(took, std::chrono::milliseconds(3000));
+}
+
+TEST_F(TerminalTest, CtrlBreakReachesAComputingProgram) {
+  // BREAK.COM computes with its own INT 1Bh hook and ends with 7 once the hook ran.
+  Start(90, 30, "$D c/BREAK.COM");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Keys("C-\\\\");
+  EXPECT_TRUE(WaitFor("STATUS=7")) << Screen();
 }
 
 }  // namespace
