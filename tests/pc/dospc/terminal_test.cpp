@@ -113,13 +113,21 @@ TEST_F(TerminalTest, EverySize) {
     } else {
       Keys("x y");
       ASSERT_TRUE(WaitFor("xy")) << size << "\n" << Screen();
-      auto lines = Lines();
-      EXPECT_EQ(lines[0].substr(0, 2), "xy") << size;
+      // tmux may show a screen half drawn: wait for the line under it too.
       if (c.statusRow >= 0) {
+        ASSERT_TRUE(WaitFor("A: d1")) << size << "\n" << Screen();
+        auto lines = Lines();
+        EXPECT_EQ(lines[0].substr(0, 2), "xy") << size;
         ASSERT_GT(lines.size(), size_t(c.statusRow)) << size;
         EXPECT_EQ(lines[c.statusRow].substr(0, 6), "A: d1 ") << size << "\n" << Screen();
       } else {
-        EXPECT_NE(Tmux("display -p -t t '#{pane_title}'").find("A: d1"), std::string::npos) << size;
+        std::string title;
+        for (int i = 0; i < 100 && title.find("A: d1") == std::string::npos; ++i) {
+          title = Tmux("display -p -t t '#{pane_title}'");
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_NE(title.find("A: d1"), std::string::npos) << size << ": " << title;
+        EXPECT_EQ(Lines()[0].substr(0, 2), "xy") << size;
         EXPECT_EQ(Screen().find("A: d1"), std::string::npos) << size;  // no DOS row given up
       }
       Keys("Escape");
