@@ -49,28 +49,24 @@ uint16_t DosClient::Put(uint16_t offset, const std::string& text) {
   return offset;
 }
 
-uint16_t DosClient::Delete(const std::string& path) {
+uint16_t DosClient::PathCall(uint16_t ax, const std::string& path) {
   Regs r;
-  r.ax = 0x4100;
+  r.ax = ax;
   r.ds = segment_;
   r.dx = Put(kPathA, path);
   return Call(r);
+}
+
+uint16_t DosClient::Delete(const std::string& path) {
+  return PathCall(0x4100, path);
 }
 
 uint16_t DosClient::MakeDirectory(const std::string& path) {
-  Regs r;
-  r.ax = 0x3900;
-  r.ds = segment_;
-  r.dx = Put(kPathA, path);
-  return Call(r);
+  return PathCall(0x3900, path);
 }
 
 uint16_t DosClient::ChangeDirectory(const std::string& path) {
-  Regs r;
-  r.ax = 0x3B00;
-  r.ds = segment_;
-  r.dx = Put(kPathA, path);
-  return Call(r);
+  return PathCall(0x3B00, path);
 }
 
 uint16_t DosClient::Rename(const std::string& from, const std::string& to) {
@@ -126,7 +122,7 @@ uint16_t DosClient::ReadFile(const std::string& path, std::string* contents, siz
   r.ds = segment_;
   r.dx = Put(kPathA, path);
   if (uint16_t e = Call(r)) return e;
-  uint16_t handle = r.ax;
+  const uint16_t handle = r.ax;
   uint16_t error = 0;
   while (contents->size() < limit) {
     Regs rd;

@@ -53,6 +53,8 @@ class DosClient {
   // INT 21h through the table; the carry flag's error code, or 0.
   uint16_t Call(Regs& r);
   uint16_t Put(uint16_t offset, const std::string& text);  // NUL-terminated, returns offset
+  // A function that takes a path at DS:DX.
+  uint16_t PathCall(uint16_t ax, const std::string& path);
   Dos& dos_;
   Machine& m_;
   uint16_t segment_ = 0;

@@ -58,10 +58,7 @@ void TimerSpeaker::Channel0Out(uint16_t port, uint8_t value) {
   if (port == kModePort) {
     const auto access = Access((value >> 4) & 0x03);
     if (access == Access::kLatch) {
-      uint64_t now = Channel0Now(lastInstructions_);
-      unsigned __int128 pulses =
-          (unsigned __int128)(now - std::min(now, c.loadedAt)) * kInputHz / 1000000;
-      if (!c.latched) c.latch = uint16_t(c.divisor - uint32_t(pulses % c.divisor));
+      if (!c.latched) c.latch = Channel0Count();
       c.latched = true;
       return;
     }
@@ -71,8 +68,29 @@ void TimerSpeaker::Channel0Out(uint16_t port, uint8_t value) {
     c.latched = false;
     return;
   }
+  auto count = CountByte(c.access, &c.writeHigh, &c.lowByte, value);
+  if (!count) return;
+  uint64_t now = Channel0Now(lastInstructions_);
+  c.raisedBefore = Channel0Raised(now);
+  c.loadedAt = now;
+  c.divisor = *count;
+}
+
+uint16_t TimerSpeaker::Channel0Count() const {
+  uint64_t now = Channel0Now(lastInstructions_);
+  auto pulses = (unsigned __int128)(now - std::min(now, channel0_.loadedAt)) * kInputHz / 1000000;
+  return uint16_t(channel0_.divisor - uint32_t(pulses % channel0_.divisor));
+}
+
+uint8_t TimerSpeaker::Channel0In() {
+  Channel0& c = channel0_;
+  return CountRead(c.access, &c.readHigh, &c.latched, c.latched ? c.latch : Channel0Count());
+}
+
+std::optional<uint32_t> TimerSpeaker::CountByte(Access access, bool* writeHigh, uint8_t* lowByte,
+                                                uint8_t value) {
   uint32_t count = 0;
-  switch (c.access) {
+  switch (access) {
     case Access::kLow:
       count = value;
       break;
@@ -81,33 +99,22 @@ void TimerSpeaker::Channel0Out(uint16_t port, uint8_t value) {
       break;
     case Access::kLowHigh:
     case Access::kLatch:
-      if (!c.writeHigh) {
-        c.lowByte = value;
-        c.writeHigh = true;
-        return;
+      if (!*writeHigh) {
+        *lowByte = value;
+        *writeHigh = true;
+        return std::nullopt;
       }
-      c.writeHigh = false;
-      count = c.lowByte | (uint32_t(value) << 8);
+      *writeHigh = false;
+      count = *lowByte | (uint32_t(value) << 8);
       break;
   }
-  uint64_t now = Channel0Now(lastInstructions_);
-  c.raisedBefore = Channel0Raised(now);
-  c.loadedAt = now;
-  c.divisor = count == 0 ? 0x10000 : count;
+  return count == 0 ? 0x10000 : count;
 }
 
-uint8_t TimerSpeaker::Channel0In() {
-  Channel0& c = channel0_;
-  uint16_t count = c.latch;
-  if (!c.latched) {
-    uint64_t now = Channel0Now(lastInstructions_);
-    unsigned __int128 pulses =
-        (unsigned __int128)(now - std::min(now, c.loadedAt)) * kInputHz / 1000000;
-    count = uint16_t(c.divisor - uint32_t(pulses % c.divisor));
-  }
+uint8_t TimerSpeaker::CountRead(Access access, bool* readHigh, bool* latched, uint16_t count) {
   uint8_t value = 0;
   bool done = true;
-  switch (c.access) {
+  switch (access) {
     case Access::kLow:
       value = uint8_t(count);
       break;
@@ -116,12 +123,12 @@ uint8_t TimerSpeaker::Channel0In() {
       break;
     case Access::kLowHigh:
     case Access::kLatch:
-      value = c.readHigh ? uint8_t(count >> 8) : uint8_t(count);
-      done = c.readHigh;
-      c.readHigh = !c.readHigh;
+      value = *readHigh ? uint8_t(count >> 8) : uint8_t(count);
+      done = *readHigh;
+      *readHigh = !*readHigh;
       break;
   }
-  if (done) c.latched = false;
+  if (done) *latched = false;
   return value;
 }
 
@@ -164,26 +171,9 @@ void TimerSpeaker::Out(uint16_t port, uint8_t value) {
 }
 
 void TimerSpeaker::WriteCount(uint8_t value) {
-  uint32_t count = 0;
-  switch (access_) {
-    case Access::kLow:
-      count = value;
-      break;
-    case Access::kHigh:
-      count = uint32_t(value) << 8;
-      break;
-    case Access::kLowHigh:
-    case Access::kLatch:
-      if (!writeHigh_) {
-        lowByte_ = value;
-        writeHigh_ = true;
-        return;
-      }
-      writeHigh_ = false;
-      count = lowByte_ | (uint32_t(value) << 8);
-      break;
-  }
-  divisor_ = count == 0 ? 0x10000 : count;
+  auto count = CountByte(access_, &writeHigh_, &lowByte_, value);
+  if (!count) return;
+  divisor_ = *count;
   loaded_ = true;
   loadedAt_ = clock_;
   Update();
@@ -196,25 +186,7 @@ uint16_t TimerSpeaker::CurrentCount() const {
 }
 
 uint8_t TimerSpeaker::ReadCount() {
-  const uint16_t count = latched_ ? latch_ : CurrentCount();
-  uint8_t value = 0;
-  bool done = true;
-  switch (access_) {
-    case Access::kLow:
-      value = uint8_t(count);
-      break;
-    case Access::kHigh:
-      value = uint8_t(count >> 8);
-      break;
-    case Access::kLowHigh:
-    case Access::kLatch:
-      value = readHigh_ ? uint8_t(count >> 8) : uint8_t(count);
-      done = readHigh_;
-      readHigh_ = !readHigh_;
-      break;
-  }
-  if (done) latched_ = false;
-  return value;
+  return CountRead(access_, &readHigh_, &latched_, latched_ ? latch_ : CurrentCount());
 }
 
 void TimerSpeaker::Wait(uint32_t microseconds) {

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "pc/port_device.h"
@@ -73,7 +74,14 @@ class TimerSpeaker final : public PortDevice {
     bool latched = false;
     uint16_t latch = 0;
   };
+  // The count bytes of either channel: a written byte as the access mode takes it (the whole
+  // count once complete, 0 standing for 65536), and the byte a read gives (the latch ends
+  // after the last).
+  static std::optional<uint32_t> CountByte(Access access, bool* writeHigh, uint8_t* lowByte,
+                                           uint8_t value);
+  static uint8_t CountRead(Access access, bool* readHigh, bool* latched, uint16_t count);
   uint64_t Channel0Now(uint64_t instructions) const;
+  uint16_t Channel0Count() const;
   uint64_t Channel0Raised(uint64_t now) const;
   void Channel0Out(uint16_t port, uint8_t value);
   uint8_t Channel0In();

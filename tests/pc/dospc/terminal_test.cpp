@@ -46,6 +46,14 @@ class TerminalTest : public DospcTest {
          " -s t 'sh " + (dir_ / "run.sh").string() + "'");
   }
   std::string Screen() { return Tmux("capture-pane -p -t t"); }
+  // Waits until dospc has the terminal: raw keys and the alternate screen.
+  bool WaitForDospc() {
+    for (int i = 0; i < 500; ++i) {
+      if (Tmux("display -p -t t '#{alternate_on}'") == "1\n") return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
   std::vector<std::string> Lines() {
     std::vector<std::string> lines;
     std::stringstream s(Screen());
@@ -77,6 +85,7 @@ TEST_F(TerminalTest, DrawsTakesKeysAndLeavesTheScreenAndStatus) {
   Write("d1/ID.TXT", "1");
   Write("d2/ID.TXT", "2");
   Start(90, 32, "$D --drive C=c --drive A=d1,d2 'C:\\KEYS.COM'");
+  ASSERT_TRUE(WaitForDospc());
   ASSERT_TRUE(WaitFor("A: d1")) << Screen();  // the line under the screen names the diskette
   Keys("h i");
   ASSERT_TRUE(WaitFor("hi")) << Screen();
@@ -103,6 +112,7 @@ TEST_F(TerminalTest, EverySize) {
   for (const auto& c : cases) {
     std::string size = std::to_string(c.columns) + "x" + std::to_string(c.rows);
     Start(c.columns, c.rows, "$D --drive C=c --drive A=d1 'C:\\KEYS.COM'");
+    ASSERT_TRUE(WaitForDospc()) << size;
     if (!c.drawn) {
       ASSERT_TRUE(WaitFor("needs 80x25")) << size << "\n" << Screen();
       EXPECT_TRUE(WaitFor("this terminal is " + size)) << Screen();
@@ -140,6 +150,7 @@ TEST_F(TerminalTest, EverySize) {
 
 TEST_F(TerminalTest, ResizeWhileRunningRedrawsTheWholeScreen) {
   Start(100, 30, "$D --drive C=c 'C:\\KEYS.COM'");
+  ASSERT_TRUE(WaitForDospc());
   Keys("a b");
   ASSERT_TRUE(WaitFor("ab")) << Screen();
   Tmux("resize-window -t t -x 60 -y 20");
@@ -167,7 +178,7 @@ TEST_F(TerminalTest, OutputInALoopShowsWithinASecondAndCtrlF9EndsIt) {
 
 TEST_F(TerminalTest, CtrlF9EndsAProgramThatNeverLooksAtTheKeyboard) {
   Start(90, 30, "$D c/LOOP.COM");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(WaitForDospc());
   Keys("C-F9");
   EXPECT_TRUE(WaitFor("STATUS=124")) << Screen();
   EXPECT_TRUE(NoTemporaryFolderLeft());
@@ -183,14 +194,11 @@ TEST_F(TerminalTest, SignalsRestoreTheTerminalAndRemoveTheFolders) {
     Start(90, 30,
           "stty -a >before.txt; sh -c 'echo $$ >pid.txt; exec \"$D\" c/LOOP.COM'; s=$?; "
           "stty -a >after.txt; (exit $s)");
-    ASSERT_TRUE(WaitFor("", 100));
-    std::string pid;
-    for (int i = 0; i < 250 && pid.empty(); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      pid = Read("pid.txt");
-    }
+    ASSERT_TRUE(WaitForDospc());
+    std::string pid = Read("pid.txt");
     ASSERT_FALSE(pid.empty());
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // While it runs, its Z: folder is there.
+    ASSERT_FALSE(fs::is_empty(dir_ / "tmp"));
     ASSERT_EQ(kill(std::stoi(pid), c.signal), 0);
     ASSERT_TRUE(WaitFor("STATUS=" + std::to_string(c.status))) << Screen();
     EXPECT_EQ(Read("before.txt"), Read("after.txt")) << c.signal;
@@ -203,7 +211,7 @@ TEST_F(TerminalTest, SignalsRestoreTheTerminalAndRemoveTheFolders) {
 
 TEST_F(TerminalTest, KeypadAndModifiedCursorKeysAsTheBiosGivesThem) {
   Start(90, 30, "$D c/KEYHEX.COM");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(WaitForDospc());
   Keys("KP8 KP5 KP0 KP. KPEnter KP+ KP- KP* KP/ C-Up M-Left Up C-Right");
   ASSERT_TRUE(WaitFor("74E0")) << Screen();
   EXPECT_EQ(Lines()[0], "4800 4C00 5200 5300 E00D 4E2B 4A2D 372A E02F 8DE0 9B00 48E0 74E0");
@@ -224,7 +232,7 @@ TEST_F(TerminalTest, TicksFollowTheWallClock) {
 TEST_F(TerminalTest, CtrlBreakReachesAComputingProgram) {
   // BREAK.COM computes with its own INT 1Bh hook and ends with 7 once the hook ran.
   Start(90, 30, "$D c/BREAK.COM");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(WaitForDospc());
   Keys("C-\\\\");
   EXPECT_TRUE(WaitFor("STATUS=7")) << Screen();
 }
