@@ -84,6 +84,13 @@ bool PlaceProgram(RunOptions* run, const fs::path& currentFolder, std::string* e
       run->program = "C:\\" + name;
       return true;
     }
+    std::error_code ec;
+    fs::path given = fs::path(run->program).is_absolute() ? fs::path(run->program)
+                                                          : currentFolder / run->program;
+    if (fs::is_regular_file(given, ec)) {
+      *error = run->program + " has no DOS name (8.3 characters DOS takes): rename or copy it";
+      return false;
+    }
     if (run->program.find('/') != std::string::npos) {
       *error = "program not found: " + run->program;
       return false;

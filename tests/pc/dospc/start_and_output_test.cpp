@@ -33,6 +33,7 @@ TEST_F(DospcTest, StartForms) {
   Write("c/X.TXT", "not a program");
   Write("elsewhere/E.COM", std::string("\xB8\x2A\x4C\xCD\x21", 5));
   fs::copy_file(dir_ / "c" / "EXIT42.COM", dir_ / "c" / "lower.com");
+  fs::copy_file(dir_ / "c" / "EXIT42.COM", dir_ / "c" / "long-name.com");
   struct Case {
     const char* args;  // run in the scratch folder, whose c/ holds the test programs
     int status;
@@ -60,6 +61,7 @@ TEST_F(DospcTest, StartForms) {
       {"--drive C=c 'C:\\X.TXT'", 126, "neither .COM nor .EXE"},
       {"c/NONE.COM", 126, "program not found: c/NONE.COM"},
       {"c/none", 126, "program not found"},
+      {"c/long-name.com", 126, "has no DOS name"},
       {"--drive C=c elsewhere/E.COM", 126, "not a mapped drive"},
       {"--drive C=c 'C:\\NONE'", 126, "program not found: C:\\NONE"},
       {"--", 125, "no program given"},
