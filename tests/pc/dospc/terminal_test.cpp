@@ -18,8 +18,9 @@ class TerminalTest : public DospcTest {
     DospcTest::SetUp();
     if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is missing";
     // A tmux server of this test's own, and a temporary directory to see dospc's folders in.
-    socket_ = "dospc-test-" + std::to_string(getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    base_ = "dospc-test-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    socket_ = base_;
     fs::create_directories(dir_ / "tmp");
   }
   void TearDown() override {
@@ -42,6 +43,9 @@ class TerminalTest : public DospcTest {
     std::string run = "cd '" + dir_.string() + "' && export TMPDIR='" + (dir_ / "tmp").string() +
                       "' D='" DOSPC "' && " + command + "; echo STATUS=$?; sleep 60";
     Write("run.sh", run);
+    // A server of its own each time: a server being killed may still hold the old name.
+    Tmux("kill-server");
+    socket_ = base_ + "-" + std::to_string(++servers_);
     Tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
          " -s t 'sh " + (dir_ / "run.sh").string() + "'");
   }
@@ -78,7 +82,9 @@ class TerminalTest : public DospcTest {
     }
     return true;
   }
+  std::string base_;
   std::string socket_;
+  int servers_ = 0;
 };
 
 TEST_F(TerminalTest, DrawsTakesKeysAndLeavesTheScreenAndStatus) {
