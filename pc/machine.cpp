@@ -564,6 +564,12 @@ uint16_t Machine::CallInterrupt(uint8_t number, Regs& r) {
 
 bool Machine::CallInterruptWithCpu(uint8_t number) {
   if (stopped()) return true;
+  if (calls_.size() >= size_t(kMaxNestedCalls)) {
+    RequestStop(
+        Stop::kBroken, 126,
+        "dospc: interrupt calls nested more than " + std::to_string(kMaxNestedCalls) + " deep");
+    return true;
+  }
   uint16_t backCs = cs();
   uint32_t backIp = emu_->x86.R_EIP;
   LogInterrupt(number, true);

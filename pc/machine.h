@@ -70,7 +70,12 @@ enum class Stop {
   kInstructionLimit,  // --max-instructions reached
   kOutOfKeys,         // the key script is used up and the program waits for a key
   kError,             // a host-side failure the machine cannot go on after
+  kBroken,            // the program broke what the machine relies on (nesting, BIOS or DOS data)
 };
+
+// Calls into services that may be nested (a service calling an interrupt whose handler calls a
+// service ...). DOS is not re-entrant either; past this the run ends.
+inline constexpr int kMaxNestedCalls = 32;
 
 struct MachineConfig {
   Adapter adapter = Adapter::kVga;

@@ -18,7 +18,9 @@ const char kUsage[] =
     "  --free X=BYTES            free space of drive X:\n"
     "  --screen FILE, --cells FILE, --stderr FILE, --log FILE, --log-interrupts\n"
     "  --png FILE                the last screen as a PNG picture (and NNN.png snapshots)\n"
-    "  --max-instructions N, --stats\n"
+    "  --max-instructions N      end the run after N instructions (0: never; headless\n"
+    "                            runs stop at 100000000 unless told)\n"
+    "  --stats\n"
     "  --video-bios ROM          run a VGA option ROM as the video BIOS (--adapter vga)\n";
 
 namespace {
@@ -177,10 +179,12 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
       run.videoBios = v;
     } else if (a == "--max-instructions") {
       if (!take(&v)) return false;
-      if (!Number(v, &run.maxInstructions) || run.maxInstructions == 0) {
-        *error = "--max-instructions takes a positive number: " + v;
+      uint64_t limit = 0;
+      if (!Number(v, &limit)) {
+        *error = "--max-instructions takes a number: " + v;
         return false;
       }
+      run.maxInstructions = limit;
     } else {
       *error = "unknown option " + a;
       return false;

@@ -5,14 +5,13 @@
 #include <iterator>
 
 #include "pc/dos/dos.h"
+#include "pc/dos/handles.h"
 #include "pc/dos/internal.h"
 #include "pc/shell/command.h"
 
 namespace pc {
 
 namespace {
-
-constexpr uint16_t kJftSize = 20;
 
 std::optional<std::vector<uint8_t>> ReadWhole(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -78,26 +77,28 @@ void Dos::BuildPsp(uint16_t psp, uint16_t blockEnd, uint16_t parent, uint16_t en
   putVector(0x0E, 0x23);
   putVector(0x12, 0x24);
   m_.Write16(at + 0x16, parent ? parent : psp);
-  // Handles: a child inherits its parent's; a process from outside gets the five devices.
-  for (uint16_t h = 0; h < kJftSize; ++h) m_.Write8(at + 0x18 + h, 0xFF);
+  // Handles: a child inherits its parent's first 20; a process from outside gets the five
+  // devices.
+  for (uint16_t h = 0; h < HandleTable::kInPrefix; ++h)
+    m_.Write8(at + 0x18 + h, HandleTable::kFree);
   if (parent && processes_.count(parent)) {
-    uint32_t pj = Machine::Linear(m_.Read16(Machine::Linear(parent, 0x36)),
-                                  m_.Read16(Machine::Linear(parent, 0x34)));
-    for (uint16_t h = 0; h < kJftSize; ++h) {
-      uint8_t s = m_.Read8(pj + h);
-      if (s != 0xFF && s < sft_.size() && sft_[s]) {
-        ++sft_[s]->refs;
+    HandleTable from(m_, parent);
+    for (uint16_t h = 0; h < HandleTable::kInPrefix; ++h) {
+      uint8_t s = from.Raw(h);
+      if (files_->Get(s)) {
+        files_->Retain(s);
         m_.Write8(at + 0x18 + h, s);
       }
     }
   } else {
     const char* devices[] = {"CON", "CON", "CON", "AUX", "PRN"};
-    for (uint16_t h = 0; h < 5; ++h) m_.Write8(at + 0x18 + h, uint8_t(OpenDevice(devices[h])));
+    for (uint16_t h = 0; h < 5; ++h) {
+      int s = files_->Add(DeviceFile(devices[h]));
+      if (s >= 0) m_.Write8(at + 0x18 + h, uint8_t(s));
+    }
   }
   m_.Write16(at + 0x2C, env);
-  m_.Write16(at + 0x32, kJftSize);
-  m_.Write16(at + 0x34, 0x18);
-  m_.Write16(at + 0x36, psp);
+  HandleTable(m_, psp).Place({psp, 0x18}, HandleTable::kInPrefix);
   m_.Write16(at + 0x38, 0xFFFF);
   m_.Write16(at + 0x3A, 0xFFFF);
   m_.Write16(at + 0x40, 0x0005);
@@ -271,6 +272,10 @@ bool Dos::StartProgram(const std::string& dosPath, const std::string& tail, std:
     *error = "cannot read program " + path->Text();
     return false;
   }
+  if (!MemoryChainIntact()) {
+    *error = "memory control blocks destroyed";
+    return false;
+  }
   std::vector<std::string> strings;
   for (const auto& [name, value] : environment_) strings.push_back(name + "=" + value);
   auto env = BuildEnvironment(strings, path->Text(), 0xFFFF);
@@ -296,6 +301,10 @@ bool Dos::StartProgram(const std::string& dosPath, const std::string& tail, std:
 void Dos::Exec() {
   if (m_.al() != 0) {
     m_.Fail(dos_error::kInvalidFunction);
+    return;
+  }
+  if (!MemoryChainIntact()) {
+    m_.Fail(dos_error::kMcbDestroyed);
     return;
   }
   std::string text = m_.ReadString(Machine::Linear(m_.ds(), m_.dx()), 128);
@@ -372,6 +381,11 @@ void Dos::Terminate(uint8_t code, uint8_t type, std::optional<uint16_t> keepPara
     m_.SetVector(0x22, vectorAt(0x0A));
     m_.SetVector(0x23, vectorAt(0x0E));
     m_.SetVector(0x24, vectorAt(0x12));
+  }
+  if (!MemoryChainIntact()) {
+    // DOS halts the machine here ("Memory allocation error").
+    m_.RequestStop(Stop::kBroken, 126, "dospc: memory control blocks destroyed");
+    return;
   }
   if (keepParagraphs) {
     uint16_t ignored = 0;
