@@ -127,6 +127,7 @@ class Dos {
   // A handle of the current process for a new open file; -1 when the handle table or the
   // system file table is full (the file is then dropped).
   int AddHandle(std::unique_ptr<OpenFile> file);
+  bool HandleAvailable();
   int SftOf(int handle);  // -1 for a handle that names no open file
   OpenFile* FileOf(int handle);
   void CloseHandle(int handle, bool* ok);
@@ -161,6 +162,9 @@ class Dos {
     uint16_t psp = 0;
     uint16_t cs = 0, ip = 0, ss = 0, sp = 0;
   };
+  std::optional<std::vector<uint8_t>> ReadProgram(const DosPath& path,
+                                                  const std::filesystem::path& host,
+                                                  uint16_t* error, std::string* reason);
   std::optional<Loaded> Load(const DosPath& path, const std::vector<uint8_t>& image,
                              uint16_t envSegment, const std::string& tail, uint16_t parent,
                              uint16_t* error, std::string* reason);

@@ -76,6 +76,10 @@ int Dos::AddHandle(std::unique_ptr<OpenFile> file) {
   return h;
 }
 
+bool Dos::HandleAvailable() {
+  return HandleTable(m_, currentPsp_).FirstFree() >= 0 && files_->used() < FileTable::kEntries;
+}
+
 int Dos::SftOf(int handle) {
   if (!currentPsp_) return -1;
   uint8_t s = HandleTable(m_, currentPsp_).Raw(handle);
@@ -168,36 +172,41 @@ void Dos::FileFunction(uint8_t function) {
       auto path = drives_->Resolve(text, &err, false);
       if (!path) return fail(function == 0x3C && err == 2 ? dos_error::kPathNotFound : err);
       if (path->parts.empty()) return fail(dos_error::kAccessDenied);
-      std::error_code ec;
+      // Nothing is truncated for a handle that cannot be given.
+      if (!HandleAvailable()) return fail(dos_error::kTooManyFiles);
       std::filesystem::path host;
+      uint64_t oldSize = 0;
+      char drive = path->drive;
       if (function == 0x3C) {
-        if (drives_->ReadOnly(path->drive)) return fail(dos_error::kAccessDenied);
+        if (drives_->ReadOnly(drive)) return fail(dos_error::kAccessDenied);
         auto placed = drives_->Place(*path, &err);
         if (!placed) return fail(err);
         host = *placed;
-        if (std::filesystem::is_directory(host, ec)) return fail(dos_error::kAccessDenied);
-        if (std::filesystem::exists(host, ec)) {
-          if (drives_->Attributes(host) & attr::kReadOnly) return fail(dos_error::kAccessDenied);
-          drives_->Release(path->drive, std::filesystem::file_size(host, ec));
+        if (auto st = drives_->Stat(drive, host)) {
+          if (S_ISDIR(st->st_mode) || (drives_->Attributes(drive, host) & attr::kReadOnly)) {
+            return fail(dos_error::kAccessDenied);
+          }
+          oldSize = uint64_t(st->st_size);
         }
       } else {
         auto located = drives_->Locate(*path, &err);
         if (!located) return fail(err);
         host = *located;
-        if (std::filesystem::is_directory(host, ec)) return fail(dos_error::kAccessDenied);
+        if (drives_->IsDirectory(drive, host)) return fail(dos_error::kAccessDenied);
         if (mode != 0 &&
-            (drives_->ReadOnly(path->drive) || (drives_->Attributes(host) & attr::kReadOnly))) {
+            (drives_->ReadOnly(drive) || (drives_->Attributes(drive, host) & attr::kReadOnly))) {
           return fail(dos_error::kAccessDenied);
         }
       }
       int flags = mode == 0 ? O_RDONLY : mode == 1 ? O_WRONLY : O_RDWR;
       if (function == 0x3C) flags = O_RDWR | O_CREAT | O_TRUNC;
-      int fd = open(host.c_str(), flags | O_CLOEXEC, 0644);
+      int fd = drives_->Open(drive, host, flags);
       if (fd < 0) return fail(dos_error::kAccessDenied);
       if (function == 0x3C) {
+        drives_->Release(drive, oldSize);
         uint8_t attributes = uint8_t(m.cx());
         if (attributes & (attr::kHidden | attr::kSystem | attr::kReadOnly)) {
-          drives_->SetAttributes(host, attributes);
+          drives_->SetAttributes(drive, host, attributes);
           // A new read-only file stays writable through the handle that made it.
         }
       }
@@ -284,15 +293,15 @@ void Dos::FileFunction(uint8_t function) {
       if (!path) return fail(err);
       auto host = drives_->Locate(*path, &err);
       if (!host) return fail(err);
-      std::error_code ec;
-      if (std::filesystem::is_directory(*host, ec) || drives_->ReadOnly(path->drive) ||
-          (drives_->Attributes(*host) & attr::kReadOnly)) {
+      char drive = path->drive;
+      auto st = drives_->Stat(drive, *host);
+      if (!st || S_ISDIR(st->st_mode) || drives_->ReadOnly(drive) ||
+          (drives_->Attributes(drive, *host) & attr::kReadOnly)) {
         return fail(dos_error::kAccessDenied);
       }
-      uint64_t size = std::filesystem::file_size(*host, ec);
-      if (!std::filesystem::remove(*host, ec) || ec) return fail(dos_error::kAccessDenied);
-      drives_->Release(path->drive, size);
-      drives_->ForgetAttributes(*host);
+      if (!drives_->Remove(drive, *host, false)) return fail(dos_error::kAccessDenied);
+      drives_->Release(drive, uint64_t(st->st_size));
+      drives_->ForgetAttributes(drive, *host);
       return m.Succeed();
     }
     case 0x42: {
@@ -325,7 +334,7 @@ void Dos::FileFunction(uint8_t function) {
       auto host = drives_->Locate(*path, &err);
       if (!host) return fail(err);
       if (m.al() == 0) {
-        uint8_t a = drives_->Attributes(*host);
+        uint8_t a = drives_->Attributes(path->drive, *host);
         if (path->parts.empty()) a = attr::kDirectory;
         m.set_cx(a);
         m.set_ax(a);
@@ -334,12 +343,13 @@ void Dos::FileFunction(uint8_t function) {
       if (m.al() != 1) return fail(dos_error::kInvalidFunction);
       if (drives_->ReadOnly(path->drive)) return fail(dos_error::kAccessDenied);
       uint8_t wanted = uint8_t(m.cx());
-      std::error_code ec;
-      bool dir = std::filesystem::is_directory(*host, ec);
+      bool dir = drives_->IsDirectory(path->drive, *host);
       if ((wanted & (attr::kVolume | attr::kDirectory)) && !dir) {
         return fail(dos_error::kAccessDenied);
       }
-      if (!drives_->SetAttributes(*host, wanted)) return fail(dos_error::kAccessDenied);
+      if (!drives_->SetAttributes(path->drive, *host, wanted)) {
+        return fail(dos_error::kAccessDenied);
+      }
       return m.Succeed();
     }
     case 0x44: {
@@ -422,21 +432,24 @@ void Dos::FileFunction(uint8_t function) {
       auto to = drives_->Resolve(m.ReadString(Machine::Linear(m.es(), m.di()), 128), &err, false);
       if (!to) return fail(err);
       if (to->drive != from->drive) return fail(dos_error::kNotSameDevice);
-      if (drives_->ReadOnly(from->drive)) return fail(dos_error::kAccessDenied);
+      char drive = from->drive;
+      if (drives_->ReadOnly(drive)) return fail(dos_error::kAccessDenied);
+      if (IsDeviceName(from->Name()) || IsDeviceName(to->Name())) {
+        return fail(dos_error::kFileNotFound);  // no tricks with devices
+      }
       auto host = drives_->Locate(*from, &err);
       if (!host) return fail(err);
-      std::error_code ec;
       if (drives_->Locate(*to, &err)) return fail(dos_error::kAccessDenied);
       auto parent = drives_->Locate(to->Parent(), &err);
-      if (!parent || !std::filesystem::is_directory(*parent, ec)) {
-        return fail(dos_error::kPathNotFound);
-      }
-      uint8_t attributes = drives_->Attributes(*host);
+      if (!parent || !drives_->IsDirectory(drive, *parent)) return fail(dos_error::kPathNotFound);
+      uint8_t attributes = drives_->Attributes(drive, *host);
       auto target = *parent / to->Name();
-      std::filesystem::rename(*host, target, ec);
-      if (ec) return fail(dos_error::kAccessDenied);
-      drives_->ForgetAttributes(*host);
-      if (attributes & (attr::kHidden | attr::kSystem)) drives_->SetAttributes(target, attributes);
+      // Whatever is there under that name, if only a link DOS cannot see, stays.
+      if (!drives_->Rename(drive, *host, target)) return fail(dos_error::kAccessDenied);
+      drives_->ForgetAttributes(drive, *host);
+      if (attributes & (attr::kHidden | attr::kSystem)) {
+        drives_->SetAttributes(drive, target, attributes);
+      }
       return m.Succeed();
     }
     default:

@@ -1,8 +1,10 @@
 // Programs: loading .COM and MZ .EXE images, prefixes, environment blocks, EXEC and the end
 // of a process.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "pc/dos/dos.h"
 #include "pc/dos/handles.h"
@@ -13,19 +15,77 @@ namespace pc {
 
 namespace {
 
-std::optional<std::vector<uint8_t>> ReadWhole(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
+// Longest .COM: its image, the prefix and a stack word in one segment.
+constexpr uint64_t kMaxComSize = 0xFF00;
+
+uint16_t Word(const uint8_t* d) {
+  return uint16_t(d[0] | (d[1] << 8));
+}
+
+// The bytes of a program file the loader needs, read only after its sizes are checked: a .COM
+// must fit its segment; of an .EXE only the header, the relocation table and the load module
+// are read (an overlay behind it stays unread), and only when that module could fit in memory.
+std::optional<std::vector<uint8_t>> ReadProgramFile(int fd, uint16_t* error, std::string* reason) {
+  auto fail = [&](uint16_t code, const char* why) -> std::optional<std::vector<uint8_t>> {
+    *error = code;
+    *reason = why;
+    return std::nullopt;
+  };
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    return fail(dos_error::kAccessDenied, "cannot read program");
+  }
+  uint64_t size = uint64_t(st.st_size);
+  uint8_t head[0x1C] = {};
+  ssize_t got = pread(fd, head, sizeof head, 0);
+  if (got < 0) return fail(dos_error::kAccessDenied, "cannot read program");
+  bool exe = got >= 2 && ((head[0] == 'M' && head[1] == 'Z') || (head[0] == 'Z' && head[1] == 'M'));
+  uint64_t need = size;
+  if (!exe) {
+    if (size > kMaxComSize) return fail(dos_error::kNoMemory, "program too large for a .COM");
+  } else if (got == sizeof head) {
+    uint64_t lastPage = Word(head + 2);
+    uint64_t pages = Word(head + 4);
+    uint64_t image = pages * 512 - (lastPage && lastPage < 512 ? 512 - lastPage : 0);
+    uint64_t header = uint64_t(Word(head + 8)) * 16;
+    uint64_t module = std::min(image, size) > header ? std::min(image, size) - header : 0;
+    if ((module + 15) / 16 + 0x10 > 0xFFFF) {
+      return fail(dos_error::kNoMemory, "not enough memory for the program");
+    }
+    uint64_t relocations = Word(head + 0x18) + uint64_t(Word(head + 6)) * 4;
+    need = std::min(size, std::max({image, relocations, uint64_t(sizeof head)}));
+  }
+  std::vector<uint8_t> data(need);
+  size_t done = 0;
+  while (done < need) {
+    ssize_t n = pread(fd, data.data() + done, need - done, off_t(done));
+    if (n < 0) return fail(dos_error::kAccessDenied, "cannot read program");
+    if (n == 0) break;
+    done += size_t(n);
+  }
+  data.resize(done);
   return data;
 }
 
 uint16_t Word(const std::vector<uint8_t>& d, size_t at) {
-  return uint16_t(d[at] | (d[at + 1] << 8));
+  return Word(d.data() + at);
 }
 
 }  // namespace
+
+std::optional<std::vector<uint8_t>> Dos::ReadProgram(const DosPath& path,
+                                                     const std::filesystem::path& host,
+                                                     uint16_t* error, std::string* reason) {
+  int fd = drives_->Open(path.drive, host, O_RDONLY);
+  if (fd < 0) {
+    *error = dos_error::kAccessDenied;
+    *reason = "cannot read program";
+    return std::nullopt;
+  }
+  auto image = ReadProgramFile(fd, error, reason);
+  close(fd);
+  return image;
+}
 
 std::vector<std::string> Dos::EnvironmentStrings(uint16_t envSegment) const {
   std::vector<std::string> out;
@@ -262,14 +322,15 @@ bool Dos::StartProgram(const std::string& dosPath, const std::string& tail, std:
     return false;
   }
   auto host = drives_->Locate(*path, &code);
-  std::error_code ec;
-  if (!host || !std::filesystem::is_regular_file(*host, ec)) {
+  auto st = host ? drives_->Stat(path->drive, *host) : std::nullopt;
+  if (!st || !S_ISREG(st->st_mode)) {
     *error = "program not found: " + path->Text();
     return false;
   }
-  auto image = ReadWhole(*host);
+  std::string reason;
+  auto image = ReadProgram(*path, *host, &code, &reason);
   if (!image) {
-    *error = "cannot read program " + path->Text();
+    *error = reason + ": " + path->Text();
     return false;
   }
   if (!MemoryChainIntact()) {
@@ -283,7 +344,6 @@ bool Dos::StartProgram(const std::string& dosPath, const std::string& tail, std:
     *error = "not enough memory for the environment";
     return false;
   }
-  std::string reason;
   auto loaded = Load(*path, *image, *env, tail, 0, &code, &reason);
   if (!loaded) {
     Free(*env);
@@ -315,8 +375,8 @@ void Dos::Exec() {
     return;
   }
   auto host = drives_->Locate(*path, &code);
-  std::error_code ec;
-  if (!host || !std::filesystem::is_regular_file(*host, ec)) {
+  auto st = host ? drives_->Stat(path->drive, *host) : std::nullopt;
+  if (!st || !S_ISREG(st->st_mode)) {
     m_.Fail(host ? dos_error::kFileNotFound : code);
     return;
   }
@@ -337,9 +397,10 @@ void Dos::Exec() {
     if (!m_.stopped()) m_.Succeed();
     return;
   }
-  auto image = ReadWhole(*host);
+  std::string reason;
+  auto image = ReadProgram(*path, *host, &code, &reason);
   if (!image) {
-    m_.Fail(dos_error::kAccessDenied);
+    m_.Fail(code);
     return;
   }
   std::vector<std::string> strings =
