@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <ctime>
 #include <fstream>
@@ -431,25 +432,24 @@ std::map<std::string, uint8_t> Drives::ReadSidecar(char drive, const fs::path& f
   return out;
 }
 
-void Drives::WriteSidecar(char drive, const fs::path& folder,
+bool Drives::WriteSidecar(char drive, const fs::path& folder,
                           const std::map<std::string, uint8_t>& entries) {
   std::string text;
   for (const auto& [name, a] : entries) {
     if (!a) continue;
     text += name + ' ' + ((a & attr::kHidden) ? "H" : "") + ((a & attr::kSystem) ? "S" : "") + '\n';
   }
-  if (text.empty()) {
-    Remove(drive, folder / kSidecar, false);
-    return;
-  }
+  if (text.empty()) return Remove(drive, folder / kSidecar, false) || errno == ENOENT;
   int fd = Open(drive, folder / kSidecar, O_WRONLY | O_CREAT | O_TRUNC);
-  if (fd < 0) return;
-  for (size_t done = 0; done < text.size();) {
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < text.size()) {
     ssize_t n = write(fd, text.data() + done, text.size() - done);
     if (n <= 0) break;
     done += size_t(n);
   }
   close(fd);
+  return done == text.size();
 }
 
 uint8_t Drives::Attributes(char drive, const fs::path& host) const {
@@ -476,7 +476,7 @@ bool Drives::SetAttributes(char drive, const fs::path& host, uint8_t attributes)
   if (!name || !st) return false;
   auto sidecar = ReadSidecar(drive, host.parent_path());
   sidecar[*name] = attributes & (attr::kHidden | attr::kSystem);
-  WriteSidecar(drive, host.parent_path(), sidecar);
+  if (!WriteSidecar(drive, host.parent_path(), sidecar)) return false;
   if (!S_ISDIR(st->st_mode)) {
     mode_t mode = st->st_mode & 07777;
     if (attributes & attr::kReadOnly) {

@@ -145,7 +145,7 @@ class Drives {
   std::optional<std::filesystem::path> Child(const std::filesystem::path& folder,
                                              const std::string& dosName, char drive) const;
   std::map<std::string, uint8_t> ReadSidecar(char drive, const std::filesystem::path& folder) const;
-  void WriteSidecar(char drive, const std::filesystem::path& folder,
+  bool WriteSidecar(char drive, const std::filesystem::path& folder,
                     const std::map<std::string, uint8_t>& entries);
   std::map<char, Drive> drives_;
   char current_ = 'C';

@@ -102,6 +102,19 @@ TEST_F(FilesTest, NoPathLeavesTheMappedFolder) {
   std::filesystem::remove(outside);
 }
 
+TEST_F(FilesTest, SidecarThatIsALinkOutIsNeitherReadNorWritten) {
+  auto outside = Folder('C').parent_path() / "sidecar-outside";
+  { std::ofstream(outside) << "A.TXT HS\n"; }
+  std::filesystem::create_symlink(outside, Folder('C') / ".DOSATTR");
+  WriteFile('C', "A.TXT", "a");
+  EXPECT_EQ(Dos21({.ax = 0x4300}, "C:\\A.TXT").regs.cx, 0x20);  // its lines are not believed
+  EXPECT_EQ(Dos21({.ax = 0x4301, .cx = 0x02}, "C:\\A.TXT").regs.ax, 5);  // nor written
+  std::ifstream in(outside);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "A.TXT HS\n");
+  std::filesystem::remove(outside);
+}
+
 TEST_F(FilesTest, ReadOnlyDriveAndFiles) {
   EXPECT_EQ(Dos21({.ax = 0x3C00}, "Z:\\NEW.TXT").regs.ax, 5);
   EXPECT_EQ(Dos21({.ax = 0x3D01}, "Z:\\COMMAND.COM").regs.ax, 5);
