@@ -7,6 +7,7 @@
 #include "pc/bios/bios.h"
 #include "pc/bios/keyboard.h"
 #include "pc/bios/video.h"
+#include "pc/cpu/divides.h"
 #include "pc/cpu/shifts.h"
 #include "pc/screen_text.h"
 #include "pc/timer/timer_speaker.h"
@@ -514,25 +515,32 @@ int Machine::OnInterrupt(uint8_t number, unsigned type) {
     return 1;
   }
   if (fault) {
-    FarPtr v = Vector(number);
-    if (v == StubAddress(number) && !services_[number]) {
-      char text[96];
-      snprintf(text, sizeof text, "dospc: CPU fault %02Xh at %04X:%04X", number, fromCs,
-               unsigned(fromIp & 0xFFFF));
-      RequestStop(Stop::kFault, 126, text);
-      return 1;
-    }
-    // A program's own handler: enter it with a real-mode frame (no error code).
-    Push16(flags());
-    Push16(fromCs);
-    Push16(uint16_t(fromIp));
-    SetFlag(kInterrupt, false);
-    Jump(v.segment, v.offset);
+    RaiseFault(number, fromCs, uint16_t(fromIp));
     return 1;
   }
   LogInterrupt(number, false);
   lastDispatch_ = {number, ss(), uint16_t(sp() - 6), true};
   return 0;
+}
+
+void Machine::RaiseFault(uint8_t number) {
+  RaiseFault(number, cs(), ip());
+}
+
+void Machine::RaiseFault(uint8_t number, uint16_t fromCs, uint16_t fromIp) {
+  FarPtr v = Vector(number);
+  if (v == StubAddress(number) && !services_[number]) {
+    char text[96];
+    snprintf(text, sizeof text, "dospc: CPU fault %02Xh at %04X:%04X", number, fromCs, fromIp);
+    RequestStop(Stop::kFault, 126, text);
+    return;
+  }
+  // A program's own handler, or the BIOS's: enter it with a real-mode frame (no error code).
+  Push16(flags());
+  Push16(fromCs);
+  Push16(fromIp);
+  SetFlag(kInterrupt, false);
+  Jump(v.segment, v.offset);
 }
 
 bool Machine::OnCode() {
@@ -542,9 +550,9 @@ bool Machine::OnCode() {
       flagEvents_.push_back({op == 0xFB, instructions(), false});
     }
   }
-  // A shift run here ends the CPU library's run (RunLoop starts the next), so that the
-  // instruction after it comes through here too.
-  return RunShift(*this);
+  // A shift run here, or a divide error raised here, ends the CPU library's run (RunLoop starts
+  // the next), so that the instruction after it comes through here too.
+  return RunShift(*this) || RaiseHostTrappingDivide(*this);
 }
 
 uint16_t Machine::CallInterrupt(uint8_t number, Regs& r) {

@@ -251,6 +251,10 @@ class Machine {
   // INT 23h). False when the handler returned with RETF, leaving the flags word on the stack.
   bool CallInterruptWithCpu(uint8_t number);
 
+  // Raises CPU fault `number` at CS:IP as the CPU does: enters its handler with a real-mode
+  // frame, or ends the run when the vector is still the BIOS's and nothing serves it.
+  void RaiseFault(uint8_t number);
+
   // ---- Running.
   // Runs from the current CS:IP until the machine stops.
   void Run();
@@ -314,6 +318,7 @@ class Machine {
   void InstallDefaults();
   void RunLoop(Call* until);
   int OnInterrupt(uint8_t number, unsigned type);
+  void RaiseFault(uint8_t number, uint16_t fromCs, uint16_t fromIp);
   bool OnCode();  // true: the instruction at CS:IP ran here
   void OnReturnTrap();
   void LogInterrupt(uint8_t number, bool native);

@@ -162,4 +162,9 @@ TEST_F(HostileTest, HandleCountCanBeRaised) {
   EXPECT_EQ(r.status, 35) << r.error;  // 40, less the five standard handles
 }
 
+TEST_F(HostileTest, DivisionsTheHostTrapsOnAreDivideErrors) {
+  auto r = Run("DIVTRAP.COM");
+  EXPECT_EQ(r.status, 3) << r.error;
+}
+
 }  // namespace
