@@ -8,6 +8,7 @@
 #include "pc/bios/keyboard.h"
 #include "pc/bios/video.h"
 #include "pc/cpu/divides.h"
+#include "pc/cpu/length_limit.h"
 #include "pc/cpu/shifts.h"
 #include "pc/screen_text.h"
 #include "pc/timer/timer_speaker.h"
@@ -550,9 +551,9 @@ bool Machine::OnCode() {
       flagEvents_.push_back({op == 0xFB, instructions(), false});
     }
   }
-  // A shift run here, or a divide error raised here, ends the CPU library's run (RunLoop starts
-  // the next), so that the instruction after it comes through here too.
-  return RunShift(*this) || RaiseHostTrappingDivide(*this);
+  // A shift run here, or a fault raised here, ends the CPU library's run (RunLoop starts the
+  // next), so that the instruction after it comes through here too.
+  return RaiseTooLongInstruction(*this) || RunShift(*this) || RaiseHostTrappingDivide(*this);
 }
 
 uint16_t Machine::CallInterrupt(uint8_t number, Regs& r) {

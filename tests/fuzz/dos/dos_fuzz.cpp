@@ -54,21 +54,23 @@ class Keys : public pc::KeyFeed {
   int waits_ = 0;
 };
 
+// Made once for the whole run and removed at its end; kept on the heap so that it outlives the
+// static objects the end of the run destroys.
 const fs::path& Folder() {
-  static const fs::path folder = [] {
+  static const fs::path* folder = [] {
     std::string pattern = (fs::temp_directory_path() / "dos-fuzz-XXXXXX").string();
-    fs::path root = mkdtemp(pattern.data());
-    fs::create_directories(root / "c");
-    fs::create_directories(root / "z");
-    std::ofstream(root / "z" / "COMMAND.COM") << "stands for the command processor";
-    std::ofstream(root / "c" / "A.TXT") << "a";
+    auto* root = new fs::path(mkdtemp(pattern.data()));
+    fs::create_directories(*root / "c");
+    fs::create_directories(*root / "z");
+    std::ofstream(*root / "z" / "COMMAND.COM") << "stands for the command processor";
+    std::ofstream(*root / "c" / "A.TXT") << "a";
     atexit([] {
       std::error_code ec;
       fs::remove_all(Folder(), ec);
     });
     return root;
   }();
-  return folder;
+  return *folder;
 }
 
 // The `index`-th block of the chain, walked at most that far and only while it looks like one.

@@ -167,4 +167,9 @@ TEST_F(HostileTest, DivisionsTheHostTrapsOnAreDivideErrors) {
   EXPECT_EQ(r.status, 3) << r.error;
 }
 
+TEST_F(HostileTest, InstructionsLongerThan15BytesAreGeneralProtectionFaults) {
+  auto r = Run("PREFIXES.COM");
+  EXPECT_EQ(r.status, 13) << r.error;
+}
+
 }  // namespace
