@@ -31,6 +31,18 @@ bool IsTextBuffer(uint32_t linear) {
   return linear >= 0xB0000 && linear < 0xC0000;
 }
 
+// First bytes of the instructions the code check may run or fault itself: prefixes, the shifts
+// (C0, C1, D2, D3, 0F for SHLD and SHRD), AAM (D4) and group 3 (F7, IDIV). Any other first byte
+// settles it with one look.
+constexpr std::array<bool, 256> kCheckedLeads = [] {
+  std::array<bool, 256> leads{};
+  for (uint8_t b : {0x26, 0x2E, 0x36, 0x3E, 0x64, 0x65, 0x66, 0x67, 0xF0, 0xF2, 0xF3, 0xC0, 0xC1,
+                    0xD2, 0xD3, 0x0F, 0xD4, 0xF7}) {
+    leads[b] = true;
+  }
+  return leads;
+}();
+
 }  // namespace
 
 struct Machine::Call {
@@ -551,6 +563,7 @@ bool Machine::OnCode() {
       flagEvents_.push_back({op == 0xFB, instructions(), false});
     }
   }
+  if (!kCheckedLeads[Read8(emu_->x86.R_CS_BASE + emu_->x86.R_EIP)]) return false;
   // A shift run here, or a fault raised here, ends the CPU library's run (RunLoop starts the
   // next), so that the instruction after it comes through here too.
   return RaiseTooLongInstruction(*this) || RunShift(*this) || RaiseHostTrappingDivide(*this);
