@@ -8,6 +8,7 @@
 #include "pc/bios/keyboard.h"
 #include "pc/bios/video.h"
 #include "pc/cpu/divides.h"
+#include "pc/cpu/instruction.h"
 #include "pc/cpu/length_limit.h"
 #include "pc/cpu/shifts.h"
 #include "pc/screen_text.h"
@@ -36,10 +37,8 @@ bool IsTextBuffer(uint32_t linear) {
 // settles it with one look.
 constexpr std::array<bool, 256> kCheckedLeads = [] {
   std::array<bool, 256> leads{};
-  for (uint8_t b : {0x26, 0x2E, 0x36, 0x3E, 0x64, 0x65, 0x66, 0x67, 0xF0, 0xF2, 0xF3, 0xC0, 0xC1,
-                    0xD2, 0xD3, 0x0F, 0xD4, 0xF7}) {
-    leads[b] = true;
-  }
+  for (int b = 0; b < 256; ++b) leads[size_t(b)] = IsPrefixByte(uint8_t(b));
+  for (uint8_t b : {0xC0, 0xC1, 0xD2, 0xD3, 0x0F, 0xD4, 0xF7}) leads[b] = true;
   return leads;
 }();
 

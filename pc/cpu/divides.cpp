@@ -9,30 +9,11 @@ namespace pc {
 
 namespace {
 
-bool IsPrefix(uint8_t b) {
-  switch (b) {
-    case 0x26:
-    case 0x2E:
-    case 0x36:
-    case 0x3E:
-    case 0x64:
-    case 0x65:
-    case 0x66:
-    case 0x67:
-    case 0xF0:
-    case 0xF2:
-    case 0xF3:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // The cheap look at every instruction: past its prefixes, AAM or a group 3 word instruction?
 bool MayTrap(const Machine& machine, uint32_t csBase, uint16_t ip) {
   for (uint16_t i = 0; i < 15; ++i) {
     uint8_t b = machine.Read8(csBase + uint16_t(ip + i));
-    if (IsPrefix(b)) continue;
+    if (IsPrefixByte(b)) continue;
     return b == 0xD4 || b == 0xF7;
   }
   return false;
