@@ -87,19 +87,20 @@ Copied CopyFile(Drives& drives, char fromDrive, const fs::path& from, char drive
   }
   std::vector<char> block(kBlock);
   uint64_t done = 0;
-  while (done < size) {
+  bool failed = false;
+  while (done < size && !failed) {
     ssize_t n =
         pread(in.get(), block.data(), size_t(std::min<uint64_t>(kBlock, size - done)), off_t(done));
-    if (n < 0) return Copied::kFailed;
-    if (n == 0) break;  // the source got shorter meanwhile
-    if (!AllZero(block.data(), size_t(n)) &&
-        !WriteAll(out.get(), block.data(), size_t(n), off_t(start + done))) {
-      return Copied::kFailed;
+    if (n <= 0) {
+      failed = n < 0;
+      break;  // or the source got shorter meanwhile
     }
-    done += uint64_t(n);
+    failed = !AllZero(block.data(), size_t(n)) &&
+             !WriteAll(out.get(), block.data(), size_t(n), off_t(start + done));
+    if (!failed) done += uint64_t(n);
   }
   drives.Release(drive, size - done);
-  if (ftruncate(out.get(), off_t(start + done)) != 0) return Copied::kFailed;
+  if (failed || ftruncate(out.get(), off_t(start + done)) != 0) return Copied::kFailed;
   if (!append) {
     const timespec times[2] = {{0, UTIME_OMIT}, source.st_mtim};
     futimens(out.get(), times);
