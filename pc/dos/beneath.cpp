@@ -17,13 +17,33 @@ namespace {
 // As the kernel bounds a walk.
 constexpr int kMaxLinks = 40;
 
-std::vector<std::string> Names(const fs::path& p) {
+// The names of a relative path, split at its slashes.
+std::vector<std::string> Names(std::string_view text) {
   std::vector<std::string> out;
-  for (const auto& part : p.relative_path()) {
-    std::string n = part.string();
-    if (!n.empty()) out.push_back(n);
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || text[i] == '/') {
+      if (i > start) out.emplace_back(text.substr(start, i - start));
+      start = i + 1;
+    }
   }
   return out;
+}
+
+// `host` relative to `root`, or nullopt when it is not under it. Paths from the drives start
+// with their folder's path as it is spelt, so a comparison of text settles most.
+std::optional<std::string> Relative(const fs::path& root, const fs::path& host) {
+  std::string_view r = root.native();
+  std::string_view h = host.native();
+  while (r.size() > 1 && r.back() == '/') r.remove_suffix(1);
+  if (h == r) return std::string(".");
+  if (h.size() > r.size() && h.substr(0, r.size()) == r && h[r.size()] == '/' &&
+      h.find("/..") == std::string_view::npos) {
+    return std::string(h.substr(r.size() + 1));
+  }
+  fs::path relative = host.lexically_normal().lexically_relative(root.lexically_normal());
+  if (relative.empty() || *relative.begin() == "..") return std::nullopt;
+  return relative.native();
 }
 
 std::optional<std::string> LinkTarget(int directory, const std::string& name) {
@@ -66,15 +86,15 @@ std::optional<Landing> Walk(const fs::path& root, const fs::path& host, bool fol
     *error = e;
     return std::nullopt;
   };
-  fs::path relative = host.lexically_normal().lexically_relative(root.lexically_normal());
-  if (relative.empty() || *relative.begin() == "..") return fail(EXDEV);
+  auto relative = Relative(root, host);
+  if (!relative) return fail(EXDEV);
   // The folder's real path, needed only for an absolute link.
   std::optional<fs::path> top;
 
   std::vector<Fd> open;  // the folder, then each directory entered
   open.emplace_back(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!open.back()) return fail(errno);
-  std::vector<std::string> first = Names(relative);
+  std::vector<std::string> first = Names(*relative);
   std::deque<std::string> todo(first.begin(), first.end());
   int links = 0;
   auto here = [&] { return Landing{std::move(open.back()), "."}; };
@@ -102,17 +122,17 @@ std::optional<Landing> Walk(const fs::path& root, const fs::path& host, bool fol
       if (++links > kMaxLinks) return fail(ELOOP);
       auto target = LinkTarget(at, name);
       if (!target || target->empty()) return fail(ENOENT);
-      fs::path t = *target;
-      if (t.is_absolute()) {
+      std::string t = *target;
+      if (t.front() == '/') {
         if (!top) {
           std::error_code ec;
           top = fs::canonical(root, ec);
           if (ec) return fail(ENOENT);
         }
-        fs::path inside = t.lexically_normal().lexically_relative(*top);
+        fs::path inside = fs::path(t).lexically_normal().lexically_relative(*top);
         if (inside.empty() || *inside.begin() == "..") return fail(EXDEV);
         open.resize(1);
-        t = inside;
+        t = inside.native();
       }
       std::vector<std::string> names = Names(t);
       if (names.empty()) names.push_back(".");

@@ -282,11 +282,12 @@ std::optional<DosPath> Drives::Resolve(std::string_view text, uint16_t* error,
 }
 
 std::optional<fs::path> Drives::Child(const fs::path& folder, const std::string& dosName,
-                                      char drive) const {
+                                      char drive, struct stat* found) const {
   fs::path root = Root(drive);
-  // A link is there for DOS only when it leads to an entry inside the folder.
-  auto visible = [&](const fs::path& host, bool link) {
-    return !link || beneath::Stat(root, host).has_value();
+  // What DOS sees of an entry: itself, or for a link the entry inside the folder it leads to.
+  auto seen = [&](const fs::path& host, const struct stat& entry) -> std::optional<struct stat> {
+    if (!S_ISLNK(entry.st_mode)) return entry;
+    return beneath::Stat(root, host);
   };
   // The DOS name as it stands or in lower case is how most host names are spelt: a direct look
   // costs one call where reading the folder costs one for each few entries.
@@ -295,14 +296,20 @@ std::optional<fs::path> Drives::Child(const fs::path& folder, const std::string&
   for (const std::string& spelling : {dosName, lower}) {
     if (DosNameOf(spelling) != dosName) continue;
     fs::path direct = folder / spelling;
-    auto st = beneath::LinkStat(root, direct);
-    if (st && visible(direct, S_ISLNK(st->st_mode))) return direct;
+    auto entry = beneath::LinkStat(root, direct);
+    auto st = entry ? seen(direct, *entry) : std::nullopt;
+    if (!st) continue;
+    if (found) *found = *st;
+    return direct;
   }
   for (const auto& entry : beneath::List(root, folder)) {
     auto name = DosNameOf(entry.name);
     if (!name || *name != dosName) continue;
     fs::path host = folder / entry.name;
-    if (visible(host, entry.link)) return host;
+    auto st = seen(host, entry.entry);
+    if (!st) continue;
+    if (found) *found = *st;
+    return host;
   }
   return std::nullopt;
 }
@@ -384,9 +391,10 @@ std::optional<DirEntry> Drives::Describe(char drive, const fs::path& host) const
 
 std::optional<DirEntry> Drives::Entry(const fs::path& folder, const std::string& dosName,
                                       char drive) const {
-  auto child = Child(folder, dosName, drive);
+  struct stat st {};
+  auto child = Child(folder, dosName, drive, &st);
   if (!child) return std::nullopt;
-  return Describe(drive, *child);
+  return DescribeWith(*child, st, ReadSidecar(drive, folder));
 }
 
 std::vector<DirEntry> Drives::List(char drive, const fs::path& folder) const {

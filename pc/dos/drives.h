@@ -142,8 +142,10 @@ class Drives {
     std::optional<uint64_t> freeLeft;
   };
   static char Upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
+  // The host entry of a DOS name in a folder, and what DOS sees of it in `found`.
   std::optional<std::filesystem::path> Child(const std::filesystem::path& folder,
-                                             const std::string& dosName, char drive) const;
+                                             const std::string& dosName, char drive,
+                                             struct stat* found = nullptr) const;
   std::map<std::string, uint8_t> ReadSidecar(char drive, const std::filesystem::path& folder) const;
   bool WriteSidecar(char drive, const std::filesystem::path& folder,
                     const std::map<std::string, uint8_t>& entries);
