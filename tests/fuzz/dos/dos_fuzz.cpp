@@ -60,10 +60,8 @@ const fs::path& Folder() {
   static const fs::path* folder = [] {
     std::string pattern = (fs::temp_directory_path() / "dos-fuzz-XXXXXX").string();
     auto* root = new fs::path(mkdtemp(pattern.data()));
-    fs::create_directories(*root / "c");
     fs::create_directories(*root / "z");
     std::ofstream(*root / "z" / "COMMAND.COM") << "stands for the command processor";
-    std::ofstream(*root / "c" / "A.TXT") << "a";
     atexit([] {
       std::error_code ec;
       fs::remove_all(Folder(), ec);
@@ -110,6 +108,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint8_t control[kControl] = {};
   size_t head = size < kControl ? size : kControl;
   for (size_t i = 0; i < head; ++i) control[i] = data[i];
+  // A fresh C: for each input: what earlier programs made there would slow every listing.
+  std::error_code ec;
+  fs::remove_all(Folder() / "c", ec);
+  fs::create_directories(Folder() / "c");
+  std::ofstream(Folder() / "c" / "A.TXT") << "a";
   {
     std::ofstream out(Folder() / "c" / "P.EXE", std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data + head), std::streamsize(size - head));
