@@ -117,11 +117,16 @@ TEST_F(BeneathTest, LinksThatLeadOutOrNowhereAreRefused) {
   EXPECT_EQ(Contents(base_ / "besides.txt"), "besides");
 }
 
+// "l7" for 7, built in steps: GCC 12 at -O3 misreads "l" + std::to_string(i) as an overlap.
+std::string LinkName(int i) {
+  std::string name = "l";
+  name += std::to_string(i);
+  return name;
+}
+
 TEST_F(BeneathTest, ALongChainOfLinksEnds) {
   Link("l0", "file.txt");
-  for (int i = 1; i <= 41; ++i) {
-    Link("l" + std::to_string(i), "l" + std::to_string(i - 1));
-  }
+  for (int i = 1; i <= 41; ++i) Link(LinkName(i), LinkName(i - 1));
   EXPECT_EQ(ReadThrough("l39"), "inside");  // 40 links
   int error = 0;
   EXPECT_EQ(ReadThrough("l40", &error), "");
