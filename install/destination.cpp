@@ -30,6 +30,31 @@ bool Append(char* to, const char* text, size_t size) {
   return true;
 }
 
+char UpperOf(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Whether the component `text` of `length` characters is "." or ".." (or more dots), which would
+// climb out of the directory named before it, or a device's name, which DOS takes as the device
+// on every path.
+bool IsReservedComponent(const char* text, size_t length) {
+  size_t dots = 0;
+  while (dots < length && text[dots] == '.') ++dots;
+  if (length > 0 && dots == length) return true;
+  size_t base = 0;
+  while (base < length && text[base] != '.') ++base;
+  static constexpr const char* kDevices[] = {"CON",  "NUL",  "AUX",  "PRN",  "COM1", "COM2",
+                                             "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
+  for (const char* device : kDevices) {
+    size_t n = strlen(device);
+    if (n != base) continue;
+    size_t i = 0;
+    while (i < n && UpperOf(text[i]) == device[i]) ++i;
+    if (i == n) return true;
+  }
+  return false;
+}
+
 char LastOf(const char* text) {
   size_t length = strlen(text);
   return length == 0 ? 0 : text[length - 1];
@@ -44,7 +69,14 @@ BOOLEAN DestinationIsValid(const char* destination) {
   for (const unsigned char* c = text + 2; *c != 0; ++c) {
     if (IsForbidden(*c) || ++length > kDestDirLength) return FALSE;
   }
-  return TRUE;
+  const char* component = destination + 2;
+  for (;;) {
+    const char* end = strchr(component, '\\');
+    size_t size = end ? static_cast<size_t>(end - component) : strlen(component);
+    if (IsReservedComponent(component, size)) return FALSE;
+    if (!end) return TRUE;
+    component = end + 1;
+  }
 }
 
 void SplitDestination(const char* destination, char* destDrive, char* destDir) {

@@ -12,8 +12,10 @@ constexpr uint8_t kCopyStringSize = 100;
 constexpr uint8_t kTargetFileSize = 82;
 
 // TRUE when `destination` is a drive letter and colon followed by at most 65 characters, none of
-// them a blank, a control character or a character DOS forbids in a path ("*+,/:;<=>?[]|).
-// Such a destination cannot change the meaning of the copy command it ends up in.
+// them a blank, a control character or a character DOS forbids in a path ("*+,/:;<=>?[]|), and
+// no component of it "." or ".." or a device's name (CON, NUL, AUX, PRN, COMn, LPTn, CLOCK$,
+// with or without an extension). Such a destination cannot change the meaning of the copy
+// command it ends up in, nor name another directory than it seems to.
 BOOLEAN DestinationIsValid(const char* destination);
 
 // Cuts `destination` into its drive (3 bytes) and the whole directory it names, last component

@@ -1,6 +1,7 @@
 // The installer: banner, command processor, network question and the diskette sequence.
 #include "install/installer.h"
 
+#include "install/comspec.h"
 #include "install/copy_check.h"
 #include "install/destination.h"
 #include "lib/tui.h"
@@ -22,7 +23,6 @@ constexpr char kFirstDiskette[] = "Installing the Installation/Interfaces disket
 constexpr char kComplete[] = "Torvane's installation is complete.";
 constexpr char kAddToPathBefore[] = "Please add the ";
 constexpr char kAddToPathAfter[] = " directory to each user's PATH.";
-constexpr char kCommandCom[] = "COMMAND.COM";
 constexpr char kComSpecName[] = "COMSPEC=";
 
 constexpr uint8_t kEsc = 27;
@@ -109,12 +109,7 @@ BOOLEAN GetComSpec() {
     if (answer[0] == kEsc) break;
 
     char* path = reinterpret_cast<char*>(answer);
-    size_t length = strlen(path);
-    size_t nameLength = sizeof kCommandCom - 1;
-    if (length < nameLength || strcmp(path + length - nameLength, kCommandCom) != 0) {
-      if (length == 0 || path[length - 1] != '\\') strcat(path, "\\");
-      strcat(path, kCommandCom);
-    }
+    CompleteComSpec(path);
     if (rt::Stream* found = rt::Open(path, "r")) {
       rt::Close(found);
       break;

@@ -7,6 +7,9 @@
 #include "pc/bios/bios.h"
 #include "pc/bios/keyboard.h"
 #include "pc/bios/video.h"
+#include "pc/cpu/divides.h"
+#include "pc/cpu/instruction.h"
+#include "pc/cpu/length_limit.h"
 #include "pc/cpu/shifts.h"
 #include "pc/screen_text.h"
 #include "pc/timer/timer_speaker.h"
@@ -34,6 +37,16 @@ Machine& Of(x86emu_t* emu) {
 bool IsTextBuffer(uint32_t linear) {
   return linear >= 0xB0000 && linear < 0xC0000;
 }
+
+// First bytes of the instructions the code check may run or fault itself: prefixes, the shifts
+// (C0, C1, D2, D3, 0F for SHLD and SHRD), AAM (D4) and group 3 (F7, IDIV). Any other first byte
+// settles it with one look.
+constexpr std::array<bool, 256> kCheckedLeads = [] {
+  std::array<bool, 256> leads{};
+  for (int b = 0; b < 256; ++b) leads[size_t(b)] = IsPrefixByte(uint8_t(b));
+  for (uint8_t b : {0xC0, 0xC1, 0xD2, 0xD3, 0x0F, 0xD4, 0xF7}) leads[b] = true;
+  return leads;
+}();
 
 }  // namespace
 
@@ -521,25 +534,32 @@ int Machine::OnInterrupt(uint8_t number, unsigned type) {
     return 1;
   }
   if (fault) {
-    FarPtr v = Vector(number);
-    if (v == StubAddress(number) && !services_[number]) {
-      char text[96];
-      snprintf(text, sizeof text, "dospc: CPU fault %02Xh at %04X:%04X", number, fromCs,
-               unsigned(fromIp & 0xFFFF));
-      RequestStop(Stop::kFault, 126, text);
-      return 1;
-    }
-    // A program's own handler: enter it with a real-mode frame (no error code).
-    Push16(flags());
-    Push16(fromCs);
-    Push16(uint16_t(fromIp));
-    SetFlag(kInterrupt, false);
-    Jump(v.segment, v.offset);
+    RaiseFault(number, fromCs, uint16_t(fromIp));
     return 1;
   }
   LogInterrupt(number, false);
   lastDispatch_ = {number, ss(), uint16_t(sp() - 6), true};
   return 0;
+}
+
+void Machine::RaiseFault(uint8_t number) {
+  RaiseFault(number, cs(), ip());
+}
+
+void Machine::RaiseFault(uint8_t number, uint16_t fromCs, uint16_t fromIp) {
+  FarPtr v = Vector(number);
+  if (v == StubAddress(number) && !services_[number]) {
+    char text[96];
+    snprintf(text, sizeof text, "dospc: CPU fault %02Xh at %04X:%04X", number, fromCs, fromIp);
+    RequestStop(Stop::kFault, 126, text);
+    return;
+  }
+  // A program's own handler, or the BIOS's: enter it with a real-mode frame (no error code).
+  Push16(flags());
+  Push16(fromCs);
+  Push16(fromIp);
+  SetFlag(kInterrupt, false);
+  Jump(v.segment, v.offset);
 }
 
 bool Machine::OnCode() {
@@ -560,9 +580,10 @@ bool Machine::OnCode() {
     hostPoll_.store(true, std::memory_order_relaxed);
     return true;
   }
-  // A shift run here ends the CPU library's run (RunLoop starts the next), so that the
-  // instruction after it comes through here too.
-  return RunShift(*this);
+  if (!kCheckedLeads[Read8(emu_->x86.R_CS_BASE + emu_->x86.R_EIP)]) return false;
+  // A shift run here, or a fault raised here, ends the CPU library's run (RunLoop starts the
+  // next), so that the instruction after it comes through here too.
+  return RaiseTooLongInstruction(*this) || RunShift(*this) || RaiseHostTrappingDivide(*this);
 }
 
 uint16_t Machine::CallInterrupt(uint8_t number, Regs& r) {
@@ -582,6 +603,12 @@ uint16_t Machine::CallInterrupt(uint8_t number, Regs& r) {
 
 bool Machine::CallInterruptWithCpu(uint8_t number) {
   if (stopped()) return true;
+  if (calls_.size() >= size_t(kMaxNestedCalls)) {
+    RequestStop(
+        Stop::kBroken, 126,
+        "dospc: interrupt calls nested more than " + std::to_string(kMaxNestedCalls) + " deep");
+    return true;
+  }
   uint16_t backCs = cs();
   uint32_t backIp = emu_->x86.R_EIP;
   LogInterrupt(number, true);

@@ -72,7 +72,12 @@ enum class Stop {
   kOutOfKeys,         // the key script is used up and the program waits for a key
   kError,             // a host-side failure the machine cannot go on after
   kHost,              // ended from the host: the user's quit key or a signal
+  kBroken,            // the program broke what the machine relies on (nesting, BIOS or DOS data)
 };
+
+// Calls into services that may be nested (a service calling an interrupt whose handler calls a
+// service ...). DOS is not re-entrant either; past this the run ends.
+inline constexpr int kMaxNestedCalls = 32;
 
 struct MachineConfig {
   Adapter adapter = Adapter::kVga;
@@ -248,6 +253,10 @@ class Machine {
   // INT 23h). False when the handler returned with RETF, leaving the flags word on the stack.
   bool CallInterruptWithCpu(uint8_t number);
 
+  // Raises CPU fault `number` at CS:IP as the CPU does: enters its handler with a real-mode
+  // frame, or ends the run when the vector is still the BIOS's and nothing serves it.
+  void RaiseFault(uint8_t number);
+
   // ---- Running.
   // Runs from the current CS:IP until the machine stops.
   void Run();
@@ -330,6 +339,7 @@ class Machine {
   void InstallDefaults();
   void RunLoop(Call* until);
   int OnInterrupt(uint8_t number, unsigned type);
+  void RaiseFault(uint8_t number, uint16_t fromCs, uint16_t fromIp);
   bool OnCode();  // true: the instruction at CS:IP ran here
   void OnReturnTrap();
   void LogInterrupt(uint8_t number, bool native);

@@ -170,10 +170,13 @@ struct Table {
           "write the last screen as a PNG picture (with --snapshots, NNN.png too)",
           [&run](auto& v) { run.pngFile = v; });
     Flag("--log-interrupts", "add each interrupt to the log", [&run] { run.logInterrupts = true; });
-    Value("--max-instructions", "N", "0, no bound", "end the run after N instructions",
-          [&run](auto& v) {
-            if (!Number(v, &run.maxInstructions) || run.maxInstructions == 0) {
-              Bad("--max-instructions takes a positive number: " + v);
+    Value("--max-instructions", "N", "100000000 headless, none in the terminal",
+          "end the run after N instructions (0: no bound)", [&run](auto& v) {
+            uint64_t limit = 0;
+            if (!Number(v, &limit)) {
+              Bad("--max-instructions takes a number: " + v);
+            } else {
+              run.maxInstructions = limit;
             }
           });
     Flag("--stats", "print the number of instructions run on standard error",

@@ -138,7 +138,9 @@ RunResult Run(const RunOptions& options, FrontEnd* frontEnd) {
   MachineConfig config;
   config.adapter = options.adapter;
   config.logging = options.logInterrupts;
-  config.maxInstructions = options.maxInstructions;
+  bool headless = groups || !frontEnd;
+  config.maxInstructions =
+      options.maxInstructions.value_or(headless ? kDefaultHeadlessInstructions : 0);
   result.machine = std::make_unique<Machine>(config);
   Machine& m = *result.machine;
   if (!options.videoBios.empty()) {

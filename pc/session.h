@@ -37,7 +37,9 @@ struct RunOptions {
   std::filesystem::path pngFile;
   std::filesystem::path fontFile;  // the console font of the pictures; empty: the default
   bool logInterrupts = false;
-  uint64_t maxInstructions = 0;
+  // Emulated instructions before the run ends with status 126; 0: no bound. Unset: a headless
+  // run gets kDefaultHeadlessInstructions, a run in a terminal none (it can be left from there).
+  std::optional<uint64_t> maxInstructions;
   bool dosStackUse = true;
   std::filesystem::path videoBios;  // a VGA option ROM to run in place of dospc's INT 10h  // INT
                                     // 21h writes MS-DOS's saved registers onto the caller's stack
@@ -68,6 +70,8 @@ struct RunResult {
 inline constexpr int kStatusUsage = 125;
 inline constexpr int kStatusFailure = 126;
 inline constexpr int kStatusOutOfKeys = 127;
+// The instruction bound of a headless run that names none.
+inline constexpr uint64_t kDefaultHeadlessInstructions = 100'000'000;
 
 // A run. Files named in the options are written at the end; an option error gives status 125
 // and no run.

@@ -1,5 +1,7 @@
 #include "pc/bios/keyboard.h"
 
+#include <cstdio>
+
 #include "pc/machine.h"
 
 namespace pc {
@@ -117,9 +119,26 @@ bool KeyboardBios::WaitForKey(bool blocking) {
   return false;
 }
 
+bool KeyboardBios::BufferIntact() {
+  uint16_t head = m_.Read16(Bda(bda::kKeyHead));
+  uint16_t tail = m_.Read16(Bda(bda::kKeyTail));
+  auto inside = [](uint16_t p) {
+    return p >= bda::kKeyBuffer && p < bda::kKeyBufferEnd && (p - bda::kKeyBuffer) % 2 == 0;
+  };
+  if (inside(head) && inside(tail)) return true;
+  // A head that can never meet its tail would keep the BIOS reading keys for ever.
+  char text[80];
+  snprintf(text, sizeof text, "dospc: keyboard buffer broken (head %04Xh, tail %04Xh)", head, tail);
+  m_.RequestStop(Stop::kBroken, 126, text);
+  return false;
+}
+
 void KeyboardBios::Service() {
   Machine& m = m_;
   uint8_t function = m.ah();
+  bool usesBuffer = function == 0x00 || function == 0x01 || function == 0x05 || function == 0x10 ||
+                    function == 0x11;
+  if (usesBuffer && !BufferIntact()) return;
   switch (function) {
     case 0x00:
     case 0x10: {

@@ -49,6 +49,8 @@ class KeyboardBios {
 
  private:
   bool WaitForKey(bool blocking);
+  // Head and tail inside the buffer at even offsets; else the run ends with a message.
+  bool BufferIntact();
   Machine& m_;
   KeyFeed* feed_ = nullptr;
   int emptyPolls_ = 0;

@@ -11,6 +11,26 @@ namespace pc {
 
 class Machine;
 
+// The prefix bytes of a 386: segment overrides, operand and address size, LOCK, REPNE, REP.
+constexpr bool IsPrefixByte(uint8_t byte) {
+  switch (byte) {
+    case 0x26:
+    case 0x2E:
+    case 0x36:
+    case 0x3E:
+    case 0x64:
+    case 0x65:
+    case 0x66:
+    case 0x67:
+    case 0xF0:
+    case 0xF2:
+    case 0xF3:
+      return true;
+    default:
+      return false;
+  }
+}
+
 class Instruction {
  public:
   explicit Instruction(Machine& machine);

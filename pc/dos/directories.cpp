@@ -33,8 +33,7 @@ void Dos::FindFirst() {
     return;
   }
   auto folder = drives_->Locate(path->Parent(), &err);
-  std::error_code ec;
-  if (!folder || !std::filesystem::is_directory(*folder, ec)) {
+  if (!folder || !drives_->IsDirectory(path->drive, *folder)) {
     m.Fail(dos_error::kPathNotFound);
     return;
   }
@@ -43,7 +42,7 @@ void Dos::FindFirst() {
   if ((wanted & attr::kDirectory) && path->parts.size() > 1) {
     for (const char* dot : {".", ".."}) {
       if (!WildcardMatch(pattern, dot)) continue;
-      if (auto e = drives_->Describe(*folder)) {
+      if (auto e = drives_->Describe(path->drive, *folder)) {
         e->name = dot;
         e->attributes = attr::kDirectory;
         search->entries.push_back(*e);
@@ -56,7 +55,7 @@ void Dos::FindFirst() {
   };
   if (HasWildcard(pattern)) {
     // One listing: one stat per entry and one read of the attribute sidecar.
-    for (auto& e : drives_->List(*folder)) {
+    for (auto& e : drives_->List(path->drive, *folder)) {
       if (WildcardMatch(pattern, e.name)) take(e);
     }
   } else if (auto e = drives_->Entry(*folder, pattern, path->drive)) {
@@ -120,7 +119,6 @@ void Dos::DirectoryFunction(uint8_t function) {
     m.Fail(e);
   };
   auto name = [&] { return m.ReadString(Machine::Linear(m.ds(), m.dx()), 128); };
-  std::error_code ec;
   switch (function) {
     case 0x0E: {
       char drive = char('A' + m.dl());
@@ -158,37 +156,34 @@ void Dos::DirectoryFunction(uint8_t function) {
       uint16_t err = 0;
       auto path = drives_->Resolve(name(), &err, false);
       if (!path) return fail(err == 2 ? dos_error::kPathNotFound : err);
+      char drive = path->drive;
+      // DOS keeps a current directory of at most 64 characters: none is made or entered past it.
+      if (PathLength(path->parts, path->parts.size()) > kMaxDirectoryPath) {
+        return fail(dos_error::kPathNotFound);
+      }
       if (function == 0x3B) {
         auto host = drives_->Locate(*path, &err);
-        if (!host || !std::filesystem::is_directory(*host, ec)) {
-          return fail(dos_error::kPathNotFound);
-        }
-        drives_->Cwd(path->drive) = path->parts;
+        if (!host || !drives_->IsDirectory(drive, *host)) return fail(dos_error::kPathNotFound);
+        drives_->Cwd(drive) = path->parts;
         return m.Succeed();
       }
-      if (drives_->ReadOnly(path->drive) || path->parts.empty()) {
-        return fail(dos_error::kAccessDenied);
-      }
+      if (drives_->ReadOnly(drive) || path->parts.empty()) return fail(dos_error::kAccessDenied);
       if (function == 0x39) {
         if (drives_->Locate(*path, &err)) return fail(dos_error::kAccessDenied);
         auto placed = drives_->Place(*path, &err);
-        if (!placed) return fail(dos_error::kPathNotFound);
-        if (!std::filesystem::create_directory(*placed, ec) || ec) {
-          return fail(dos_error::kAccessDenied);
-        }
+        if (!placed) return fail(err == 5 ? dos_error::kAccessDenied : dos_error::kPathNotFound);
+        if (!drives_->MakeDirectory(drive, *placed)) return fail(dos_error::kAccessDenied);
         return m.Succeed();
       }
       auto host = drives_->Locate(*path, &err);
-      if (!host) return fail(dos_error::kPathNotFound);
-      if (!std::filesystem::is_directory(*host, ec)) return fail(dos_error::kPathNotFound);
-      const auto& cwd = drives_->Cwd(path->drive);
+      if (!host || !drives_->IsDirectory(drive, *host)) return fail(dos_error::kPathNotFound);
+      const auto& cwd = drives_->Cwd(drive);
       if (cwd.size() >= path->parts.size() &&
           std::equal(path->parts.begin(), path->parts.end(), cwd.begin())) {
         return fail(dos_error::kCurrentDirectory);
       }
-      if (!std::filesystem::is_empty(*host, ec) || !std::filesystem::remove(*host, ec)) {
-        return fail(dos_error::kAccessDenied);
-      }
+      // The host refuses a folder that is not empty, if only of names DOS cannot see.
+      if (!drives_->Remove(drive, *host, true)) return fail(dos_error::kAccessDenied);
       return m.Succeed();
     }
     case 0x47: {

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "pc/dos/handles.h"
 #include "pc/dos/internal.h"
 
 namespace pc {
@@ -28,7 +29,8 @@ std::filesystem::path MakeCommandFolder() {
 
 }  // namespace
 
-Dos::Dos(Machine& machine, DosConfig config) : m_(machine), config_(std::move(config)) {
+Dos::Dos(Machine& machine, DosConfig config)
+    : m_(machine), config_(std::move(config)), files_(std::make_unique<FileTable>()) {
   m_.dos = this;
   environment_ = config_.environment;
   bool haveZ = false;
@@ -78,9 +80,6 @@ Dos::Dos(Machine& machine, DosConfig config) : m_(machine), config_(std::move(co
 }
 
 Dos::~Dos() {
-  for (auto& f : sft_) {
-    if (f && f->fd >= 0) close(f->fd);
-  }
   if (m_.dos == this) m_.dos = nullptr;
   if (!commandFolder_.empty()) {
     std::error_code ec;
@@ -259,6 +258,7 @@ void Dos::Int21() {
     case 0x66:
       return CodePage();
     case 0x67:
+      return SetHandleCount(m.bx());
     case 0x68:
       return m.Succeed();
     default:

@@ -17,6 +17,8 @@
 
 namespace pc {
 
+class FileTable;
+
 struct DosConfig {
   std::vector<DriveConfig> drives;
   char currentDrive = 'C';
@@ -124,12 +126,16 @@ class Dos {
   size_t DeviceWrite(OpenFile& f, int handle, uint32_t linear, size_t count);
 
   // Files (files.cpp).
-  int AllocateHandle(int sft);
-  int SftOf(int handle);
+  // A handle of the current process for a new open file; -1 when the handle table or the
+  // system file table is full (the file is then dropped).
+  int AddHandle(std::unique_ptr<OpenFile> file);
+  bool HandleAvailable();
+  int SftOf(int handle);  // -1 for a handle that names no open file
   OpenFile* FileOf(int handle);
   void CloseHandle(int handle, bool* ok);
-  int OpenDevice(const std::string& name);
+  std::unique_ptr<OpenFile> DeviceFile(const std::string& name);
   void FileFunction(uint8_t function);
+  void SetHandleCount(uint16_t count);
   void CloseAllHandles(uint16_t psp);
 
   // Directories and search (directories.cpp).
@@ -144,6 +150,8 @@ class Dos {
   uint16_t Resize(uint16_t segment, uint16_t paragraphs, uint16_t* largest);
   void FreeOwnedBy(uint16_t psp);
   uint16_t LargestFree() const;
+  // Every block has its signature and ends past its start and below the top of memory.
+  bool MemoryChainIntact() const;
   void MemoryFunction(uint8_t function);
 
   // Processes (process.cpp).
@@ -156,6 +164,9 @@ class Dos {
     uint16_t psp = 0;
     uint16_t cs = 0, ip = 0, ss = 0, sp = 0;
   };
+  std::optional<std::vector<uint8_t>> ReadProgram(const DosPath& path,
+                                                  const std::filesystem::path& host,
+                                                  uint16_t* error, std::string* reason);
   std::optional<Loaded> Load(const DosPath& path, const std::vector<uint8_t>& image,
                              uint16_t envSegment, const std::string& tail, uint16_t parent,
                              uint16_t* error, std::string* reason);
@@ -174,7 +185,7 @@ class Dos {
   DosConfig config_;
   std::unique_ptr<Drives> drives_;
   std::vector<std::pair<std::string, std::string>> environment_;
-  std::vector<std::unique_ptr<OpenFile>> sft_;
+  std::unique_ptr<FileTable> files_;
   std::map<uint16_t, std::unique_ptr<Process>> processes_;  // by prefix segment
   std::map<uint16_t, std::unique_ptr<Search>> searches_;
   uint16_t nextSearch_ = 1;

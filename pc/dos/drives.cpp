@@ -1,14 +1,18 @@
 #include "pc/dos/drives.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <ctime>
 #include <fstream>
 #include <sstream>
+
+#include "pc/dos/beneath.h"
 
 namespace pc {
 
@@ -29,52 +33,31 @@ char UpperChar(char c) {
   return (c >= 'a' && c <= 'z') ? char(c - 32) : c;
 }
 
-std::string Upper(std::string_view s) {
+std::string UpperText(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = UpperChar(c);
   return out;
 }
 
-void DosDateTime(const std::tm& tm, uint16_t* time, uint16_t* date) {
+void DosTime(const struct stat& st, uint16_t* time, uint16_t* date) {
+  std::time_t t = st.st_mtime;
+  std::tm tm{};
+  gmtime_r(&t, &tm);
   int year = std::clamp(tm.tm_year + 1900, 1980, 2107);
   *date = uint16_t(((year - 1980) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
   *time = uint16_t((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
 }
 
-std::map<std::string, uint8_t> ReadSidecar(const fs::path& folder) {
-  std::map<std::string, uint8_t> out;
-  std::ifstream in(folder / kSidecar);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream s(line);
-    std::string name;
-    std::string flags;
-    s >> name >> flags;
-    if (name.empty()) continue;
-    uint8_t a = 0;
-    for (char c : flags) {
-      if (UpperChar(c) == 'H') a |= attr::kHidden;
-      if (UpperChar(c) == 'S') a |= attr::kSystem;
-    }
-    out[Upper(name)] = a;
+std::string ReadAll(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    text.append(buffer, size_t(n));
+    if (text.size() > (1u << 20)) break;  // a sidecar is a line per entry
   }
-  return out;
-}
-
-void WriteSidecar(const fs::path& folder, const std::map<std::string, uint8_t>& entries) {
-  std::error_code ec;
-  bool any = false;
-  for (const auto& [name, a] : entries) any = any || a != 0;
-  if (!any) {
-    fs::remove(folder / kSidecar, ec);
-    return;
-  }
-  std::ofstream out(folder / kSidecar, std::ios::trunc);
-  for (const auto& [name, a] : entries) {
-    if (!a) continue;
-    out << name << ' ' << ((a & attr::kHidden) ? "H" : "") << ((a & attr::kSystem) ? "S" : "")
-        << '\n';
-  }
+  return text;
 }
 
 }  // namespace
@@ -92,6 +75,21 @@ DosPath DosPath::Parent() const {
   DosPath p = *this;
   if (!p.parts.empty()) p.parts.pop_back();
   return p;
+}
+
+size_t PathLength(const std::vector<std::string>& parts, size_t count) {
+  size_t length = 0;
+  for (size_t i = 0; i < count && i < parts.size(); ++i) length += 1 + parts[i].size();
+  return length;
+}
+
+bool IsDeviceName(std::string_view dosName) {
+  std::string base = UpperText(dosName.substr(0, dosName.find('.')));
+  for (const char* device :
+       {"CON", "NUL", "AUX", "PRN", "COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2", "LPT3"}) {
+    if (base == device) return true;
+  }
+  return false;
 }
 
 std::optional<std::string> NormalizeComponent(std::string_view text, bool wildcards) {
@@ -112,10 +110,10 @@ std::optional<std::string> NormalizeComponent(std::string_view text, bool wildca
     return true;
   };
   if (!check(base) || !check(ext)) return std::nullopt;
-  std::string out = Upper(base.substr(0, 8));
+  std::string out = UpperText(base.substr(0, 8));
   if (dot != std::string_view::npos && !ext.empty()) {
     out += '.';
-    out += Upper(ext.substr(0, 3));
+    out += UpperText(ext.substr(0, 3));
   }
   return out;
 }
@@ -130,6 +128,7 @@ std::optional<std::string> DosNameOf(std::string_view hostName) {
   if (dot != std::string_view::npos && ext.empty()) return std::nullopt;
   auto n = NormalizeComponent(hostName, false);
   if (!n || n->size() != hostName.size()) return std::nullopt;
+  if (IsDeviceName(*n)) return std::nullopt;  // the device is there instead, as in DOS
   return n;
 }
 
@@ -233,11 +232,22 @@ std::optional<DosPath> Drives::Resolve(std::string_view text, uint16_t* error,
       start = i + 1;
     }
   }
+  // "." and ".." walk out of a directory, and a trailing separator names one: the name they
+  // follow must be a directory that is there.
+  auto isDirectory = [&] {
+    uint16_t ignored = 0;
+    auto host = Locate(path, &ignored);
+    return host && IsDirectory(path.drive, *host);
+  };
   for (size_t i = 0; i < pieces.size(); ++i) {
     bool last = i + 1 == pieces.size();
     std::string_view piece = pieces[i];
-    if (piece == ".") continue;
-    if (piece == "..") {
+    if (piece == "." || piece == "..") {
+      if (!isDirectory()) {
+        *error = 3;
+        return std::nullopt;
+      }
+      if (piece == ".") continue;
       if (path.parts.empty()) {
         *error = 3;
         return std::nullopt;
@@ -250,43 +260,56 @@ std::optional<DosPath> Drives::Resolve(std::string_view text, uint16_t* error,
       *error = last ? 2 : 3;
       return std::nullopt;
     }
+    // DOS finds devices on every path, so one cannot hold anything.
+    if (!last && IsDeviceName(*name)) {
+      *error = 3;
+      return std::nullopt;
+    }
     path.parts.push_back(*name);
+  }
+  if (PathLength(path.parts, path.parts.size() - (path.parts.empty() ? 0 : 1)) >
+      kMaxDirectoryPath) {
+    *error = 3;
+    return std::nullopt;
+  }
+  bool trailing = !text.empty() && (text.back() == '\\' || text.back() == '/');
+  if (trailing && !pieces.empty() && pieces.back() != "." && pieces.back() != ".." &&
+      !isDirectory()) {
+    *error = 3;
+    return std::nullopt;
   }
   return path;
 }
 
-bool Drives::Inside(const fs::path& host, char drive) const {
-  std::error_code ec;
-  fs::path root = fs::weakly_canonical(Root(drive), ec);
-  fs::path target = fs::weakly_canonical(host, ec);
-  if (ec) return false;
-  auto r = root.begin();
-  auto t = target.begin();
-  for (; r != root.end(); ++r, ++t) {
-    if (t == target.end() || *r != *t) return false;
-  }
-  return true;
-}
-
 std::optional<fs::path> Drives::Child(const fs::path& folder, const std::string& dosName,
-                                      char drive) const {
-  std::error_code ec;
+                                      char drive, struct stat* found) const {
+  fs::path root = Root(drive);
+  // What DOS sees of an entry: itself, or for a link the entry inside the folder it leads to.
+  auto seen = [&](const fs::path& host, const struct stat& entry) -> std::optional<struct stat> {
+    if (!S_ISLNK(entry.st_mode)) return entry;
+    return beneath::Stat(root, host);
+  };
   // The DOS name as it stands or in lower case is how most host names are spelt: a direct look
   // costs one call where reading the folder costs one for each few entries.
   std::string lower = dosName;
   for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
   for (const std::string& spelling : {dosName, lower}) {
-    const fs::path direct = folder / spelling;
-    const auto status = fs::symlink_status(direct, ec);
-    if (ec || !fs::exists(status) || DosNameOf(spelling) != dosName) continue;
-    if (fs::is_symlink(status) && !Inside(direct, drive)) continue;
+    if (DosNameOf(spelling) != dosName) continue;
+    fs::path direct = folder / spelling;
+    auto entry = beneath::LinkStat(root, direct);
+    auto st = entry ? seen(direct, *entry) : std::nullopt;
+    if (!st) continue;
+    if (found) *found = *st;
     return direct;
   }
-  for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    auto name = DosNameOf(entry.path().filename().string());
+  for (const auto& entry : beneath::List(root, folder)) {
+    auto name = DosNameOf(entry.name);
     if (!name || *name != dosName) continue;
-    if (entry.is_symlink(ec) && !Inside(entry.path(), drive)) continue;
-    return entry.path();
+    fs::path host = folder / entry.name;
+    auto st = seen(host, entry.entry);
+    if (!st) continue;
+    if (found) *found = *st;
+    return host;
   }
   return std::nullopt;
 }
@@ -297,10 +320,9 @@ std::optional<fs::path> Drives::Locate(const DosPath& path, uint16_t* error) con
     return std::nullopt;
   }
   fs::path at = Root(path.drive);
-  std::error_code ec;
   for (size_t i = 0; i < path.parts.size(); ++i) {
     bool last = i + 1 == path.parts.size();
-    if (!fs::is_directory(at, ec)) {
+    if (!IsDirectory(path.drive, at)) {
       *error = 3;
       return std::nullopt;
     }
@@ -320,9 +342,12 @@ std::optional<fs::path> Drives::Place(const DosPath& path, uint16_t* error) cons
     return std::nullopt;
   }
   auto parent = Locate(path.Parent(), error);
-  std::error_code ec;
-  if (!parent || !fs::is_directory(*parent, ec)) {
+  if (!parent || !IsDirectory(path.drive, *parent)) {
     *error = 3;
+    return std::nullopt;
+  }
+  if (IsDeviceName(path.Name())) {
+    *error = 5;
     return std::nullopt;
   }
   if (auto existing = Child(*parent, path.Name(), path.drive)) return existing;
@@ -333,10 +358,8 @@ namespace {
 
 // One stat of the entry (through a link, as DOS sees it) gives its type, permission, size and
 // time; its hidden and system bits come from the folder's sidecar, read once by the caller.
-std::optional<DirEntry> DescribeWith(const fs::path& host,
-                                     const std::map<std::string, uint8_t>& sidecar) {
-  struct stat st {};
-  if (stat(host.c_str(), &st) != 0) return std::nullopt;
+DirEntry DescribeWith(const fs::path& host, const struct stat& st,
+                      const std::map<std::string, uint8_t>& sidecar) {
   DirEntry e;
   e.host = host;
   const auto name = DosNameOf(host.filename().string());
@@ -351,65 +374,103 @@ std::optional<DirEntry> DescribeWith(const fs::path& host,
   if (name) {
     if (auto it = sidecar.find(*name); it != sidecar.end()) e.attributes |= it->second;
   }
-  if (S_ISREG(st.st_mode))
-    e.size = uint32_t(std::min<uintmax_t>(uintmax_t(st.st_size), 0xFFFFFFFFu));
-  std::time_t t = st.st_mtime;
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  DosDateTime(tm, &e.time, &e.date);
+  if (S_ISREG(st.st_mode)) {
+    e.size = uint32_t(std::min<uint64_t>(uint64_t(st.st_size), 0xFFFFFFFFu));
+  }
+  DosTime(st, &e.time, &e.date);
   return e;
 }
 
 }  // namespace
 
-std::optional<DirEntry> Drives::Describe(const fs::path& host) const {
-  return DescribeWith(host, ReadSidecar(host.parent_path()));
+std::optional<DirEntry> Drives::Describe(char drive, const fs::path& host) const {
+  auto st = Stat(drive, host);
+  if (!st) return std::nullopt;
+  return DescribeWith(host, *st, ReadSidecar(drive, host.parent_path()));
 }
 
 std::optional<DirEntry> Drives::Entry(const fs::path& folder, const std::string& dosName,
                                       char drive) const {
-  auto child = Child(folder, dosName, drive);
+  struct stat st {};
+  auto child = Child(folder, dosName, drive, &st);
   if (!child) return std::nullopt;
-  return Describe(*child);
+  return DescribeWith(*child, st, ReadSidecar(drive, folder));
 }
 
-std::vector<DirEntry> Drives::List(const fs::path& folder) const {
+std::vector<DirEntry> Drives::List(char drive, const fs::path& folder) const {
   std::vector<DirEntry> out;
-  std::error_code ec;
-  char drive = 0;
-  for (const auto& [letter, d] : drives_) {
-    if (Inside(folder, letter)) {
-      drive = letter;
-      break;
-    }
-  }
-  const auto sidecar = ReadSidecar(folder);
-  for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    auto name = DosNameOf(entry.path().filename().string());
+  fs::path root = Root(drive);
+  const auto sidecar = ReadSidecar(drive, folder);
+  for (const auto& entry : beneath::List(root, folder)) {
+    auto name = DosNameOf(entry.name);
     if (!name) continue;
-    if (entry.is_symlink(ec) && (!drive || !Inside(entry.path(), drive))) continue;
-    if (auto e = DescribeWith(entry.path(), sidecar)) {
-      e->name = *name;
-      out.push_back(*e);
-    }
+    fs::path host = folder / entry.name;
+    // A link that leads out of the folder or nowhere has no stat here.
+    auto st = entry.link ? beneath::Stat(root, host) : std::optional<struct stat>(entry.entry);
+    if (!st) continue;
+    DirEntry e = DescribeWith(host, *st, sidecar);
+    e.name = *name;
+    out.push_back(e);
   }
   std::sort(out.begin(), out.end(),
             [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
   return out;
 }
 
-uint8_t Drives::Attributes(const fs::path& host) const {
-  std::error_code ec;
+std::map<std::string, uint8_t> Drives::ReadSidecar(char drive, const fs::path& folder) const {
+  std::map<std::string, uint8_t> out;
+  int fd = Open(drive, folder / kSidecar, O_RDONLY);
+  if (fd < 0) return out;
+  std::istringstream in(ReadAll(fd));
+  close(fd);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream s(line);
+    std::string name;
+    std::string flags;
+    s >> name >> flags;
+    if (name.empty()) continue;
+    uint8_t a = 0;
+    for (char c : flags) {
+      if (UpperChar(c) == 'H') a |= attr::kHidden;
+      if (UpperChar(c) == 'S') a |= attr::kSystem;
+    }
+    out[UpperText(name)] = a;
+  }
+  return out;
+}
+
+bool Drives::WriteSidecar(char drive, const fs::path& folder,
+                          const std::map<std::string, uint8_t>& entries) {
+  std::string text;
+  for (const auto& [name, a] : entries) {
+    if (!a) continue;
+    text += name + ' ' + ((a & attr::kHidden) ? "H" : "") + ((a & attr::kSystem) ? "S" : "") + '\n';
+  }
+  if (text.empty()) return Remove(drive, folder / kSidecar, false) || errno == ENOENT;
+  int fd = Open(drive, folder / kSidecar, O_WRONLY | O_CREAT | O_TRUNC);
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n <= 0) break;
+    done += size_t(n);
+  }
+  close(fd);
+  return done == text.size();
+}
+
+uint8_t Drives::Attributes(char drive, const fs::path& host) const {
   uint8_t a = 0;
-  if (fs::is_directory(host, ec)) {
+  auto st = Stat(drive, host);
+  if (st && S_ISDIR(st->st_mode)) {
     a |= attr::kDirectory;
   } else {
     a |= attr::kArchive;
     // The owner's write permission, not access(): a root user may write anything.
-    auto perms = fs::status(host, ec).permissions();
-    if ((perms & fs::perms::owner_write) == fs::perms::none) a |= attr::kReadOnly;
+    if (st && !(st->st_mode & S_IWUSR)) a |= attr::kReadOnly;
   }
-  auto sidecar = ReadSidecar(host.parent_path());
+  auto sidecar = ReadSidecar(drive, host.parent_path());
   auto name = DosNameOf(host.filename().string());
   if (name) {
     if (auto it = sidecar.find(*name); it != sidecar.end()) a |= it->second;
@@ -417,30 +478,57 @@ uint8_t Drives::Attributes(const fs::path& host) const {
   return a;
 }
 
-bool Drives::SetAttributes(const fs::path& host, uint8_t attributes) {
-  std::error_code ec;
+bool Drives::SetAttributes(char drive, const fs::path& host, uint8_t attributes) {
   auto name = DosNameOf(host.filename().string());
-  if (!name) return false;
-  auto sidecar = ReadSidecar(host.parent_path());
+  auto st = Stat(drive, host);
+  if (!name || !st) return false;
+  auto sidecar = ReadSidecar(drive, host.parent_path());
   sidecar[*name] = attributes & (attr::kHidden | attr::kSystem);
-  WriteSidecar(host.parent_path(), sidecar);
-  if (!fs::is_directory(host, ec)) {
-    auto perms = fs::status(host, ec).permissions();
+  if (!WriteSidecar(drive, host.parent_path(), sidecar)) return false;
+  if (!S_ISDIR(st->st_mode)) {
+    mode_t mode = st->st_mode & 07777;
     if (attributes & attr::kReadOnly) {
-      perms &= ~(fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write);
+      mode &= ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH);
     } else {
-      perms |= fs::perms::owner_write;
+      mode |= S_IWUSR;
     }
-    fs::permissions(host, perms, ec);
+    return beneath::SetMode(Root(drive), host, mode);
   }
-  return !ec;
+  return true;
 }
 
-void Drives::ForgetAttributes(const fs::path& host) {
+void Drives::ForgetAttributes(char drive, const fs::path& host) {
   auto name = DosNameOf(host.filename().string());
   if (!name) return;
-  auto sidecar = ReadSidecar(host.parent_path());
-  if (sidecar.erase(*name)) WriteSidecar(host.parent_path(), sidecar);
+  auto sidecar = ReadSidecar(drive, host.parent_path());
+  if (sidecar.erase(*name)) WriteSidecar(drive, host.parent_path(), sidecar);
+}
+
+int Drives::Open(char drive, const fs::path& host, int flags) const {
+  if (!Exists(drive)) return -1;
+  return beneath::Open(Root(drive), host, flags);
+}
+
+std::optional<struct stat> Drives::Stat(char drive, const fs::path& host) const {
+  if (!Exists(drive)) return std::nullopt;
+  return beneath::Stat(Root(drive), host);
+}
+
+bool Drives::IsDirectory(char drive, const fs::path& host) const {
+  auto st = Stat(drive, host);
+  return st && S_ISDIR(st->st_mode);
+}
+
+bool Drives::MakeDirectory(char drive, const fs::path& host) {
+  return Exists(drive) && beneath::MakeDirectory(Root(drive), host);
+}
+
+bool Drives::Remove(char drive, const fs::path& host, bool directory) {
+  return Exists(drive) && beneath::Remove(Root(drive), host, directory);
+}
+
+bool Drives::Rename(char drive, const fs::path& from, const fs::path& to) {
+  return Exists(drive) && beneath::Rename(Root(drive), from, to);
 }
 
 uint64_t Drives::Reserve(char drive, uint64_t bytes) {

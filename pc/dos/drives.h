@@ -1,14 +1,18 @@
 // Drives mapped to host folders, and the DOS view of the files in them.
 //
-// Only host entries whose upper-cased name is a valid 8.3 DOS name are visible; the DOS name is
-// that upper-cased name. Paths are resolved at the DOS level first (".", "..", 8.3 truncation),
-// then walked entry by entry inside the drive's folder, so no DOS path reaches a host file
-// outside it; a symbolic link is visible only when its target lies inside the folder.
+// Only host entries whose upper-cased name is a valid 8.3 DOS name, and no device name, are
+// visible; the DOS name is that upper-cased name. Paths are resolved at the DOS level first (".",
+// "..", 8.3 truncation, DOS's limit of 64 characters for a directory's path), then walked entry
+// by entry inside the drive's folder. Every host access goes through pc/dos/beneath.h, so no DOS
+// path reaches a host file outside the folder; a symbolic link is visible only when it leads to
+// an entry inside the folder.
 //
 // Hidden and system attributes live in a sidecar file ".DOSATTR" in each host folder (one line
 // per entry: the DOS name, a blank, the letters H and/or S); read-only is the host's write
 // permission. The sidecar itself is invisible to DOS.
 #pragma once
+
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -56,6 +60,14 @@ struct DirEntry {
   bool directory() const { return (attributes & attr::kDirectory) != 0; }
 };
 
+// The longest path of a directory DOS keeps as current (\DIR\SUB, at most 64 characters): longer
+// paths are error 3, and no directory is made or entered beyond it.
+inline constexpr size_t kMaxDirectoryPath = 64;
+// Length of the path of the first `count` components of `parts` (\A\B for two).
+size_t PathLength(const std::vector<std::string>& parts, size_t count);
+
+// Whether a DOS name is a device's (CON, NUL, AUX, PRN, COM1-4, LPT1-3, with any extension).
+bool IsDeviceName(std::string_view dosName);
 // The DOS name of a host entry name, or nullopt when DOS could not see it.
 std::optional<std::string> DosNameOf(std::string_view hostName);
 // A DOS file name component as DOS reads it: upper case, name cut to 8 and extension to 3
@@ -81,25 +93,36 @@ class Drives {
   std::filesystem::path Root(char drive) const;
 
   // Resolves DOS path text against the current drive and directories. The last component may
-  // hold wildcards when `wildcards`. Errors: 15 unknown drive, 3 bad directory part, 2 bad name.
+  // hold wildcards when `wildcards`. Errors: 15 unknown drive, 2 bad name, 3 bad directory part:
+  // a device name or a directory path past 64 characters on the way, or ".", ".." or a
+  // trailing separator after a name that is no directory.
   std::optional<DosPath> Resolve(std::string_view text, uint16_t* error, bool wildcards) const;
   // Host path of an existing entry; error 2 when the entry is missing, 3 when a directory on
   // the way is. The root resolves to the drive folder.
   std::optional<std::filesystem::path> Locate(const DosPath& path, uint16_t* error) const;
   // Host path for a new entry in an existing directory (the DOS name as the host name, or the
-  // existing host entry of that DOS name).
+  // existing host entry of that DOS name). Error 5 for a device name.
   std::optional<std::filesystem::path> Place(const DosPath& path, uint16_t* error) const;
-  // Visible entries of a host folder, sorted by DOS name.
-  std::vector<DirEntry> List(const std::filesystem::path& folder) const;
-  std::optional<DirEntry> Describe(const std::filesystem::path& host) const;
+  // Visible entries of a host folder of `drive`, sorted by DOS name.
+  std::vector<DirEntry> List(char drive, const std::filesystem::path& folder) const;
+  std::optional<DirEntry> Describe(char drive, const std::filesystem::path& host) const;
   // The entry of one DOS name in a host folder, the one Locate would find: no listing.
   std::optional<DirEntry> Entry(const std::filesystem::path& folder, const std::string& dosName,
                                 char drive) const;
 
-  uint8_t Attributes(const std::filesystem::path& host) const;
-  bool SetAttributes(const std::filesystem::path& host, uint8_t attributes);
+  uint8_t Attributes(char drive, const std::filesystem::path& host) const;
+  bool SetAttributes(char drive, const std::filesystem::path& host, uint8_t attributes);
   // Drops the sidecar line of an entry that is deleted or renamed away.
-  void ForgetAttributes(const std::filesystem::path& host);
+  void ForgetAttributes(char drive, const std::filesystem::path& host);
+
+  // Host access to paths from Locate and Place, never outside the drive's folder (errno set on
+  // failure). Open takes open(2) flags.
+  int Open(char drive, const std::filesystem::path& host, int flags) const;
+  std::optional<struct stat> Stat(char drive, const std::filesystem::path& host) const;
+  bool IsDirectory(char drive, const std::filesystem::path& host) const;
+  bool MakeDirectory(char drive, const std::filesystem::path& host);
+  bool Remove(char drive, const std::filesystem::path& host, bool directory);
+  bool Rename(char drive, const std::filesystem::path& from, const std::filesystem::path& to);
 
   // Free space: how many of `bytes` may be written now (all without a limit), taken from the
   // budget; Release gives space back.
@@ -119,9 +142,13 @@ class Drives {
     std::optional<uint64_t> freeLeft;
   };
   static char Upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
-  bool Inside(const std::filesystem::path& host, char drive) const;
+  // The host entry of a DOS name in a folder, and what DOS sees of it in `found`.
   std::optional<std::filesystem::path> Child(const std::filesystem::path& folder,
-                                             const std::string& dosName, char drive) const;
+                                             const std::string& dosName, char drive,
+                                             struct stat* found = nullptr) const;
+  std::map<std::string, uint8_t> ReadSidecar(char drive, const std::filesystem::path& folder) const;
+  bool WriteSidecar(char drive, const std::filesystem::path& folder,
+                    const std::map<std::string, uint8_t>& entries);
   std::map<char, Drive> drives_;
   char current_ = 'C';
 };

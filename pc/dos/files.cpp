@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pc/dos/dos.h"
+#include "pc/dos/handles.h"
 #include "pc/dos/internal.h"
 
 namespace pc {
@@ -26,6 +27,9 @@ Device DeviceNamed(const std::string& name) {
   if (base == "PRN" || base == "LPT1" || base == "LPT2" || base == "LPT3") return Device::kPrn;
   return Device::kNone;
 }
+
+// DOS keeps a file's size and position in a double word.
+constexpr uint64_t kMaxFileSize = 0xFFFFFFFF;
 
 uint64_t FileSize(int fd) {
   struct stat st {};
@@ -51,49 +55,40 @@ Device DeviceOfPath(const std::string& text) {
 
 }  // namespace
 
-int Dos::OpenDevice(const std::string& name) {
+Dos::OpenFile::~OpenFile() {
+  if (fd >= 0) close(fd);
+}
+
+std::unique_ptr<Dos::OpenFile> Dos::DeviceFile(const std::string& name) {
   auto f = std::make_unique<OpenFile>();
   f->device = DeviceNamed(name);
   f->mode = 2;
-  f->refs = 1;
-  for (size_t i = 0; i < sft_.size(); ++i) {
-    if (!sft_[i]) {
-      sft_[i] = std::move(f);
-      return int(i);
-    }
-  }
-  if (sft_.size() >= 0xFF) return 0xFF;
-  sft_.push_back(std::move(f));
-  return int(sft_.size() - 1);
+  return f;
 }
 
-int Dos::AllocateHandle(int sft) {
-  uint32_t jft = Machine::Linear(m_.Read16(Machine::Linear(currentPsp_, 0x36)),
-                                 m_.Read16(Machine::Linear(currentPsp_, 0x34)));
-  uint16_t size = m_.Read16(Machine::Linear(currentPsp_, 0x32));
-  for (uint16_t h = 0; h < size; ++h) {
-    if (m_.Read8(jft + h) == 0xFF) {
-      m_.Write8(jft + h, uint8_t(sft));
-      return h;
-    }
-  }
-  return -1;
+int Dos::AddHandle(std::unique_ptr<OpenFile> file) {
+  HandleTable handles(m_, currentPsp_);
+  int h = handles.FirstFree();
+  if (h < 0) return -1;
+  int s = files_->Add(std::move(file));
+  if (s < 0) return -1;
+  handles.Set(h, uint8_t(s));
+  return h;
+}
+
+bool Dos::HandleAvailable() {
+  return HandleTable(m_, currentPsp_).FirstFree() >= 0 && files_->used() < FileTable::kEntries;
 }
 
 int Dos::SftOf(int handle) {
   if (!currentPsp_) return -1;
-  uint16_t size = m_.Read16(Machine::Linear(currentPsp_, 0x32));
-  if (handle < 0 || handle >= size) return -1;
-  uint32_t jft = Machine::Linear(m_.Read16(Machine::Linear(currentPsp_, 0x36)),
-                                 m_.Read16(Machine::Linear(currentPsp_, 0x34)));
-  uint8_t s = m_.Read8(jft + uint32_t(handle));
-  if (s == 0xFF || s >= sft_.size() || !sft_[s]) return -1;
-  return s;
+  uint8_t s = HandleTable(m_, currentPsp_).Raw(handle);
+  return files_->Get(s) ? s : -1;
 }
 
 Dos::OpenFile* Dos::FileOf(int handle) {
   int s = SftOf(handle);
-  return s < 0 ? nullptr : sft_[size_t(s)].get();
+  return s < 0 ? nullptr : files_->Get(s);
 }
 
 void Dos::CloseHandle(int handle, bool* ok) {
@@ -102,26 +97,53 @@ void Dos::CloseHandle(int handle, bool* ok) {
     *ok = false;
     return;
   }
-  uint32_t jft = Machine::Linear(m_.Read16(Machine::Linear(currentPsp_, 0x36)),
-                                 m_.Read16(Machine::Linear(currentPsp_, 0x34)));
-  m_.Write8(jft + uint32_t(handle), 0xFF);
-  OpenFile& f = *sft_[size_t(s)];
-  if (--f.refs <= 0) {
-    if (f.fd >= 0) close(f.fd);
-    sft_[size_t(s)].reset();
-  }
+  HandleTable(m_, currentPsp_).Set(handle, HandleTable::kFree);
+  files_->Release(s);
   *ok = true;
 }
 
 void Dos::CloseAllHandles(uint16_t psp) {
   uint16_t saved = currentPsp_;
   currentPsp_ = psp;
-  uint16_t size = m_.Read16(Machine::Linear(psp, 0x32));
+  uint16_t size = HandleTable(m_, psp).size();
   for (uint16_t h = 0; h < size; ++h) {
     bool ok = false;
     if (SftOf(h) >= 0) CloseHandle(h, &ok);
   }
   currentPsp_ = saved;
+}
+
+void Dos::SetHandleCount(uint16_t count) {
+  HandleTable handles(m_, currentPsp_);
+  uint16_t size = handles.size();
+  FarPtr old = handles.address();
+  FarPtr inPrefix{currentPsp_, 0x18};
+  uint16_t wanted = std::max(count, HandleTable::kInPrefix);
+  // Handles open at or past the new end would be lost.
+  for (uint16_t h = wanted; h < size; ++h) {
+    if (handles.Raw(h) != HandleTable::kFree) {
+      lastError_ = dos_error::kTooManyFiles;
+      return m_.Fail(dos_error::kTooManyFiles);
+    }
+  }
+  if (wanted == size && (wanted > HandleTable::kInPrefix || old == inPrefix)) return m_.Succeed();
+  FarPtr to = inPrefix;
+  if (wanted > HandleTable::kInPrefix) {
+    uint16_t largest = 0;
+    auto block = Allocate(uint16_t((uint32_t(wanted) + 15) / 16), currentPsp_, &largest);
+    if (!block) {
+      lastError_ = dos_error::kNoMemory;
+      return m_.Fail(dos_error::kNoMemory);
+    }
+    to = {*block, 0};
+  }
+  std::vector<uint8_t> entries(wanted, HandleTable::kFree);
+  for (uint16_t h = 0; h < std::min(size, wanted); ++h) entries[h] = handles.Raw(h);
+  m_.WriteBlock(to.linear(), entries.data(), entries.size());
+  handles.Place(to, wanted);
+  // A table of 67h's own lives in a block of its own, given back when replaced.
+  if (old != inPrefix && old.offset == 0) Free(old.segment);
+  m_.Succeed();
 }
 
 void Dos::FileFunction(uint8_t function) {
@@ -138,15 +160,11 @@ void Dos::FileFunction(uint8_t function) {
       uint8_t mode = function == 0x3C ? 2 : (m.al() & 7);
       if (mode > 2) return fail(dos_error::kInvalidAccess);
       if (Device d = DeviceOfPath(text); d != Device::kNone) {
-        int s = OpenDevice(d == Device::kCon   ? "CON"
-                           : d == Device::kNul ? "NUL"
-                           : d == Device::kAux ? "AUX"
-                                               : "PRN");
-        int h = AllocateHandle(s);
-        if (h < 0) {
-          sft_[size_t(s)].reset();
-          return fail(dos_error::kTooManyFiles);
-        }
+        int h = AddHandle(DeviceFile(d == Device::kCon   ? "CON"
+                                     : d == Device::kNul ? "NUL"
+                                     : d == Device::kAux ? "AUX"
+                                                         : "PRN"));
+        if (h < 0) return fail(dos_error::kTooManyFiles);
         m.set_ax(uint16_t(h));
         return m.Succeed();
       }
@@ -154,36 +172,41 @@ void Dos::FileFunction(uint8_t function) {
       auto path = drives_->Resolve(text, &err, false);
       if (!path) return fail(function == 0x3C && err == 2 ? dos_error::kPathNotFound : err);
       if (path->parts.empty()) return fail(dos_error::kAccessDenied);
-      std::error_code ec;
+      // Nothing is truncated for a handle that cannot be given.
+      if (!HandleAvailable()) return fail(dos_error::kTooManyFiles);
       std::filesystem::path host;
+      uint64_t oldSize = 0;
+      char drive = path->drive;
       if (function == 0x3C) {
-        if (drives_->ReadOnly(path->drive)) return fail(dos_error::kAccessDenied);
+        if (drives_->ReadOnly(drive)) return fail(dos_error::kAccessDenied);
         auto placed = drives_->Place(*path, &err);
         if (!placed) return fail(err);
         host = *placed;
-        if (std::filesystem::is_directory(host, ec)) return fail(dos_error::kAccessDenied);
-        if (std::filesystem::exists(host, ec)) {
-          if (drives_->Attributes(host) & attr::kReadOnly) return fail(dos_error::kAccessDenied);
-          drives_->Release(path->drive, std::filesystem::file_size(host, ec));
+        if (auto st = drives_->Stat(drive, host)) {
+          if (S_ISDIR(st->st_mode) || (drives_->Attributes(drive, host) & attr::kReadOnly)) {
+            return fail(dos_error::kAccessDenied);
+          }
+          oldSize = uint64_t(st->st_size);
         }
       } else {
         auto located = drives_->Locate(*path, &err);
         if (!located) return fail(err);
         host = *located;
-        if (std::filesystem::is_directory(host, ec)) return fail(dos_error::kAccessDenied);
+        if (drives_->IsDirectory(drive, host)) return fail(dos_error::kAccessDenied);
         if (mode != 0 &&
-            (drives_->ReadOnly(path->drive) || (drives_->Attributes(host) & attr::kReadOnly))) {
+            (drives_->ReadOnly(drive) || (drives_->Attributes(drive, host) & attr::kReadOnly))) {
           return fail(dos_error::kAccessDenied);
         }
       }
       int flags = mode == 0 ? O_RDONLY : mode == 1 ? O_WRONLY : O_RDWR;
       if (function == 0x3C) flags = O_RDWR | O_CREAT | O_TRUNC;
-      int fd = open(host.c_str(), flags | O_CLOEXEC, 0644);
+      int fd = drives_->Open(drive, host, flags);
       if (fd < 0) return fail(dos_error::kAccessDenied);
       if (function == 0x3C) {
+        drives_->Release(drive, oldSize);
         uint8_t attributes = uint8_t(m.cx());
         if (attributes & (attr::kHidden | attr::kSystem | attr::kReadOnly)) {
-          drives_->SetAttributes(host, attributes);
+          drives_->SetAttributes(drive, host, attributes);
           // A new read-only file stays writable through the handle that made it.
         }
       }
@@ -192,26 +215,8 @@ void Dos::FileFunction(uint8_t function) {
       f->path = *path;
       f->host = host;
       f->mode = mode;
-      f->refs = 1;
-      size_t slot = sft_.size();
-      for (size_t i = 0; i < sft_.size(); ++i) {
-        if (!sft_[i]) {
-          slot = i;
-          break;
-        }
-      }
-      if (slot >= 0xFF) {
-        close(fd);
-        return fail(dos_error::kTooManyFiles);
-      }
-      if (slot == sft_.size()) sft_.emplace_back();
-      sft_[slot] = std::move(f);
-      int h = AllocateHandle(int(slot));
-      if (h < 0) {
-        close(fd);
-        sft_[slot].reset();
-        return fail(dos_error::kTooManyFiles);
-      }
+      int h = AddHandle(std::move(f));
+      if (h < 0) return fail(dos_error::kTooManyFiles);
       m.set_ax(uint16_t(h));
       return m.Succeed();
     }
@@ -245,31 +250,39 @@ void Dos::FileFunction(uint8_t function) {
         return m.Succeed();
       }
       if (f->mode == 0) return fail(dos_error::kAccessDenied);
-      off_t pos = lseek(f->fd, 0, SEEK_CUR);
+      off_t now = lseek(f->fd, 0, SEEK_CUR);
+      uint64_t pos = now < 0 ? 0 : uint64_t(now);
       uint64_t size = FileSize(f->fd);
+      char drive = f->path.drive;
       if (count == 0) {
         // A write of nothing sets the file's end at the position.
-        if (uint64_t(pos) < size) {
-          drives_->Release(f->path.drive, size - uint64_t(pos));
-        } else if (uint64_t(pos) > size) {
-          uint64_t grow = uint64_t(pos) - size;
-          if (drives_->Reserve(f->path.drive, grow) < grow) return fail(dos_error::kDiskFull);
+        if (pos > size) {
+          uint64_t grow = pos - size;
+          uint64_t granted = drives_->Reserve(drive, grow);
+          if (granted < grow || ftruncate(f->fd, off_t(pos)) != 0) {
+            drives_->Release(drive, granted);
+            return fail(granted < grow ? dos_error::kDiskFull : dos_error::kAccessDenied);
+          }
+        } else if (pos < size) {
+          if (ftruncate(f->fd, off_t(pos)) != 0) return fail(dos_error::kAccessDenied);
+          drives_->Release(drive, size - pos);
         }
-        if (ftruncate(f->fd, pos) != 0) return fail(dos_error::kAccessDenied);
         m.set_ax(0);
         return m.Succeed();
       }
-      uint64_t end = uint64_t(pos) + count;
-      uint64_t grow = end > size ? end - size : 0;
-      uint64_t granted = drives_->Reserve(f->path.drive, grow);
-      size_t allowed = count - size_t(grow - granted);
+      // What would pass the largest DOS file is not written, as on a full disk; nor is what the
+      // free space cannot hold, counting the gap between the end and a position past it.
+      uint64_t wanted = pos < kMaxFileSize ? std::min<uint64_t>(count, kMaxFileSize - pos) : 0;
+      uint64_t end = pos + wanted;
+      uint64_t granted = drives_->Reserve(drive, end > size ? end - size : 0);
+      uint64_t reach = size + granted;
+      size_t allowed = reach > pos ? size_t(std::min<uint64_t>(wanted, reach - pos)) : 0;
       std::vector<uint8_t> buf(allowed);
       m.ReadBlock(at, buf.data(), allowed);
       ssize_t n = allowed ? write(f->fd, buf.data(), allowed) : 0;
-      if (n < 0) {
-        drives_->Release(f->path.drive, granted);
-        return fail(dos_error::kAccessDenied);
-      }
+      uint64_t reached = n > 0 ? pos + uint64_t(n) : pos;
+      drives_->Release(drive, granted - (n > 0 && reached > size ? reached - size : 0));
+      if (n < 0) return fail(dos_error::kAccessDenied);
       f->written = true;
       m.set_ax(uint16_t(n));  // fewer bytes than asked: the disk is full
       return m.Succeed();
@@ -280,15 +293,15 @@ void Dos::FileFunction(uint8_t function) {
       if (!path) return fail(err);
       auto host = drives_->Locate(*path, &err);
       if (!host) return fail(err);
-      std::error_code ec;
-      if (std::filesystem::is_directory(*host, ec) || drives_->ReadOnly(path->drive) ||
-          (drives_->Attributes(*host) & attr::kReadOnly)) {
+      char drive = path->drive;
+      auto st = drives_->Stat(drive, *host);
+      if (!st || S_ISDIR(st->st_mode) || drives_->ReadOnly(drive) ||
+          (drives_->Attributes(drive, *host) & attr::kReadOnly)) {
         return fail(dos_error::kAccessDenied);
       }
-      uint64_t size = std::filesystem::file_size(*host, ec);
-      if (!std::filesystem::remove(*host, ec) || ec) return fail(dos_error::kAccessDenied);
-      drives_->Release(path->drive, size);
-      drives_->ForgetAttributes(*host);
+      if (!drives_->Remove(drive, *host, false)) return fail(dos_error::kAccessDenied);
+      drives_->Release(drive, uint64_t(st->st_size));
+      drives_->ForgetAttributes(drive, *host);
       return m.Succeed();
     }
     case 0x42: {
@@ -307,6 +320,7 @@ void Dos::FileFunction(uint8_t function) {
                                         : off_t(FileSize(f->fd));
       off_t target = base + (m.al() == 0 ? off_t(uint32_t(offset)) : off_t(offset));
       if (target < 0) return fail(0x19);
+      target &= off_t(kMaxFileSize);  // the position is a double word
       off_t now = lseek(f->fd, target, SEEK_SET);
       if (now < 0) return fail(0x19);
       m.set_ax(uint16_t(now));
@@ -320,7 +334,7 @@ void Dos::FileFunction(uint8_t function) {
       auto host = drives_->Locate(*path, &err);
       if (!host) return fail(err);
       if (m.al() == 0) {
-        uint8_t a = drives_->Attributes(*host);
+        uint8_t a = drives_->Attributes(path->drive, *host);
         if (path->parts.empty()) a = attr::kDirectory;
         m.set_cx(a);
         m.set_ax(a);
@@ -329,12 +343,13 @@ void Dos::FileFunction(uint8_t function) {
       if (m.al() != 1) return fail(dos_error::kInvalidFunction);
       if (drives_->ReadOnly(path->drive)) return fail(dos_error::kAccessDenied);
       uint8_t wanted = uint8_t(m.cx());
-      std::error_code ec;
-      bool dir = std::filesystem::is_directory(*host, ec);
+      bool dir = drives_->IsDirectory(path->drive, *host);
       if ((wanted & (attr::kVolume | attr::kDirectory)) && !dir) {
         return fail(dos_error::kAccessDenied);
       }
-      if (!drives_->SetAttributes(*host, wanted)) return fail(dos_error::kAccessDenied);
+      if (!drives_->SetAttributes(path->drive, *host, wanted)) {
+        return fail(dos_error::kAccessDenied);
+      }
       return m.Succeed();
     }
     case 0x44: {
@@ -396,23 +411,18 @@ void Dos::FileFunction(uint8_t function) {
     case 0x46: {
       int s = SftOf(m.bx());
       if (s < 0) return fail(dos_error::kInvalidHandle);
-      if (function == 0x45) {
-        int h = AllocateHandle(s);
-        if (h < 0) return fail(dos_error::kTooManyFiles);
-        ++sft_[size_t(s)]->refs;
-        m.set_ax(uint16_t(h));
-        return m.Succeed();
-      }
-      uint16_t size = m.Read16(Machine::Linear(currentPsp_, 0x32));
-      int target = m.cx();
-      if (target >= size) return fail(dos_error::kInvalidHandle);
-      if (target == m.bx()) return m.Succeed();
+      HandleTable handles(m, currentPsp_);
+      int target = function == 0x45 ? handles.FirstFree() : m.cx();
+      if (function == 0x45 && target < 0) return fail(dos_error::kTooManyFiles);
+      if (target >= handles.size()) return fail(dos_error::kInvalidHandle);
+      // Already naming the entry (the same handle, or a copy the program made itself): closing
+      // it first would free the entry under the handle being duplicated.
+      if (function == 0x46 && SftOf(target) == s) return m.Succeed();
       bool ok = false;
       if (SftOf(target) >= 0) CloseHandle(target, &ok);
-      uint32_t jft = Machine::Linear(m.Read16(Machine::Linear(currentPsp_, 0x36)),
-                                     m.Read16(Machine::Linear(currentPsp_, 0x34)));
-      m.Write8(jft + uint32_t(target), uint8_t(s));
-      ++sft_[size_t(s)]->refs;
+      handles.Set(target, uint8_t(s));
+      files_->Retain(s);
+      if (function == 0x45) m.set_ax(uint16_t(target));
       return m.Succeed();
     }
     case 0x56: {
@@ -422,21 +432,24 @@ void Dos::FileFunction(uint8_t function) {
       auto to = drives_->Resolve(m.ReadString(Machine::Linear(m.es(), m.di()), 128), &err, false);
       if (!to) return fail(err);
       if (to->drive != from->drive) return fail(dos_error::kNotSameDevice);
-      if (drives_->ReadOnly(from->drive)) return fail(dos_error::kAccessDenied);
+      char drive = from->drive;
+      if (drives_->ReadOnly(drive)) return fail(dos_error::kAccessDenied);
+      if (IsDeviceName(from->Name()) || IsDeviceName(to->Name())) {
+        return fail(dos_error::kFileNotFound);  // no tricks with devices
+      }
       auto host = drives_->Locate(*from, &err);
       if (!host) return fail(err);
-      std::error_code ec;
       if (drives_->Locate(*to, &err)) return fail(dos_error::kAccessDenied);
       auto parent = drives_->Locate(to->Parent(), &err);
-      if (!parent || !std::filesystem::is_directory(*parent, ec)) {
-        return fail(dos_error::kPathNotFound);
-      }
-      uint8_t attributes = drives_->Attributes(*host);
+      if (!parent || !drives_->IsDirectory(drive, *parent)) return fail(dos_error::kPathNotFound);
+      uint8_t attributes = drives_->Attributes(drive, *host);
       auto target = *parent / to->Name();
-      std::filesystem::rename(*host, target, ec);
-      if (ec) return fail(dos_error::kAccessDenied);
-      drives_->ForgetAttributes(*host);
-      if (attributes & (attr::kHidden | attr::kSystem)) drives_->SetAttributes(target, attributes);
+      // Whatever is there under that name, if only a link DOS cannot see, stays.
+      if (!drives_->Rename(drive, *host, target)) return fail(dos_error::kAccessDenied);
+      drives_->ForgetAttributes(drive, *host);
+      if (attributes & (attr::kHidden | attr::kSystem)) {
+        drives_->SetAttributes(drive, target, attributes);
+      }
       return m.Succeed();
     }
     default:

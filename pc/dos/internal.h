@@ -10,6 +10,10 @@
 namespace pc {
 
 struct Dos::OpenFile {
+  OpenFile() = default;
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  ~OpenFile();  // closes the host file
   enum class Device { kNone, kCon, kNul, kAux, kPrn };
   Device device = Device::kNone;
   int fd = -1;

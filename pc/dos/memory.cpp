@@ -25,34 +25,45 @@ void WriteMcb(Machine& m, const Mcb& b) {
   m.Write16(at + 3, b.size);
 }
 
+// A block that can be in the chain: its signature, and an end past its start and not past the
+// top of memory. Every walk stops at the first block that is not, so every walk ends.
+bool Sound(const Mcb& b) {
+  return (b.kind == 'M' || b.kind == 'Z') && uint32_t(b.segment) + b.size + 1 <= kTopOfMemory;
+}
+
+uint16_t After(const Mcb& b) {
+  return uint16_t(b.segment + b.size + 1);
+}
+
+// Calls `f` for each block until it returns true. False when the chain is destroyed.
 template <typename F>
 bool Walk(const Machine& m, F&& f) {
   uint16_t seg = kFirstMcbSegment;
-  for (int guard = 0; guard < 0x10000; ++guard) {
+  for (;;) {
     Mcb b = ReadMcb(m, seg);
-    if (b.kind != 'M' && b.kind != 'Z') return false;
+    if (!Sound(b)) return false;
     if (f(b)) return true;
     if (b.kind == 'Z') return true;
-    seg = uint16_t(seg + b.size + 1);
+    seg = After(b);
   }
-  return false;
 }
 
-// Joins each free block with the free blocks that follow it.
-void Coalesce(Machine& m) {
+// Joins each free block with the free blocks that follow it. False when the chain is destroyed.
+bool Coalesce(Machine& m) {
   uint16_t seg = kFirstMcbSegment;
   for (;;) {
     Mcb b = ReadMcb(m, seg);
-    if (b.kind == 'Z') return;
-    if (b.kind != 'M') return;
-    Mcb next = ReadMcb(m, uint16_t(seg + b.size + 1));
-    if (b.owner == 0 && next.owner == 0 && (next.kind == 'M' || next.kind == 'Z')) {
+    if (!Sound(b)) return false;
+    if (b.kind == 'Z') return true;
+    Mcb next = ReadMcb(m, After(b));
+    if (!Sound(next)) return false;
+    if (b.owner == 0 && next.owner == 0) {
       b.size = uint16_t(b.size + next.size + 1);
       b.kind = next.kind;
       WriteMcb(m, b);
       continue;
     }
-    seg = uint16_t(seg + b.size + 1);
+    seg = After(b);
   }
 }
 
@@ -62,6 +73,10 @@ void SetName(Machine& m, uint16_t mcb, const std::string& name) {
 }
 
 }  // namespace
+
+bool Dos::MemoryChainIntact() const {
+  return Walk(m_, [](const Mcb&) { return false; });
+}
 
 uint16_t Dos::LargestFree() const {
   uint16_t largest = 0;
@@ -172,6 +187,11 @@ void Dos::FreeOwnedBy(uint16_t psp) {
 
 void Dos::MemoryFunction(uint8_t function) {
   uint16_t largest = 0;
+  if (function != 0x58 && !MemoryChainIntact()) {
+    m_.set_bx(0);
+    m_.Fail(dos_error::kMcbDestroyed);
+    return;
+  }
   switch (function) {
     case 0x48: {
       auto seg = Allocate(m_.bx(), currentPsp_, &largest);

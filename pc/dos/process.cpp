@@ -1,10 +1,13 @@
 // Programs: loading .COM and MZ .EXE images, prefixes, environment blocks, EXEC and the end
 // of a process.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "pc/dos/dos.h"
+#include "pc/dos/handles.h"
 #include "pc/dos/internal.h"
 #include "pc/shell/command.h"
 
@@ -12,21 +15,77 @@ namespace pc {
 
 namespace {
 
-constexpr uint16_t kJftSize = 20;
+// Longest .COM: its image, the prefix and a stack word in one segment.
+constexpr uint64_t kMaxComSize = 0xFF00;
 
-std::optional<std::vector<uint8_t>> ReadWhole(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
+uint16_t Word(const uint8_t* d) {
+  return uint16_t(d[0] | (d[1] << 8));
+}
+
+// The bytes of a program file the loader needs, read only after its sizes are checked: a .COM
+// must fit its segment; of an .EXE only the header, the relocation table and the load module
+// are read (an overlay behind it stays unread), and only when that module could fit in memory.
+std::optional<std::vector<uint8_t>> ReadProgramFile(int fd, uint16_t* error, std::string* reason) {
+  auto fail = [&](uint16_t code, const char* why) -> std::optional<std::vector<uint8_t>> {
+    *error = code;
+    *reason = why;
+    return std::nullopt;
+  };
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    return fail(dos_error::kAccessDenied, "cannot read program");
+  }
+  uint64_t size = uint64_t(st.st_size);
+  uint8_t head[0x1C] = {};
+  ssize_t got = pread(fd, head, sizeof head, 0);
+  if (got < 0) return fail(dos_error::kAccessDenied, "cannot read program");
+  bool exe = got >= 2 && ((head[0] == 'M' && head[1] == 'Z') || (head[0] == 'Z' && head[1] == 'M'));
+  uint64_t need = size;
+  if (!exe) {
+    if (size > kMaxComSize) return fail(dos_error::kNoMemory, "program too large for a .COM");
+  } else if (got == sizeof head) {
+    uint64_t lastPage = Word(head + 2);
+    uint64_t pages = Word(head + 4);
+    uint64_t image = pages * 512 - (lastPage && lastPage < 512 ? 512 - lastPage : 0);
+    uint64_t header = uint64_t(Word(head + 8)) * 16;
+    uint64_t module = std::min(image, size) > header ? std::min(image, size) - header : 0;
+    if ((module + 15) / 16 + 0x10 > 0xFFFF) {
+      return fail(dos_error::kNoMemory, "not enough memory for the program");
+    }
+    uint64_t relocations = Word(head + 0x18) + uint64_t(Word(head + 6)) * 4;
+    need = std::min(size, std::max({image, relocations, uint64_t(sizeof head)}));
+  }
+  std::vector<uint8_t> data(need);
+  size_t done = 0;
+  while (done < need) {
+    ssize_t n = pread(fd, data.data() + done, need - done, off_t(done));
+    if (n < 0) return fail(dos_error::kAccessDenied, "cannot read program");
+    if (n == 0) break;
+    done += size_t(n);
+  }
+  data.resize(done);
   return data;
 }
 
 uint16_t Word(const std::vector<uint8_t>& d, size_t at) {
-  return uint16_t(d[at] | (d[at + 1] << 8));
+  return Word(d.data() + at);
 }
 
 }  // namespace
+
+std::optional<std::vector<uint8_t>> Dos::ReadProgram(const DosPath& path,
+                                                     const std::filesystem::path& host,
+                                                     uint16_t* error, std::string* reason) {
+  int fd = drives_->Open(path.drive, host, O_RDONLY);
+  if (fd < 0) {
+    *error = dos_error::kAccessDenied;
+    *reason = "cannot read program";
+    return std::nullopt;
+  }
+  auto image = ReadProgramFile(fd, error, reason);
+  close(fd);
+  return image;
+}
 
 std::vector<std::string> Dos::EnvironmentStrings(uint16_t envSegment) const {
   std::vector<std::string> out;
@@ -78,26 +137,28 @@ void Dos::BuildPsp(uint16_t psp, uint16_t blockEnd, uint16_t parent, uint16_t en
   putVector(0x0E, 0x23);
   putVector(0x12, 0x24);
   m_.Write16(at + 0x16, parent ? parent : psp);
-  // Handles: a child inherits its parent's; a process from outside gets the five devices.
-  for (uint16_t h = 0; h < kJftSize; ++h) m_.Write8(at + 0x18 + h, 0xFF);
+  // Handles: a child inherits its parent's first 20; a process from outside gets the five
+  // devices.
+  for (uint16_t h = 0; h < HandleTable::kInPrefix; ++h)
+    m_.Write8(at + 0x18 + h, HandleTable::kFree);
   if (parent && processes_.count(parent)) {
-    uint32_t pj = Machine::Linear(m_.Read16(Machine::Linear(parent, 0x36)),
-                                  m_.Read16(Machine::Linear(parent, 0x34)));
-    for (uint16_t h = 0; h < kJftSize; ++h) {
-      uint8_t s = m_.Read8(pj + h);
-      if (s != 0xFF && s < sft_.size() && sft_[s]) {
-        ++sft_[s]->refs;
+    HandleTable from(m_, parent);
+    for (uint16_t h = 0; h < HandleTable::kInPrefix; ++h) {
+      uint8_t s = from.Raw(h);
+      if (files_->Get(s)) {
+        files_->Retain(s);
         m_.Write8(at + 0x18 + h, s);
       }
     }
   } else {
     const char* devices[] = {"CON", "CON", "CON", "AUX", "PRN"};
-    for (uint16_t h = 0; h < 5; ++h) m_.Write8(at + 0x18 + h, uint8_t(OpenDevice(devices[h])));
+    for (uint16_t h = 0; h < 5; ++h) {
+      int s = files_->Add(DeviceFile(devices[h]));
+      if (s >= 0) m_.Write8(at + 0x18 + h, uint8_t(s));
+    }
   }
   m_.Write16(at + 0x2C, env);
-  m_.Write16(at + 0x32, kJftSize);
-  m_.Write16(at + 0x34, 0x18);
-  m_.Write16(at + 0x36, psp);
+  HandleTable(m_, psp).Place({psp, 0x18}, HandleTable::kInPrefix);
   m_.Write16(at + 0x38, 0xFFFF);
   m_.Write16(at + 0x3A, 0xFFFF);
   m_.Write16(at + 0x40, 0x0005);
@@ -261,21 +322,26 @@ bool Dos::StartProgram(const std::string& dosPath, const std::string& tail, std:
     return false;
   }
   // A name without extension is looked up as .COM, then .EXE, as the command processor does.
-  std::error_code ec;
+  // Each look goes through the drive's confined walk, so a link never leads outside it.
+  auto isFile = [&](const auto& host, const DosPath& at) {
+    if (!host) return false;
+    auto st = drives_->Stat(at.drive, *host);
+    return st && S_ISREG(st->st_mode);
+  };
   auto host = drives_->Locate(*path, &code);
   if (!path->parts.empty() && path->Name().find('.') == std::string::npos) {
     for (const char* ext : {".COM", ".EXE"}) {
       DosPath candidate = *path;
       candidate.parts.back() += ext;
       auto found = drives_->Locate(candidate, &code);
-      if (found && std::filesystem::is_regular_file(*found, ec)) {
+      if (isFile(found, candidate)) {
         *path = candidate;
         host = found;
         break;
       }
     }
   }
-  if (!host || !std::filesystem::is_regular_file(*host, ec)) {
+  if (!isFile(host, *path)) {
     *error = "program not found: " + path->Text();
     return false;
   }
@@ -285,9 +351,14 @@ bool Dos::StartProgram(const std::string& dosPath, const std::string& tail, std:
     *error = "not a program (neither .COM nor .EXE): " + path->Text();
     return false;
   }
-  auto image = ReadWhole(*host);
+  std::string reason;
+  auto image = ReadProgram(*path, *host, &code, &reason);
   if (!image) {
-    *error = "cannot read program " + path->Text();
+    *error = reason + ": " + path->Text();
+    return false;
+  }
+  if (!MemoryChainIntact()) {
+    *error = "memory control blocks destroyed";
     return false;
   }
   std::vector<std::string> strings;
@@ -297,7 +368,6 @@ bool Dos::StartProgram(const std::string& dosPath, const std::string& tail, std:
     *error = "not enough memory for the environment";
     return false;
   }
-  std::string reason;
   auto loaded = Load(*path, *image, *env, tail, 0, &code, &reason);
   if (!loaded) {
     Free(*env);
@@ -333,6 +403,10 @@ void Dos::Exec() {
     m_.Fail(dos_error::kInvalidFunction);
     return;
   }
+  if (!MemoryChainIntact()) {
+    m_.Fail(dos_error::kMcbDestroyed);
+    return;
+  }
   std::string text = m_.ReadString(Machine::Linear(m_.ds(), m_.dx()), 128);
   uint16_t code = 0;
   auto path = drives_->Resolve(text, &code, false);
@@ -341,8 +415,8 @@ void Dos::Exec() {
     return;
   }
   auto host = drives_->Locate(*path, &code);
-  std::error_code ec;
-  if (!host || !std::filesystem::is_regular_file(*host, ec)) {
+  auto st = host ? drives_->Stat(path->drive, *host) : std::nullopt;
+  if (!st || !S_ISREG(st->st_mode)) {
     m_.Fail(host ? dos_error::kFileNotFound : code);
     return;
   }
@@ -363,9 +437,10 @@ void Dos::Exec() {
     if (!m_.stopped()) m_.Succeed();
     return;
   }
-  auto image = ReadWhole(*host);
+  std::string reason;
+  auto image = ReadProgram(*path, *host, &code, &reason);
   if (!image) {
-    m_.Fail(dos_error::kAccessDenied);
+    m_.Fail(code);
     return;
   }
   std::vector<std::string> strings =
@@ -407,6 +482,11 @@ void Dos::Terminate(uint8_t code, uint8_t type, std::optional<uint16_t> keepPara
     m_.SetVector(0x22, vectorAt(0x0A));
     m_.SetVector(0x23, vectorAt(0x0E));
     m_.SetVector(0x24, vectorAt(0x12));
+  }
+  if (!MemoryChainIntact()) {
+    // DOS halts the machine here ("Memory allocation error").
+    m_.RequestStop(Stop::kBroken, 126, "dospc: memory control blocks destroyed");
+    return;
   }
   if (keepParagraphs) {
     uint16_t ignored = 0;

@@ -49,12 +49,13 @@ std::vector<std::string> Words(const std::string& s) {
   return out;
 }
 
-bool IsNul(std::string target) {
+// The device a redirection names, on any path, without its extension; "" for a file.
+std::string DeviceOf(std::string target) {
   target = Upper(Trim(target));
   if (!target.empty() && target.back() == ':') target.pop_back();
   size_t cut = target.find_last_of("\\/:");
   if (cut != std::string::npos) target = target.substr(cut + 1);
-  return target == "NUL";
+  return IsDeviceName(target) ? target.substr(0, target.find('.')) : std::string();
 }
 
 // Internal commands of COMMAND.COM that this one does not run: named plainly when asked for.
@@ -166,9 +167,12 @@ int RunLine(Dos& dos, DosClient& client, const std::string& command, bool* exit)
   } else {
     output = "Bad command or file name\r\n";
   }
-  if (target.empty() || Upper(target) == "CON" || Upper(target) == "CON:") {
+  // CON is the screen; NUL and the devices that print or send, which this PC has not, take the
+  // output and keep nothing.
+  std::string device = DeviceOf(target);
+  if (target.empty() || device == "CON") {
     dos.ConsoleWrite(output);
-  } else if (!IsNul(target)) {
+  } else if (device.empty()) {
     if (!WriteRedirected(dos, target, output, append)) {
       dos.ConsoleWrite("dospc command processor: cannot write " + target + "\r\n");
       return 1;

@@ -1,9 +1,12 @@
 #include "pc/shell/copy.h"
 
-#include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+
+#include "pc/dos/beneath.h"
 #include "pc/dos/dos.h"
 
 namespace pc {
@@ -35,35 +38,95 @@ struct Source {
   uint32_t size;
 };
 
-// Copies `from` to `to` (appending when `append`), keeping to the drive's free space. False on
-// a full disk (the partial file is removed) or an error.
+// DOS keeps a file's size in a double word.
+constexpr uint64_t kMaxFileSize = 0xFFFFFFFF;
+constexpr size_t kBlock = 0x10000;
+
+bool AllZero(const char* data, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    if (data[i] != 0) return false;
+  }
+  return true;
+}
+
+bool WriteAll(int fd, const char* data, size_t count, off_t at) {
+  while (count > 0) {
+    ssize_t n = pwrite(fd, data, count, at);
+    if (n <= 0) return false;
+    data += n;
+    count -= size_t(n);
+    at += n;
+  }
+  return true;
+}
+
+// Copies `from` to `to` (appending when `append`), a block at a time, keeping to the drive's free
+// space and to the largest DOS file. Blocks of zeros are left as holes, so a sparse source costs
+// no more disk in its copy than in itself.
 enum class Copied { kOk, kDiskFull, kFailed };
 
-Copied CopyFile(Drives& drives, char drive, const fs::path& from, const fs::path& to, bool append) {
-  std::ifstream in(from, std::ios::binary);
-  if (!in) return Copied::kFailed;
-  std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::error_code ec;
-  uint64_t old = fs::exists(to, ec) ? fs::file_size(to, ec) : 0;
+Copied CopyFile(Drives& drives, char fromDrive, const fs::path& from, char drive,
+                const fs::path& to, bool append) {
+  beneath::Fd in(drives.Open(fromDrive, from, O_RDONLY));
+  struct stat source {};
+  if (!in || fstat(in.get(), &source) != 0) return Copied::kFailed;
+  uint64_t size = uint64_t(source.st_size);
+  auto existing = drives.Stat(drive, to);
+  uint64_t old = existing ? uint64_t(existing->st_size) : 0;
+  uint64_t start = append ? old : 0;
+  beneath::Fd out(drives.Open(drive, to, O_WRONLY | O_CREAT | (append ? 0 : O_TRUNC)));
+  if (!out) return Copied::kFailed;
   if (!append) drives.Release(drive, old);
-  uint64_t granted = drives.Reserve(drive, data.size());
-  std::ofstream out(to,
-                    append ? std::ios::binary | std::ios::app : std::ios::binary | std::ios::trunc);
-  if (!out) {
-    drives.Release(drive, granted);
-    return Copied::kFailed;
-  }
-  out.write(data.data(), std::streamsize(granted));
-  out.close();
-  if (granted < data.size()) {
+  uint64_t granted = start + size <= kMaxFileSize ? drives.Reserve(drive, size) : 0;
+  if (granted < size) {
     // DOS COPY removes what it could not finish.
-    uint64_t written = fs::file_size(to, ec);
-    fs::remove(to, ec);
-    drives.Release(drive, written);
+    out = beneath::Fd();
+    drives.Remove(drive, to, false);
+    drives.Release(drive, granted + (append ? old : 0));
     return Copied::kDiskFull;
   }
-  if (!append) fs::last_write_time(to, fs::last_write_time(from, ec), ec);
-  return out ? Copied::kOk : Copied::kFailed;
+  std::vector<char> block(kBlock);
+  uint64_t done = 0;
+  bool failed = false;
+  while (done < size && !failed) {
+    ssize_t n =
+        pread(in.get(), block.data(), size_t(std::min<uint64_t>(kBlock, size - done)), off_t(done));
+    if (n <= 0) {
+      failed = n < 0;
+      break;  // or the source got shorter meanwhile
+    }
+    failed = !AllZero(block.data(), size_t(n)) &&
+             !WriteAll(out.get(), block.data(), size_t(n), off_t(start + done));
+    if (!failed) done += uint64_t(n);
+  }
+  drives.Release(drive, size - done);
+  if (failed || ftruncate(out.get(), off_t(start + done)) != 0) return Copied::kFailed;
+  if (!append) {
+    const timespec times[2] = {{0, UTIME_OMIT}, source.st_mtim};
+    futimens(out.get(), times);
+  }
+  return Copied::kOk;
+}
+
+// COPY onto a device: CON shows the file, the others take it and keep nothing.
+bool CopyToDevice(Dos& dos, char fromDrive, const fs::path& from, const std::string& device) {
+  beneath::Fd in(dos.drives().Open(fromDrive, from, O_RDONLY));
+  if (!in) return false;
+  bool console = device.substr(0, device.find('.')) == "CON";
+  std::vector<char> block(kBlock);
+  for (;;) {
+    ssize_t n = read(in.get(), block.data(), block.size());
+    if (n < 0) return false;
+    if (n == 0) return true;
+    if (console) dos.ConsoleWrite(std::string(block.data(), size_t(n)));
+    if (dos.machine().stopped()) return false;
+  }
+}
+
+bool SameFile(const Drives& drives, char a, const fs::path& hostA, char b, const fs::path& hostB) {
+  auto x = drives.Stat(a, hostA);
+  auto y = drives.Stat(b, hostB);
+  return x && y && x->st_dev == y->st_dev && x->st_ino == y->st_ino;
 }
 
 }  // namespace
@@ -99,12 +162,11 @@ int RunCopy(Dos& dos, const std::vector<std::string>& args, std::string* output)
     copied(0);
     return 1;
   }
-  std::error_code ec;
   DosPath folder = source->Parent();
   std::string pattern = source->Name();
   if (!HasWildcard(pattern)) {
     auto host = drives.Locate(*source, &err);
-    if (host && fs::is_directory(*host, ec)) {
+    if (host && drives.IsDirectory(source->drive, *host)) {
       folder = *source;
       pattern = "*.*";
     }
@@ -115,8 +177,8 @@ int RunCopy(Dos& dos, const std::vector<std::string>& args, std::string* output)
   }
   auto hostFolder = drives.Locate(folder, &err);
   std::vector<Source> sources;
-  if (hostFolder && fs::is_directory(*hostFolder, ec)) {
-    for (const auto& e : drives.List(*hostFolder)) {
+  if (hostFolder && drives.IsDirectory(folder.drive, *hostFolder)) {
+    for (const auto& e : drives.List(folder.drive, *hostFolder)) {
       if (e.attributes & (attr::kDirectory | attr::kHidden | attr::kSystem)) continue;
       if (!WildcardMatch(pattern, e.name)) continue;
       DosPath p = folder;
@@ -149,7 +211,21 @@ int RunCopy(Dos& dos, const std::vector<std::string>& args, std::string* output)
     }
     dest = *resolved;
     auto host = drives.Locate(dest, &err);
-    bool isDirectory = host && fs::is_directory(*host, ec);
+    bool isDirectory = host && drives.IsDirectory(dest.drive, *host);
+    if (!isDirectory && IsDeviceName(dest.Name())) {
+      int count = 0;
+      for (const Source& s : sources) {
+        if (wildcards) *output += s.dosName + "\r\n";
+        if (!CopyToDevice(dos, source->drive, s.host, dest.Name())) {
+          *output += "Access denied\r\n";
+          copied(count);
+          return 1;
+        }
+        ++count;
+      }
+      copied(count);
+      return 0;
+    }
     if (!isDirectory) {
       if (endsWithSeparator || dest.parts.empty()) {
         *output += "Invalid directory\r\n";
@@ -162,7 +238,7 @@ int RunCopy(Dos& dos, const std::vector<std::string>& args, std::string* output)
     }
   }
   auto destFolder = drives.Locate(dest, &err);
-  if (!destFolder || !fs::is_directory(*destFolder, ec)) {
+  if (!destFolder || !drives.IsDirectory(dest.drive, *destFolder)) {
     *output += "Invalid directory\r\n";
     copied(0);
     return 1;
@@ -189,18 +265,19 @@ int RunCopy(Dos& dos, const std::vector<std::string>& args, std::string* output)
       copied(count);
       return 1;
     }
-    if (fs::exists(*host, ec) && fs::equivalent(*host, s.host, ec)) {
+    if (SameFile(drives, dest.drive, *host, source->drive, s.host)) {
       *output += "File cannot be copied onto itself\r\n";
       copied(count);
       return 1;
     }
     if (wildcards || joined) *output += s.dosName + "\r\n";
-    if (fs::exists(*host, ec) && (drives.Attributes(*host) & attr::kReadOnly)) {
+    if (drives.Stat(dest.drive, *host) &&
+        (drives.Attributes(dest.drive, *host) & attr::kReadOnly)) {
       *output += "Access denied\r\n";
       copied(count);
       return 1;
     }
-    Copied r = CopyFile(drives, dest.drive, s.host, *host, joined && i > 0);
+    Copied r = CopyFile(drives, source->drive, s.host, dest.drive, *host, joined && i > 0);
     if (r == Copied::kDiskFull) {
       *output += "Insufficient disk space\r\n";
       copied(count);
@@ -224,14 +301,19 @@ bool WriteRedirected(Dos& dos, const std::string& target, const std::string& tex
   if (!path || drives.ReadOnly(path->drive)) return false;
   auto host = drives.Place(*path, &err);
   if (!host) return false;
-  std::error_code ec;
-  uint64_t old = fs::exists(*host, ec) ? fs::file_size(*host, ec) : 0;
-  if (!append) drives.Release(path->drive, old);
-  uint64_t granted = drives.Reserve(path->drive, text.size());
-  std::ofstream out(*host,
-                    append ? std::ios::binary | std::ios::app : std::ios::binary | std::ios::trunc);
-  out.write(text.data(), std::streamsize(granted));
-  return bool(out) && granted == text.size();
+  char drive = path->drive;
+  auto existing = drives.Stat(drive, *host);
+  uint64_t old = existing ? uint64_t(existing->st_size) : 0;
+  beneath::Fd out(drives.Open(drive, *host, O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC)));
+  if (!out) return false;
+  if (!append) drives.Release(drive, old);
+  uint64_t granted = drives.Reserve(drive, text.size());
+  for (size_t done = 0; done < granted;) {
+    ssize_t n = write(out.get(), text.data() + done, size_t(granted) - done);
+    if (n <= 0) return false;
+    done += size_t(n);
+  }
+  return granted == text.size();
 }
 
 }  // namespace pc

@@ -93,4 +93,33 @@ TEST_F(KeyboardTest, TypedAheadKeysArriveTogether) {
   EXPECT_EQ(Keyboard(0x0000).ax & 0xFF, 'q');
 }
 
+TEST_F(KeyboardTest, BufferPointersAProgramBrokeEndTheRun) {
+  struct Case {
+    uint16_t head, tail;
+  };
+  const Case broken[] = {{0x1E, 0x21}, {0x1F, 0x1E},   {0x1C, 0x1E},
+                         {0x1E, 0x3E}, {0x0000, 0x1E}, {0x1E, 0xFFFE}};
+  for (const auto& c : broken) {
+    for (uint16_t function : {0x0000, 0x0100, 0x0500, 0x1000, 0x1100}) {
+      Boot({.dos = false});
+      platform::PokeWord(0x40, 0x1A, c.head);
+      platform::PokeWord(0x40, 0x1C, c.tail);
+      EXPECT_THROW(Keyboard(function, 0x1E61), platform::host::MachineStopped);
+      EXPECT_EQ(machine().stopReason(), pc::Stop::kBroken) << c.head << " " << c.tail;
+      char text[64];
+      snprintf(text, sizeof text, "dospc: keyboard buffer broken (head %04Xh, tail %04Xh)", c.head,
+               c.tail);
+      EXPECT_EQ(machine().stopMessage(), text);
+    }
+  }
+  // The last slot and a tail that wrapped round are sound; shift flags need no buffer.
+  Boot({.dos = false});
+  platform::PokeWord(0x40, 0x1A, 0x3C);
+  platform::PokeWord(0x40, 0x1C, 0x1E);
+  platform::PokeWord(0x40, 0x3C, 0x1E61);
+  EXPECT_EQ(Keyboard(0x0000).ax, 0x1E61);
+  platform::PokeWord(0x40, 0x1A, 0x0001);
+  EXPECT_EQ(Keyboard(0x0200).ax & 0xFF00, 0x0200);
+}
+
 }  // namespace

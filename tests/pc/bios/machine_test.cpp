@@ -54,6 +54,33 @@ TEST_F(MachineTest, FlagsSetByTheServiceReachTheCaller) {
   EXPECT_EQ(r.ax, 0x1E61);
 }
 
+TEST_F(MachineTest, ServiceCallsNestToTheBoundAndNoDeeper) {
+  // A service that calls itself through the table until `depth` calls are open.
+  static int depth = 0;
+  static int deepest = 0;
+  machine().InstallService(0x60, [](pc::Machine& m) {
+    deepest = std::max(deepest, m.callDepth());
+    if (m.callDepth() >= depth) return;
+    pc::Regs r;
+    m.CallInterrupt(0x60, r);
+  });
+  for (int wanted : {pc::kMaxNestedCalls, pc::kMaxNestedCalls + 1}) {
+    depth = wanted;
+    deepest = 0;
+    platform::Registers r{};
+    if (wanted <= pc::kMaxNestedCalls) {
+      platform::Interrupt(0x60, r);
+      EXPECT_EQ(deepest, wanted);
+      EXPECT_FALSE(machine().stopped());
+    } else {
+      EXPECT_THROW(platform::Interrupt(0x60, r), platform::host::MachineStopped);
+      EXPECT_EQ(deepest, pc::kMaxNestedCalls);
+      EXPECT_EQ(machine().stopReason(), pc::Stop::kBroken);
+      EXPECT_EQ(machine().stopMessage(), "dospc: interrupt calls nested more than 32 deep");
+    }
+  }
+}
+
 TEST_F(MachineTest, UnhandledDivideErrorStopsTheMachine) {
   // xor ax,ax; div al (divide by zero); iret
   Hook(0x60, {0x31, 0xC0, 0xF6, 0xF0, 0xCF});

@@ -61,6 +61,80 @@ TEST_F(DirectoriesTest, MakeChangeAndRemove) {
   EXPECT_EQ(Dos21({.ax = 0x3900}, "Z:\\DIR").regs.ax, 5);
 }
 
+TEST_F(DirectoriesTest, PathsOfDirectoriesEndAt64Characters) {
+  // Six names of eight make \DDDDDDDD... of 54 characters; a 7.1 name makes 64, a 7.2 name 65.
+  std::string path = "C:";
+  for (int i = 0; i < 6; ++i) {
+    path += "\\DDDDDDDD";
+    ASSERT_FALSE(Dos21({.ax = 0x3900}, path.c_str()).carry) << path;
+  }
+  EXPECT_FALSE(Dos21({.ax = 0x3900}, (path + "\\DDDDDDD.D").c_str()).carry);
+  EXPECT_EQ(Dos21({.ax = 0x3900}, (path + "\\DDDDDDD.DD").c_str()).regs.ax, 3);
+  ASSERT_FALSE(Dos21({.ax = 0x3B00}, (path + "\\DDDDDDD.D").c_str()).carry);
+  EXPECT_EQ(Cwd(0).size(), 63u);                  // without the backslash in front
+  auto made = Dos21({.ax = 0x3C00}, "LAST.TXT");  // a file in the deepest one is fine
+  EXPECT_FALSE(made.carry);
+  Dos21({.ax = 0x3E00, .bx = made.regs.ax});
+  // A folder the host made deeper is out of reach, for directories and files alike.
+  std::string host = "DDDDDDDD/DDDDDDDD/DDDDDDDD/DDDDDDDD/DDDDDDDD/DDDDDDDD/DDDDDDD.DD";
+  WriteFile('C', host + "/F.TXT", "f");
+  EXPECT_EQ(Dos21({.ax = 0x3B00}, (path + "\\DDDDDDD.DD").c_str()).regs.ax, 3);
+  EXPECT_EQ(Dos21({.ax = 0x3D00}, (path + "\\DDDDDDD.DD\\F.TXT").c_str()).regs.ax, 3);
+}
+
+TEST_F(DirectoriesTest, DeviceNamesAreDevicesOnEveryPath) {
+  WriteFile('C', "SUB/X.TXT", "x");
+  struct Case {
+    uint8_t function;
+    const char* path;
+    uint16_t error;
+  };
+  const Case cases[] = {
+      {0x39, "C:\\CON", 5},      {0x39, "C:\\SUB\\NUL", 5},   {0x39, "AUX.DIR", 5},
+      {0x39, "C:\\LPT1\\X", 3},  {0x3B, "C:\\PRN", 3},        {0x3A, "C:\\COM1", 3},
+      {0x41, "C:\\SUB\\CON", 2}, {0x3D, "C:\\NUL\\X.TXT", 3},
+  };
+  for (const auto& c : cases) {
+    auto r = Dos21({.ax = uint16_t(c.function << 8)}, c.path);
+    EXPECT_TRUE(r.carry) << c.path;
+    EXPECT_EQ(r.regs.ax, c.error) << int(c.function) << " " << c.path;
+  }
+  EXPECT_FALSE(std::filesystem::exists(Folder('C') / "CON"));
+  EXPECT_FALSE(std::filesystem::exists(Folder('C') / "AUX.DIR"));
+  // A host file with a device's name is the device to DOS, so it is not listed.
+  WriteFile('C', "nul.txt", "host file");
+  EXPECT_TRUE(Find("C:\\*.*", 0).empty());
+}
+
+TEST_F(DirectoriesTest, DotsAndTrailingSeparatorsNeedADirectory) {
+  WriteFile('C', "A.TXT", "a");
+  WriteFile('C', "B.TXT", "b");
+  WriteFile('C', "SUB/X.TXT", "x");
+  struct Case {
+    uint8_t function;
+    const char* path;
+    uint16_t error;  // 0: succeeds
+  };
+  const Case cases[] = {
+      {0x3D, "A.TXT\\", 3},        {0x3D, "A.TXT\\..\\B.TXT", 3},
+      {0x3D, "A.TXT\\.", 3},       {0x3D, "NONE\\..\\B.TXT", 3},
+      {0x3D, "SUB\\..\\B.TXT", 0}, {0x3D, "SUB\\.\\X.TXT", 0},
+      {0x3D, "SUB\\", 5},          {0x39, "NEW\\", 3},
+      {0x3B, "SUB\\", 0},          {0x3C, "A.TXT\\C.TXT", 3},
+      {0x41, "B.TXT\\", 3},
+  };
+  for (const auto& c : cases) {
+    auto r = Dos21({.ax = uint16_t(c.function << 8)}, c.path);
+    EXPECT_EQ(r.carry, c.error != 0) << int(c.function) << " " << c.path;
+    if (c.error) {
+      EXPECT_EQ(r.regs.ax, c.error) << int(c.function) << " " << c.path;
+    } else if (c.function == 0x3D) {
+      Dos21({.ax = 0x3E00, .bx = r.regs.ax});
+    }
+  }
+  EXPECT_TRUE(std::filesystem::exists(Folder('C') / "B.TXT"));
+}
+
 TEST_F(DirectoriesTest, CurrentDrive) {
   EXPECT_EQ(Dos21({.ax = 0x1900}).regs.ax & 0xFF, 2);  // C:
   Dos21({.ax = 0x0E00, .dx = 3});

@@ -102,6 +102,19 @@ TEST_F(FilesTest, NoPathLeavesTheMappedFolder) {
   std::filesystem::remove(outside);
 }
 
+TEST_F(FilesTest, SidecarThatIsALinkOutIsNeitherReadNorWritten) {
+  auto outside = Folder('C').parent_path() / "sidecar-outside";
+  { std::ofstream(outside) << "A.TXT HS\n"; }
+  std::filesystem::create_symlink(outside, Folder('C') / ".DOSATTR");
+  WriteFile('C', "A.TXT", "a");
+  EXPECT_EQ(Dos21({.ax = 0x4300}, "C:\\A.TXT").regs.cx, 0x20);  // its lines are not believed
+  EXPECT_EQ(Dos21({.ax = 0x4301, .cx = 0x02}, "C:\\A.TXT").regs.ax, 5);  // nor written
+  std::ifstream in(outside);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "A.TXT HS\n");
+  std::filesystem::remove(outside);
+}
+
 TEST_F(FilesTest, ReadOnlyDriveAndFiles) {
   EXPECT_EQ(Dos21({.ax = 0x3C00}, "Z:\\NEW.TXT").regs.ax, 5);
   EXPECT_EQ(Dos21({.ax = 0x3D01}, "Z:\\COMMAND.COM").regs.ax, 5);
@@ -161,6 +174,70 @@ TEST_F(FilesTest, FreeSpaceIsEnforcedLikeAFullDisk) {
   made = Dos21({.ax = 0x3C00}, "C:\\SMALL.DAT");
   EXPECT_EQ(Write(made.regs.ax, "12345"), 5);  // deleting gave the space back
   Close(made.regs.ax);
+}
+
+TEST_F(FilesTest, WritesAtBeforeAndPastTheEndKeepTheFreeSpace) {
+  // 1000 bytes free, less the 100 the file holds before each write.
+  struct Case {
+    uint32_t at;
+    uint16_t count;
+    uint16_t written;  // 0xFFFF: the call fails with error 27h
+    uint64_t size;
+    uint64_t freeAfter;
+  };
+  const Case cases[] = {
+      {100, 50, 50, 150, 850},        // at the end
+      {20, 50, 50, 100, 900},         // inside
+      {80, 50, 50, 130, 870},         // across the end
+      {500, 50, 50, 550, 450},        // past the end: the gap counts
+      {100, 1000, 900, 1000, 0},      // more than is free: what fits
+      {995, 10, 5, 1000, 0},          // past the end, room for part
+      {1100, 10, 0, 100, 900},        // past the end, no room even for the gap
+      {1000, 10, 0, 100, 900},        // the gap fills the room exactly: nothing is written
+      {500, 0, 0, 500, 500},          // nothing written: the end moves out
+      {2000, 0, 0xFFFF, 100, 900},    // ... and cannot: the space stays free
+      {20, 0, 0, 20, 980},            // ... or in
+      {0xFFFFFFF0, 50, 0, 100, 900},  // near 4 GiB with no room
+  };
+  Boot({.freeBytes = {{'C', 1000}}});
+  const std::string block(1000, 'x');
+  for (const auto& c : cases) {
+    auto made = Dos21({.ax = 0x3C00}, "C:\\F.DAT");
+    ASSERT_FALSE(made.carry);
+    uint16_t h = made.regs.ax;
+    ASSERT_EQ(Write(h, block.substr(0, 100)), 100);
+    Dos21({.ax = 0x4200, .bx = h, .cx = uint16_t(c.at >> 16), .dx = uint16_t(c.at)});
+    platform::NearBuffer out(block.data(), c.count);
+    auto r = Dos21({.ax = 0x4000, .bx = h, .cx = c.count, .dx = out.offset(), .ds = out.segment()});
+    if (c.written == 0xFFFF) {
+      EXPECT_TRUE(r.carry) << c.at;
+      EXPECT_EQ(r.regs.ax, 0x27) << c.at;
+    } else {
+      EXPECT_FALSE(r.carry) << c.at;
+      EXPECT_EQ(r.regs.ax, c.written) << c.at << "+" << c.count;
+    }
+    Close(h);
+    EXPECT_EQ(std::filesystem::file_size(Folder('C') / "F.DAT"), c.size) << c.at << "+" << c.count;
+    EXPECT_EQ(dos().drives().FreeBytes('C'), c.freeAfter) << c.at << "+" << c.count;
+    EXPECT_FALSE(Dos21({.ax = 0x4100}, "C:\\F.DAT").carry);
+    EXPECT_EQ(dos().drives().FreeBytes('C'), 1000u);
+  }
+}
+
+TEST_F(FilesTest, PositionsAndSizesStayBelowFourGiB) {
+  auto made = Dos21({.ax = 0x3C00}, "C:\\BIG.DAT");
+  ASSERT_FALSE(made.carry);
+  uint16_t h = made.regs.ax;
+  auto seek = Dos21({.ax = 0x4200, .bx = h, .cx = 0xFFFF, .dx = 0xFFFE});
+  EXPECT_EQ(seek.regs.dx, 0xFFFF);
+  EXPECT_EQ(seek.regs.ax, 0xFFFE);
+  EXPECT_EQ(Write(h, "ab"), 1);  // the last byte a DOS file can hold
+  EXPECT_EQ(Write(h, "c"), 0);
+  auto past = Dos21({.ax = 0x4201, .bx = h, .cx = 0, .dx = 2});  // wraps as a double word
+  EXPECT_EQ(past.regs.dx, 0);
+  EXPECT_EQ(past.regs.ax, 1);
+  Close(h);
+  EXPECT_EQ(std::filesystem::file_size(Folder('C') / "BIG.DAT"), 0xFFFFFFFFu);
 }
 
 TEST_F(FilesTest, StandardHandlesAreTheConsole) {

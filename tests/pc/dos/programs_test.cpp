@@ -184,6 +184,35 @@ TEST_F(NativeProcessTest, MemoryBlocks) {
   EXPECT_EQ(Dos21({.ax = 0x4800, .bx = 0xFFFF}).regs.bx, largest + 0x101);
 }
 
+TEST_F(NativeProcessTest, BrokenMemoryChainIsError7AndEveryWalkEnds) {
+  auto a = Dos21({.ax = 0x4800, .bx = 0x10});
+  ASSERT_FALSE(a.carry);
+  uint32_t mcb = pc::Machine::Linear(uint16_t(a.regs.ax - 1), 0);
+  struct Case {
+    const char* what;
+    uint8_t kind;
+    uint16_t size;
+  };
+  const Case cases[] = {
+      {"no signature", 'X', 0x10},
+      {"a size that wraps round to itself", 'M', 0xFFFF},
+      {"a last block past the top of memory", 'Z', uint16_t(0xA000 - a.regs.ax + 1)},
+      {"a block running into the video buffer", 'M', uint16_t(0xA000 - a.regs.ax)},
+  };
+  for (const auto& c : cases) {
+    uint8_t kind = machine().Read8(mcb);
+    uint16_t size = machine().Read16(mcb + 3);
+    machine().Write8(mcb, c.kind);
+    machine().Write16(mcb + 3, c.size);
+    EXPECT_EQ(Dos21({.ax = 0x4800, .bx = 1}).regs.ax, 7) << c.what;
+    EXPECT_EQ(Dos21({.ax = 0x4900, .es = a.regs.ax}).regs.ax, 7) << c.what;
+    EXPECT_EQ(Dos21({.ax = 0x4A00, .bx = 1, .es = a.regs.ax}).regs.ax, 7) << c.what;
+    machine().Write8(mcb, kind);
+    machine().Write16(mcb + 3, size);
+  }
+  EXPECT_FALSE(Dos21({.ax = 0x4900, .es = a.regs.ax}).carry);  // sound again
+}
+
 TEST_F(NativeProcessTest, ExecOfAComWithExitCode) {
   for (const auto& e : fs::directory_iterator(kPrograms)) {
     if (e.path().extension() == ".COM") fs::copy_file(e.path(), Folder('C') / e.path().filename());

@@ -1,5 +1,6 @@
 // dospc's command line: the options, the files they write and the exit statuses.
 #include "dospc_run.h"
+#include "pc/session.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ TEST_F(DospcTest, OwnFailuresSayWhyWithTheirStatus) {
       {"--drive C=c --keys '' 'C:\\BAD.EXE'", 126, "malformed EXE header"},
       {"--drive C=c --keys '' 'C:\\DIV0.COM'", 126, "dospc: divide error"},
       {"--drive C=c --keys '' --max-instructions 1000 'C:\\LOOP.COM'", 126, "instruction limit"},
+      {"--drive C=c --max-instructions -1 'C:\\LOOP.COM'", 125, "takes a number"},
       {"--drive C=c --keys '<Nope>' 'C:\\EXIT42.COM'", 125, "unknown key <Nope>"},
       {"--drive C=c --free D=10 --keys '' 'C:\\EXIT42.COM'", 125, "not mapped"},
   };
@@ -84,6 +86,13 @@ TEST_F(DospcTest, EnvironmentEdits) {
 TEST_F(DospcTest, WithoutKeysOrTerminalTheRunIsHeadless) {
   EXPECT_EQ(Dospc("--drive C=c 'C:\\EXIT42.COM'"), 42);
   EXPECT_EQ(Dospc("--drive C=c 'C:\\KEYS.COM'"), 127);
+}
+
+TEST_F(DospcTest, InstructionBoundOfAHeadlessRun) {
+  EXPECT_EQ(Dospc("--help"), 0);
+  EXPECT_NE(Read("out.txt").find(std::to_string(pc::kDefaultHeadlessInstructions)),
+            std::string::npos);
+  EXPECT_EQ(Dospc("--drive C=c --max-instructions 0 'C:\\EXIT42.COM'"), 42);  // 0: no bound
 }
 
 TEST_F(DospcTest, ResidentProgramsFirst) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "dos_test.h"
 
@@ -123,6 +124,49 @@ TEST_F(CopyTest, OutputRedirectedToAFile) {
   Diskette();
   EXPECT_EQ(Command("copy A:\\*.TXT C:\\TRV >C:\\LOG.TXT"), 0);
   EXPECT_EQ(ReadFile('C', "LOG.TXT"), "A:\\README.TXT\r\n        1 file(s) copied\r\n");
+}
+
+TEST_F(CopyTest, DevicesAsDestinationsAndRedirections) {
+  Diskette();
+  EXPECT_EQ(Command("copy A:\\README.TXT NUL"), 0);
+  EXPECT_NE(Screen().find("        1 file(s) copied"), std::string::npos);
+  EXPECT_EQ(Command("copy A:\\README.TXT C:\\TRV\\CON >nul"), 0);  // a device on every path
+  EXPECT_EQ(RowText(1).substr(0, 6), "readme");
+  EXPECT_EQ(Command("copy A:\\README.TXT C:\\TRV >PRN"), 0);  // printed nowhere
+  EXPECT_EQ(Screen().find("PRN"), std::string::npos);
+  for (const char* device : {"NUL", "CON", "PRN"}) {
+    EXPECT_FALSE(std::filesystem::exists(Folder('C') / "TRV" / device)) << device;
+    EXPECT_FALSE(std::filesystem::exists(Folder('C') / device)) << device;
+  }
+}
+
+TEST_F(CopyTest, LargeFilesGoInBlocksAndKeepTheirZeros) {
+  // Data, a run of zeros longer than a block, data, and zeros to the end.
+  std::string data(70000, 'a');
+  data += std::string(140000, '\0');
+  data += std::string(100, 'b');
+  data += std::string(70000, '\0');
+  WriteFile('A', "BIG.DAT", data);
+  WriteFile('C', "TRV/.keep", "");
+  EXPECT_EQ(Command("copy A:\\BIG.DAT C:\\TRV >nul"), 0);
+  EXPECT_EQ(ReadFile('C', "TRV/BIG.DAT"), data);
+  EXPECT_EQ(Command("copy A:\\BIG.DAT+ >nul"), 1);  // joining with + stays refused
+}
+
+TEST_F(CopyTest, LinksOutOfTheDriveAreNoDestinations) {
+  Diskette();
+  auto outside = Folder('C').parent_path() / "copy-outside.txt";
+  { std::ofstream(outside) << "outside"; }
+  std::filesystem::create_symlink(outside, Folder('C') / "TRV" / "OUT.TXT");
+  EXPECT_EQ(Command("copy A:\\README.TXT C:\\TRV\\OUT.TXT"), 1);
+  EXPECT_NE(Screen().find("Access denied"), std::string::npos);
+  EXPECT_EQ(Command("copy A:\\README.TXT C:\\TRV >C:\\TRV\\OUT.TXT"), 1);
+  std::ifstream in(outside);
+  std::string text;
+  std::getline(in, text);
+  EXPECT_EQ(text, "outside");
+  EXPECT_TRUE(std::filesystem::is_symlink(Folder('C') / "TRV" / "OUT.TXT"));
+  std::filesystem::remove(outside);
 }
 
 }  // namespace

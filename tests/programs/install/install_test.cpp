@@ -137,6 +137,21 @@ TEST_F(Installer, DestinationThatCouldChangeTheCommandIsRefused) {
   EXPECT_EQ(SnapshotWith(r, 12, kQuestion), 0);
 }
 
+TEST_F(Installer, DestinationWithDotsOrDeviceNamesIsRefused) {
+  // C:\\TRV\\.. would install into the root, C:\\CON onto the console.
+  for (const std::string& bad :
+       {std::string("C:\\TRV\\.."), std::string("C:\\."), std::string("C:\\..\\TRV"),
+        std::string("C:\\CON"), std::string("C:\\TRV\\NUL\\X"), std::string("C:\\aux.dir")}) {
+    InstallRun run;
+    run.args = {bad};
+    Result r = ws.Start(run);
+    EXPECT_EQ(r.status, 1) << bad;
+    EXPECT_EQ(Unix(r.errors), kUsage) << bad;
+    EXPECT_TRUE(r.commands.empty()) << bad;
+  }
+  EXPECT_TRUE(FilesUnder(ws.CDrive()).empty());
+}
+
 // --- The network question ------------------------------------------------------------------
 
 TEST_F(Installer, BannerAndNetworkQuestionComeFirstWhenComSpecIsSet) {
@@ -452,6 +467,21 @@ TEST_F(Installer, ComSpecQuestionRepeatsUntilAPathOpensOrEscComesFirst) {
     EXPECT_EQ(SnapshotWith(r, 12, kQuestion) > 0, c.reachesNetworkQuestion) << c.keys;
     EXPECT_EQ(FilesUnder(fresh.CDrive()), std::vector<std::string>{"COMMAND.COM"});
   }
+}
+
+TEST_F(Installer, ComSpecAnswerIsTakenOnlyWhenItNamesCommandCom) {
+  // XCOMMAND.COM ends in COMMAND.COM but is another file: C:\\XCOMMAND.COM\\COMMAND.COM is tried,
+  // does not open, and the question comes again.
+  Workspace fresh;
+  std::ofstream(fresh.CDrive() / "XCOMMAND.COM") << "not the command processor";
+  InstallRun run;
+  run.environment = {{"COMSPEC", std::nullopt}};
+  run.keys = "C:\\XCOMMAND.COM<Enter><Esc><Enter>";
+  Result r = fresh.Start(run);
+  EXPECT_EQ(r.status, 0);
+  ASSERT_GE(r.snapshots.size(), 1u);
+  EXPECT_EQ(SnapshotWith(r, 12, kQuestion), -1);  // never reached the network question
+  EXPECT_TRUE(r.commands.empty());
 }
 
 // --- Display adapters ------------------------------------------------------------------------

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+
+#include "install/comspec.h"
 
 namespace {
 
@@ -76,6 +79,44 @@ TEST(Destination, RefusesWhatCouldChangeTheCommand) {
       "C:\\TRV\n", " C:\\TRV", "C:\\TRV >nul: &",
   };
   for (const char* bad : refused) EXPECT_FALSE(DestinationIsValid(bad)) << bad;
+}
+
+TEST(Destination, RefusesDotsAndDeviceNamesAsComponents) {
+  const char* refused[] = {
+      "C:\\TRV\\..", "C:\\TRV\\.",   "C:\\..\\TRV", "C:\\.",      "C:.",
+      "C:..",        "C:\\TRV\\...", "C:\\CON",     "C:\\nul",    "C:\\TRV\\AUX",
+      "C:\\PRN.DIR", "C:\\COM1\\X",  "C:\\lpt3",    "C:\\CLOCK$", "C:CON",
+  };
+  for (const char* bad : refused) EXPECT_FALSE(DestinationIsValid(bad)) << bad;
+  for (const char* ok : {"C:\\TRV.", "C:\\.TRV", "C:\\A..B", "C:\\CONS", "C:\\COM5", "C:\\LPT",
+                         "C:\\NULL.DIR", "C:\\TRV\\CONFIG"}) {
+    EXPECT_TRUE(DestinationIsValid(ok)) << ok;
+  }
+}
+
+TEST(ComSpec, TheAnswerIsTakenOnlyWhenItsLastComponentIsCommandCom) {
+  struct {
+    const char* typed;
+    const char* taken;
+  } cases[] = {
+      {"C:", "C:\\COMMAND.COM"},
+      {"C:\\", "C:\\COMMAND.COM"},
+      {"", "\\COMMAND.COM"},
+      {"C:\\DOS", "C:\\DOS\\COMMAND.COM"},
+      {"C:\\DOS\\", "C:\\DOS\\COMMAND.COM"},
+      {"C:\\COMMAND.COM", "C:\\COMMAND.COM"},
+      {"C:COMMAND.COM", "C:COMMAND.COM"},
+      {"COMMAND.COM", "COMMAND.COM"},
+      {"C:\\XCOMMAND.COM", "C:\\XCOMMAND.COM\\COMMAND.COM"},
+      {"C:\\COMMAND.COM\\", "C:\\COMMAND.COM\\COMMAND.COM"},
+      {"C:\\DOS\\COMMAND.COMX", "C:\\DOS\\COMMAND.COMX\\COMMAND.COM"},
+  };
+  for (const auto& c : cases) {
+    char answer[113] = {};
+    strcpy(answer, c.typed);
+    CompleteComSpec(answer);
+    EXPECT_STREQ(answer, c.taken) << c.typed;
+  }
 }
 
 TEST(Destination, RefusesMoreThan65CharactersAfterTheDrive) {

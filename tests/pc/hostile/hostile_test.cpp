@@ -1,0 +1,175 @@
+// Hostile and broken guest programs, each run as dospc runs it: no file outside the drives is
+// touched, and every run ends, with the program's status or dospc's own.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "pc/session.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kPrograms = PC_TEST_PROGRAMS;
+
+std::string Contents(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Peak resident memory of this test process so far.
+uint64_t PeakResidentBytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return uint64_t(usage.ru_maxrss) * 1024;
+}
+
+uint64_t AllocatedBytes(const fs::path& p) {
+  struct stat st {};
+  return stat(p.c_str(), &st) == 0 ? uint64_t(st.st_blocks) * 512 : 0;
+}
+
+class HostileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "pchostile-XXXXXX").string();
+    root_ = mkdtemp(pattern.data());
+    fs::create_directory(Drive());
+    fs::create_directory(Outside());
+    for (const auto& e : fs::directory_iterator(kPrograms)) {
+      if (e.path().extension() == ".COM") fs::copy_file(e.path(), Drive() / e.path().filename());
+    }
+  }
+  void TearDown() override { fs::remove_all(root_); }
+  fs::path Drive() const { return root_ / "c"; }
+  fs::path Outside() const { return root_ / "outside"; }
+
+  pc::RunResult Run(const std::string& program,
+                    const std::function<void(pc::RunOptions&)>& edit = {}) {
+    pc::RunOptions o;
+    o.program = "C:\\" + program;
+    o.keys = "";
+    o.drives.push_back({.letter = 'C', .folders = {Drive()}});
+    if (edit) edit(o);
+    return pc::Run(o);
+  }
+
+  fs::path root_;
+};
+
+TEST_F(HostileTest, LinksOutOfTheFolderCanNeitherBeWrittenNorReplaced) {
+  std::ofstream(Outside() / "v.txt") << "outside";
+  std::ofstream(Drive() / "MINE.TXT") << "mine";
+  fs::create_symlink("../outside/v.txt", Drive() / "OUT");
+  fs::create_symlink("../outside/new.txt", Drive() / "DANGLE");
+  auto r = Run("LINKS.COM");
+  EXPECT_EQ(r.status, 0) << r.error;  // every create, copy, redirection and rename refused
+  EXPECT_EQ(Contents(Outside() / "v.txt"), "outside");
+  EXPECT_FALSE(fs::exists(Outside() / "new.txt"));
+  EXPECT_TRUE(fs::is_symlink(Drive() / "OUT"));
+  EXPECT_TRUE(fs::is_symlink(Drive() / "DANGLE"));
+  EXPECT_EQ(Contents(Drive() / "MINE.TXT"), "mine");
+}
+
+TEST_F(HostileTest, ServicesNestedWithoutEndStopTheRun) {
+  auto r = Run("NEST.COM");
+  EXPECT_EQ(r.status, 126);
+  EXPECT_EQ(r.error, "dospc: interrupt calls nested more than 32 deep");
+}
+
+TEST_F(HostileTest, WritesPastTheEndOfAFileKeepTheFreeSpaceRight) {
+  auto r = Run("SEEKFREE.COM", [](pc::RunOptions& o) { o.drives[0].freeBytes = 4096; });
+  EXPECT_EQ(r.status, 100) << r.error;
+  EXPECT_EQ(fs::file_size(Drive() / "GAP.DAT"), 100u);
+}
+
+TEST_F(HostileTest, ForceDuplicateOntoAHandleOfTheSameEntry) {
+  auto r = Run("DUP46.COM");
+  EXPECT_EQ(r.status, 0) << r.error;
+}
+
+TEST_F(HostileTest, FullFileTableRefusesTheNextOpen) {
+  auto r = Run("SFTFULL.COM");
+  EXPECT_EQ(r.status, 4) << r.error;
+}
+
+TEST_F(HostileTest, BrokenKeyboardBufferEndsTheRun) {
+  auto r = Run("KEYBUF.COM");
+  EXPECT_EQ(r.status, 126);
+  EXPECT_EQ(r.error, "dospc: keyboard buffer broken (head 001Eh, tail 0021h)");
+}
+
+TEST_F(HostileTest, LoopingMemoryChainEndsTheRun) {
+  auto r = Run("MCBLOOP.COM");
+  EXPECT_EQ(r.status, 126);
+  EXPECT_EQ(r.error, "dospc: memory control blocks destroyed");
+}
+
+TEST_F(HostileTest, HeadlessRunStopsAtTheDefaultBound) {
+  auto r = Run("LOOP.COM");
+  EXPECT_EQ(r.status, 126);
+  EXPECT_EQ(r.error, "dospc: instruction limit reached");
+  EXPECT_EQ(r.instructions, pc::kDefaultHeadlessInstructions);
+}
+
+TEST_F(HostileTest, ProgramTooLargeIsRefusedUnread) {
+  auto r = Run("BIGEXEC.COM");
+  EXPECT_EQ(r.status, 8) << r.error;
+  EXPECT_LT(PeakResidentBytes(), 256u << 20);
+}
+
+TEST_F(HostileTest, CopyOfASparseFileCostsNeitherMemoryNorDisk) {
+  auto r = Run("BIGCOPY.COM");
+  EXPECT_EQ(r.status, 0) << r.error;
+  ASSERT_TRUE(fs::exists(Drive() / "COPY.DAT"));
+  EXPECT_EQ(fs::file_size(Drive() / "COPY.DAT"), (1u << 30) + 1);
+  EXPECT_LT(AllocatedBytes(Drive() / "COPY.DAT"), 16u << 20);
+  EXPECT_LT(PeakResidentBytes(), 256u << 20);
+}
+
+TEST_F(HostileTest, FilesEndBelowFourGiB) {
+  auto r = Run("GROW4G.COM");
+  EXPECT_EQ(r.status, 255) << r.error;
+  EXPECT_EQ(fs::file_size(Drive() / "G.DAT"), 0xFFFFFFFFu);
+}
+
+TEST_F(HostileTest, DirectoriesEndAtTheLengthOfADosPath) {
+  auto r = Run("DEEPDIR.COM");
+  EXPECT_EQ(r.status, 7) << r.error;  // C:\ and 7 x 9 characters; an 8th would pass 64
+  fs::path deepest = Drive();
+  for (int i = 0; i < 7; ++i) deepest /= "DDDDDDDD";
+  EXPECT_TRUE(fs::is_directory(deepest));
+  EXPECT_FALSE(fs::exists(deepest / "DDDDDDDD"));
+}
+
+TEST_F(HostileTest, DeviceNamesAreNoDirectoriesAndFilesNoDirectories) {
+  std::ofstream(Drive() / "A.TXT") << "a";
+  std::ofstream(Drive() / "B.TXT") << "b";
+  auto r = Run("DEVNAMES.COM");
+  EXPECT_EQ(r.status, 0) << r.error;
+  for (const char* device : {"CON", "NUL", "AUX"}) EXPECT_FALSE(fs::exists(Drive() / device));
+}
+
+TEST_F(HostileTest, HandleCountCanBeRaised) {
+  auto r = Run("HANDLES.COM");
+  EXPECT_EQ(r.status, 35) << r.error;  // 40, less the five standard handles
+}
+
+TEST_F(HostileTest, DivisionsTheHostTrapsOnAreDivideErrors) {
+  auto r = Run("DIVTRAP.COM");
+  EXPECT_EQ(r.status, 3) << r.error;
+}
+
+TEST_F(HostileTest, InstructionsLongerThan15BytesAreGeneralProtectionFaults) {
+  auto r = Run("PREFIXES.COM");
+  EXPECT_EQ(r.status, 13) << r.error;
+}
+
+}  // namespace
