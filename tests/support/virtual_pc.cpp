@@ -4,9 +4,9 @@
 #include <sstream>
 
 #include "pc/dos/dos.h"
+#include "pc/session.h"
 #include "pc/vga/video_rom.h"
 #include "test_video_bios.h"
-#include "pc/session.h"
 
 namespace {
 

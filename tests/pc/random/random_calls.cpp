@@ -46,13 +46,36 @@ constexpr std::array<uint8_t, 58> kDosFunctions = {
     0x3D, 0x3E, 0x3F, 0x40, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x4A, 0x4B,
     0x4C, 0x4D, 0x4E, 0x4F, 0x50, 0x51, 0x56, 0x58, 0x59, 0x60, 0x62, 0x65, 0x67};
 
-const char* const kNamesDosKnows[] = {
-    "C:\\A.TXT", "B.TXT",         "SUB\\X.TXT",      "C:\\SUB",          "CON",
-    "NUL",       "AUX",           "C:\\NEW.TXT",     "NEW",              "..\\A.TXT",
-    "A.TXT\\",   "SUB\\..\\B.TXT", "Z:\\COMMAND.COM", "P.COM",            "*.*",
-    "C:\\*.TXT", "OUT",           "OUT\\X",          "DANGLE",           "C:\\SUB\\DEEP\\",
-    "Q:\\X",     "C:\\..",        ".",               "C:\\SUB\\*.*",     "C:\\DDDDDDDD\\DDDDDDDD",
-    "",          "LPT1.TXT",      "A?C.*",           "C:\\SUB\\X.TXT\\Y", "P.EXE"};
+const char* const kNamesDosKnows[] = {"C:\\A.TXT",
+                                      "B.TXT",
+                                      "SUB\\X.TXT",
+                                      "C:\\SUB",
+                                      "CON",
+                                      "NUL",
+                                      "AUX",
+                                      "C:\\NEW.TXT",
+                                      "NEW",
+                                      "..\\A.TXT",
+                                      "A.TXT\\",
+                                      "SUB\\..\\B.TXT",
+                                      "Z:\\COMMAND.COM",
+                                      "P.COM",
+                                      "*.*",
+                                      "C:\\*.TXT",
+                                      "OUT",
+                                      "OUT\\X",
+                                      "DANGLE",
+                                      "C:\\SUB\\DEEP\\",
+                                      "Q:\\X",
+                                      "C:\\..",
+                                      ".",
+                                      "C:\\SUB\\*.*",
+                                      "C:\\DDDDDDDD\\DDDDDDDD",
+                                      "",
+                                      "LPT1.TXT",
+                                      "A?C.*",
+                                      "C:\\SUB\\X.TXT\\Y",
+                                      "P.EXE"};
 
 // What a crash or a hang report names.
 char current[160] = "before the first call";
@@ -135,7 +158,8 @@ class World {
     std::stringstream s;
     s << in.rdbuf();
     size_t entries = 0;
-    for (auto it = fs::directory_iterator(root_ / "outside"); it != fs::directory_iterator(); ++it) {
+    for (auto it = fs::directory_iterator(root_ / "outside"); it != fs::directory_iterator();
+         ++it) {
       ++entries;
     }
     return s.str() == "secret" && entries == 1;
