@@ -197,6 +197,16 @@ void Machine::WriteBlock(uint32_t linear, const void* from, size_t count) {
   for (size_t i = 0; i < count; ++i) Write8(uint32_t(linear + i), in[i]);
 }
 
+void Machine::MoveBlock(uint32_t to, uint32_t from, size_t count) {
+  if (uint64_t(to) + count <= kMemorySize && uint64_t(from) + count <= kMemorySize) {
+    std::memmove(memory_.data() + to, memory_.data() + from, count);
+    return;
+  }
+  std::vector<uint8_t> bytes(count);
+  ReadBlock(from, bytes.data(), count);
+  WriteBlock(to, bytes.data(), count);
+}
+
 std::string Machine::ReadString(uint32_t linear, size_t max) const {
   std::string s;
   for (size_t i = 0; i < max; ++i) {
@@ -543,6 +553,9 @@ int Machine::OnInterrupt(uint8_t number, unsigned type) {
 }
 
 void Machine::RaiseFault(uint8_t number) {
+  // Counted as the instruction that faulted: a handler that is that instruction again must still
+  // run into the limit.
+  Charge(1);
   RaiseFault(number, cs(), ip());
 }
 
@@ -736,6 +749,10 @@ void Machine::ClearStop() {
 
 uint64_t Machine::instructions() const {
   return emu_->x86.R_TSC;
+}
+
+void Machine::Charge(uint64_t count) {
+  emu_->x86.R_TSC += count;
 }
 
 void Machine::SetInstructionLimit(uint64_t limit) {

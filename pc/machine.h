@@ -146,6 +146,8 @@ class Machine {
   void Write16(FarPtr p, uint16_t v) { Write16(p.linear(), v); }
   void ReadBlock(uint32_t linear, void* to, size_t count) const;
   void WriteBlock(uint32_t linear, const void* from, size_t count);
+  // Copies `count` bytes within memory, as memmove does (the BIOS's scrolls).
+  void MoveBlock(uint32_t to, uint32_t from, size_t count);
   std::string ReadString(uint32_t linear, size_t max = 65535) const;  // up to the NUL
   static uint32_t Linear(uint16_t segment, uint16_t offset) {
     return (uint32_t(segment) << 4) + offset;
@@ -269,6 +271,9 @@ class Machine {
   void ClearStop();
   uint64_t instructions() const;
   void SetInstructionLimit(uint64_t limit);  // 0: none
+  // Counts native work a service does in proportion to what a program asked (a string of 64 KiB
+  // characters for one INT) as that many instructions, so that the limit bounds it too.
+  void Charge(uint64_t instructions);
   int callDepth() const { return int(calls_.size()); }
 
   // ---- Interrupt flag, as native code sets it through the seam.

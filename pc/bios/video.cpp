@@ -32,7 +32,9 @@ uint8_t VideoBios::mode() const {
 }
 
 int VideoBios::columns() const {
-  return m_.Read16(Bda(bda::kColumns));
+  // The word is the program's to write; the text modes here have 40 or 80 columns, and a width
+  // the program made up must not make each scroll copy thousands of rows' worth of cells.
+  return std::clamp<int>(m_.Read16(Bda(bda::kColumns)), 1, 80);
 }
 
 uint8_t VideoBios::activePage() const {
@@ -136,15 +138,29 @@ void VideoBios::Scroll(bool up, int lines, uint8_t attribute, int top, int left,
   if (top > bottom || left > right) return;
   int height = bottom - top + 1;
   if (lines == 0 || lines > height) lines = height;
+  // A row's cells lie one after the other unless the page wraps round in the buffer: then they
+  // go one by one. A teletype at the bottom scrolls for each line, so this is kept cheap.
+  uint32_t width = uint32_t(right - left + 1) * 2;
+  auto whole = [&](int r) {
+    return CellAddress(page, r, right) == CellAddress(page, r, left) + width - 2;
+  };
   auto copyRow = [&](int to, int from) {
+    if (whole(to) && whole(from)) {
+      m_.MoveBlock(CellAddress(page, to, left), CellAddress(page, from, left), width);
+      return;
+    }
     for (int c = left; c <= right; ++c) {
       m_.Write16(CellAddress(page, to, c), m_.Read16(CellAddress(page, from, c)));
     }
   };
   auto blankRow = [&](int r) {
-    for (int c = left; c <= right; ++c) {
-      m_.Write16(CellAddress(page, r, c), uint16_t((attribute << 8) | 0x20));
+    uint16_t blank = uint16_t((attribute << 8) | 0x20);
+    if (whole(r)) {
+      uint32_t at = CellAddress(page, r, left);
+      for (uint32_t i = 0; i < width; i += 2) m_.Write16(at + i, blank);
+      return;
     }
+    for (int c = left; c <= right; ++c) m_.Write16(CellAddress(page, r, c), blank);
   };
   if (up) {
     for (int r = top; r + lines <= bottom; ++r) copyRow(r, r + lines);
@@ -294,6 +310,8 @@ void VideoBios::Service() {
       SetCursor(page, m.dh(), m.dl());
       uint32_t at = Machine::Linear(m.es(), m.bp());
       bool pairs = (m.al() & 2) != 0;
+      // One INT for up to 65535 characters, each perhaps a scroll: counted, one a character.
+      m.Charge(m.cx());
       uint8_t attribute = m.bl();
       for (unsigned i = 0; i < m.cx(); ++i) {
         uint8_t c = m.Read8(at++);

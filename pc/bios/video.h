@@ -17,7 +17,7 @@ class VideoBios {
   void Service();
 
   uint8_t mode() const;
-  int columns() const;
+  int columns() const;  // of the BIOS data area, taken as 1 to 80
   uint8_t activePage() const;
   // Segment of the text buffer that the mode in force uses: B000h for mode 7, else B800h.
   uint16_t TextSegment() const;

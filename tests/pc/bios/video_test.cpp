@@ -1,6 +1,7 @@
 // The video BIOS functions the library and fastvideo use.
 #include <gtest/gtest.h>
 
+#include "platform/host/host.h"
 #include "platform/seam.h"
 #include "virtual_pc.h"
 
@@ -137,6 +138,37 @@ TEST_F(VideoTest, InterruptLogRecordsCallsInOrder) {
   EXPECT_EQ(calls[0].dx, 0x0101);
   EXPECT_EQ(calls[1].ah(), 0x09);
   EXPECT_EQ(calls[1].al(), 'A');
+}
+
+TEST_F(VideoTest, AWidthTheProgramMadeUpIsTakenAsAtMost80Columns) {
+  // Past 80 the screen scrolls as one of 80 columns; 0 is one column. Either way a scroll
+  // touches no more cells than the screen has.
+  for (uint16_t columns : {uint16_t(81), uint16_t(0xFFFF), uint16_t(0)}) {
+    Boot({.dos = false});
+    FillRows();
+    platform::PokeWord(0x40, 0x4A, columns);
+    Video(0x0200, 0, 0, 0x1800);  // the bottom row
+    Video(0x0E0A);                // a line feed there scrolls the screen
+    EXPECT_FALSE(machine().stopped()) << columns;
+    if (columns == 0) continue;
+    EXPECT_EQ(CellAt(0, 79).character, 'B') << columns;  // moved up by one row
+    EXPECT_EQ(CellAt(24, 0).character, ' ') << columns;
+    EXPECT_EQ(CellAt(24, 79).character, ' ') << columns;
+  }
+}
+
+TEST_F(VideoTest, ALongStringCostsAnInstructionACharacter) {
+  // INT 10h 13h writes up to 65535 characters for one INT: they count against the limit.
+  platform::Registers r{};
+  r.ax = 0x1301;
+  r.bx = 0x0007;
+  r.cx = 0xFFFF;
+  uint64_t before = machine().instructions();
+  platform::Interrupt(0x10, r);
+  EXPECT_GE(machine().instructions() - before, 0xFFFFu);
+  machine().SetInstructionLimit(machine().instructions() + 1000);
+  EXPECT_THROW(platform::Interrupt(0x10, r), platform::host::MachineStopped);
+  EXPECT_EQ(machine().stopReason(), pc::Stop::kInstructionLimit);
 }
 
 }  // namespace

@@ -98,4 +98,20 @@ TEST_F(FaultsMachineTest, FifteenPrefixesAreOneTooMany) {
   EXPECT_EQ(machine().stopMessage(), "dospc: CPU fault 0Dh at 1000:0000");
 }
 
+TEST_F(FaultsMachineTest, AHandlerThatFaultsAgainRunsIntoTheLimit) {
+  // The vector of each fault points at an instruction that raises it again.
+  struct Case {
+    uint8_t vector;
+    std::vector<uint8_t> code;
+  };
+  const Case cases[] = {{0x00, {0xD4, 0x00}}, {0x0D, std::vector<uint8_t>(15, 0xF0)}};
+  for (const auto& c : cases) {
+    Boot({.dos = false});
+    machine().SetVector(c.vector, {kCodeSegment, 0});
+    machine().SetInstructionLimit(machine().instructions() + 5000);
+    Run(c.code);
+    EXPECT_EQ(machine().stopReason(), pc::Stop::kInstructionLimit) << int(c.vector);
+  }
+}
+
 }  // namespace
