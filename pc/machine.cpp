@@ -777,7 +777,7 @@ void Machine::ClearLogs() {
 
 void Machine::LogEvent(std::string line) {
   if (onEvent) onEvent(line);
-  events_.push_back(std::move(line));
+  if (events_.size() < config_.logLimit) events_.push_back(std::move(line));
 }
 
 // ---- Screen -----------------------------------------------------------------------------------

@@ -196,7 +196,11 @@ RunResult Run(const RunOptions& options, FrontEnd* frontEnd) {
   };
   if (options.standardOutput) dos.onStandardOutput = options.standardOutput;
   if (options.onStart) options.onStart(m);
-  m.onEvent = [&](const std::string& line) { result.log.push_back(line); };
+  // As many lines as the machine keeps of its logs: a program that runs the command processor
+  // for ever must not take memory without end.
+  m.onEvent = [&](const std::string& line) {
+    if (result.log.size() < m.config().logLimit) result.log.push_back(line);
+  };
 
   std::unique_ptr<ScriptFeed> script;
   if (groups) {

@@ -8,6 +8,19 @@
 
 namespace pc {
 
+namespace {
+
+// What a program wrote is kept for tests and the host, but a program that writes for ever in a
+// terminal must not take memory without end: from 2 MiB on, only the last 1 MiB stays.
+constexpr size_t kKeptOutput = 1u << 20;
+
+void Keep(std::string& kept, std::string_view text) {
+  kept += text;
+  if (kept.size() > 2 * kKeptOutput) kept.erase(0, kept.size() - kKeptOutput);
+}
+
+}  // namespace
+
 void Dos::ConsoleOut(uint8_t c) {
   if (c == '\t') {
     int row = 0;
@@ -26,7 +39,7 @@ void Dos::ConsoleOut(uint8_t c) {
 }
 
 void Dos::NoteStandardOutput(const std::string& text) {
-  stdout_ += text;
+  Keep(stdout_, text);
   if (onStandardOutput) onStandardOutput(text);
 }
 
@@ -121,7 +134,7 @@ size_t Dos::DeviceWrite(OpenFile& f, int handle, uint32_t linear, size_t count) 
   std::string text(count, '\0');
   m_.ReadBlock(linear, text.data(), count);
   if (handle == 2) {
-    stderr_ += text;
+    Keep(stderr_, text);
     if (onStandardError) onStandardError(text);
   } else {
     NoteStandardOutput(text);

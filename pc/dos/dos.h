@@ -90,7 +90,7 @@ class Dos {
   void NextDiskette(char drive);
   std::string DisketteName(char drive) const;  // host folder name of the inserted diskette
 
-  // ---- What programs wrote.
+  // ---- What programs wrote (past 2 MiB, the last 1 MiB of it).
   const std::string& standardError() const { return stderr_; }
   const std::string& standardOutput() const { return stdout_; }
   std::function<void(const std::string&)> onStandardError;   // each chunk written to handle 2

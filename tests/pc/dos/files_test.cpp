@@ -240,6 +240,19 @@ TEST_F(FilesTest, PositionsAndSizesStayBelowFourGiB) {
   EXPECT_EQ(std::filesystem::file_size(Folder('C') / "BIG.DAT"), 0xFFFFFFFFu);
 }
 
+TEST_F(FilesTest, WhatAProgramWritesIsKeptUpToTheLastMegabyte) {
+  // Past 2 MiB only the last 1 MiB is kept, however long a program writes.
+  std::string block(0xFFFF, 'x');
+  block.back() = '!';
+  platform::NearBuffer out(block.data(), uint16_t(block.size()));
+  for (int i = 0; i < 33; ++i) {
+    Dos21({.ax = 0x4000, .bx = 1, .cx = 0xFFFF, .dx = out.offset(), .ds = out.segment()});
+  }
+  EXPECT_LE(dos().standardOutput().size(), 2u << 20);
+  EXPECT_GE(dos().standardOutput().size(), 1u << 20);
+  EXPECT_EQ(dos().standardOutput().back(), '!');
+}
+
 TEST_F(FilesTest, StandardHandlesAreTheConsole) {
   const char text[] = "on screen";
   platform::NearBuffer out(text, 9);
