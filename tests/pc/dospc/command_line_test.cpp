@@ -51,6 +51,9 @@ TEST_F(DospcTest, KeysArriveOneAtATimeAndRunningOutEndsTheRun) {
 TEST_F(DospcTest, AKeyArrivesAtAWaitNotAtALookForTypeAhead) {
   EXPECT_EQ(Dospc("--drive C=c --keys 'x' 'C:\\POLLS.COM'"), 2);
   EXPECT_EQ(Dospc("--drive C=c --keys 'x' 'C:\\POLLS.COM' apart"), 8);
+  // At the gap that still makes one wait, and just past it.
+  EXPECT_EQ(Dospc("--drive C=c --keys 'x' 'C:\\POLLS.COM' near"), 2);
+  EXPECT_EQ(Dospc("--drive C=c --keys 'x' 'C:\\POLLS.COM' far"), 8);
 }
 
 TEST_F(DospcTest, ScreenAndCellsFiles) {
