@@ -6,13 +6,14 @@
 
 #include "pc/bios/bios.h"
 #include "pc/bios/keyboard.h"
-#include "pc/bios/video.h"
 #include "pc/cpu/divides.h"
 #include "pc/cpu/instruction.h"
 #include "pc/cpu/length_limit.h"
 #include "pc/cpu/shifts.h"
-#include "pc/screen_text.h"
+#include "pc/keyboard_controller/keyboard_controller.h"
+#include "pc/pic/interrupt_controller.h"
 #include "pc/timer/timer_speaker.h"
+#include "pc/video/video_bios.h"
 
 namespace pc {
 
@@ -21,9 +22,6 @@ namespace {
 constexpr uint8_t kTrapInt = 0xF0;  // the INT number inside trap slots; never dispatched
 constexpr uint32_t kInstructionsPerHostPoll = 1u << 16;
 constexpr uint32_t kInstructionsPerTimerCheck = 256;
-constexpr uint16_t kPicCommand = 0x20;
-constexpr uint16_t kPicMask = 0x21;
-constexpr uint8_t kEndOfInterrupt = 0x20;
 constexpr uint16_t kTrapFlag = 0x0100;
 
 unsigned MemIo(x86emu_t* emu, uint32_t addr, uint32_t* val, unsigned type);
@@ -32,10 +30,6 @@ int CodeCheck(x86emu_t* emu);
 
 Machine& Of(x86emu_t* emu) {
   return *static_cast<Machine*>(emu->_private);
-}
-
-bool IsTextBuffer(uint32_t linear) {
-  return linear >= 0xB0000 && linear < 0xC0000;
 }
 
 // First bytes of the instructions the code check may run or fault itself: prefixes, the shifts
@@ -110,40 +104,8 @@ int CodeCheck(x86emu_t* emu) {
 
 // ---------------------------------------------------------------------------------------------
 
-std::optional<Adapter> ParseAdapter(std::string_view name) {
-  if (name == "mda") return Adapter::kMda;
-  if (name == "cga") return Adapter::kCga;
-  if (name == "ega") return Adapter::kEga;
-  if (name == "vga") return Adapter::kVga;
-  if (name == "ega-mono") return Adapter::kEgaMono;
-  if (name == "vga-mono") return Adapter::kVgaMono;
-  return std::nullopt;
-}
-
-const char* AdapterName(Adapter adapter) {
-  switch (adapter) {
-    case Adapter::kMda:
-      return "mda";
-    case Adapter::kCga:
-      return "cga";
-    case Adapter::kEga:
-      return "ega";
-    case Adapter::kVga:
-      return "vga";
-    case Adapter::kEgaMono:
-      return "ega-mono";
-    case Adapter::kVgaMono:
-      return "vga-mono";
-  }
-  return "?";
-}
-
-bool IsMonochromeDisplay(Adapter adapter) {
-  return adapter == Adapter::kMda || adapter == Adapter::kEgaMono || adapter == Adapter::kVgaMono;
-}
-
 Machine::Machine(const MachineConfig& config)
-    : config_(config), memory_(kMemorySize, 0), logging_(config.logging) {
+    : config_(config), memory_(kMemorySize, 0), bus_(config.logLimit) {
   emu_ = x86emu_new(X86EMU_PERM_RWX, X86EMU_PERM_RW);
   emu_->_private = this;
   x86emu_set_memio_handler(emu_, MemIo);
@@ -155,9 +117,17 @@ Machine::Machine(const MachineConfig& config)
   set_sp(0x0100);
   set_flags(0x0202);
   lastIf_ = true;
+  display_ = std::make_unique<DisplayAdapter>(*this, config.adapter, config.logLimit);
+  display_->Attach(bus_);
+  pic_ = std::make_unique<InterruptController>();
+  pic_->Attach(bus_);
+  keyboardController_ = std::make_unique<KeyboardController>(*this);
+  keyboardController_->Attach(bus_);
+  timer_ = std::make_unique<TimerSpeaker>();
+  timer_->Attach(bus_);
   video_ = std::make_unique<VideoBios>(*this);
   keyboard_ = std::make_unique<KeyboardBios>(*this);
-  timer_ = std::make_unique<TimerSpeaker>(*this);
+  EnableLogging(config.logging);
   InstallStubs();
   returnTrap_ = AddTrap([](Machine& m) { m.OnReturnTrap(); }, TrapReturn::kNone);
   InstallBios(*this);
@@ -217,75 +187,10 @@ std::string Machine::ReadString(uint32_t linear, size_t max) const {
   return s;
 }
 
-uint8_t Machine::ProgramRead8(uint32_t linear) {
-  uint8_t v = Read8(linear);
-  if (IsTextBuffer(linear)) NoteVideoAccess(linear, v, false);
-  return v;
-}
-
-void Machine::ProgramWrite8(uint32_t linear, uint8_t value) {
-  if (IsTextBuffer(linear)) NoteVideoAccess(linear, value, true);
-  if (linear >= rom_.first && linear < rom_.second) return;
-  Write8(linear, value);
-}
-
-void Machine::NoteVideoAccess(uint32_t linear, uint8_t value, bool write) {
-  // Snow only exists on the CGA, and only for accesses to its buffer outside a retrace.
-  if (config_.adapter == Adapter::kCga && linear >= 0xB8000 && !inRetrace_) ++snow_;
-  if (logging_ && videoAccesses_.size() < config_.logLimit) {
-    videoAccesses_.push_back({linear, value, write, InterruptsEnabled(), inRetrace_});
-  }
-}
-
-// ---- Ports ------------------------------------------------------------------------------------
-
-void Machine::AttachPort(uint16_t port, PortDevice* device) {
-  for (auto& [attached, owner] : portDevices_) {
-    if (attached == port) {
-      owner = device;
-      return;
-    }
-  }
-  portDevices_.emplace_back(port, device);
-}
-
-uint8_t Machine::In(uint16_t port) {
-  uint8_t v = 0xFF;
-  bool mono = config_.adapter == Adapter::kMda || config_.adapter == Adapter::kEgaMono ||
-              config_.adapter == Adapter::kVgaMono;
-  PortDevice* device = nullptr;
-  for (const auto& [attached, owner] : portDevices_) {
-    if (attached == port) device = owner;
-  }
-  if (device != nullptr) {
-    v = device->In(port);
-  } else if (port == 0x3DA || (port == 0x3BA && mono)) {
-    v = ReadDisplayStatus();
-  } else if (port == 0x60) {
-    v = 0;
-  }
-  if (logging_ && portLog_.size() < config_.logLimit) portLog_.push_back({port, v, false});
-  return v;
-}
-
-void Machine::Out(uint16_t port, uint8_t value) {
-  lastOut_[port] = value;
-  if (port == kPicCommand && (value & kEndOfInterrupt)) inIrq0_ = false;
-  for (const auto& [attached, owner] : portDevices_) {
-    if (attached == port) owner->Out(port, value);
-  }
-  if (logging_ && portLog_.size() < config_.logLimit) portLog_.push_back({port, value, true});
-}
-
-uint8_t Machine::ReadDisplayStatus() {
-  // A deterministic retrace: bit 0 (and bit 3) change every four reads, so wait loops end.
-  ++statusReads_;
-  inRetrace_ = ((statusReads_ / 4) & 1) != 0;
-  return inRetrace_ ? 0x09 : 0x00;
-}
-
-uint8_t Machine::LastOut(uint16_t port) const {
-  return lastOut_[port];
+void Machine::EnableLogging(bool on) {
+  logging_ = on;
+  bus_.EnableLogging(on);
+  display_->EnableLogging(on);
 }
 
 // ---- Registers --------------------------------------------------------------------------------
@@ -584,9 +489,10 @@ bool Machine::OnCode() {
   }
   if (++untilTimerCheck_ >= kInstructionsPerTimerCheck) {
     untilTimerCheck_ = 0;
-    irq0Due_ = timer_->Channel0Interrupts(instructions());
+    ticksDue_ = timer_->Channel0Interrupts(instructions());
   }
-  if (irq0Due_ > irq0Delivered_ && InjectTimerInterrupt()) return true;
+  RaiseDueTicks();
+  if (InterruptsEnabled() && pic_->Deliverable() >= 0 && InjectHardwareInterrupt()) return true;
   // The host's turn ends the CPU library's run; RunLoop serves it before the next.
   if (++untilHostPoll_ >= kInstructionsPerHostPoll || hostPoll_.load(std::memory_order_relaxed)) {
     untilHostPoll_ = 0;
@@ -685,30 +591,35 @@ void Machine::RunLoop(Call* until) {
   }
 }
 
-bool Machine::InjectTimerInterrupt() {
-  if (!InterruptsEnabled() || inIrq0_ || (LastOut(kPicMask) & 1)) return false;
-  ++irq0Delivered_;
-  inIrq0_ = true;
+void Machine::RaiseDueTicks() {
+  if (ticksDue_ > ticksRaised_ && !pic_->Requested(0)) {
+    ++ticksRaised_;
+    pic_->Raise(0);
+  }
+}
+
+bool Machine::InjectHardwareInterrupt() {
+  uint8_t vector = pic_->Acknowledge();
   Push16(flags());
   Push16(cs());
   Push16(ip());
   SetFlag(kInterrupt, false);
   SetFlag(kTrapFlag, false);
   // Marked as dispatched, so that the stub does not log it as a call.
-  lastDispatch_ = {0x08, ss(), sp(), true};
-  FarPtr v = Vector(0x08);
+  lastDispatch_ = {vector, ss(), sp(), true};
+  FarPtr v = Vector(vector);
   Jump(v.segment, v.offset);
   return true;
 }
 
 void Machine::DeliverTimerInterrupts() {
-  irq0Due_ = timer_->Channel0Interrupts(instructions());
-  while (!stopped() && irq0Due_ > irq0Delivered_ && InterruptsEnabled() && !inIrq0_ &&
-         !(LastOut(kPicMask) & 1)) {
-    ++irq0Delivered_;
-    inIrq0_ = true;
+  ticksDue_ = timer_->Channel0Interrupts(instructions());
+  while (!stopped() && InterruptsEnabled()) {
+    RaiseDueTicks();
+    if (pic_->Deliverable() < 0) break;
+    uint8_t vector = pic_->Acknowledge();
     Regs r = regs();
-    CallInterrupt(0x08, r);
+    CallInterrupt(vector, r);
   }
 }
 
@@ -768,48 +679,15 @@ void Machine::SetInterruptFlagFromHost(bool enabled) {
 
 void Machine::ClearLogs() {
   interruptLog_.clear();
-  portLog_.clear();
+  bus_.ClearLog();
   flagEvents_.clear();
-  videoAccesses_.clear();
+  display_->ClearLog();
   events_.clear();
-  snow_ = 0;
 }
 
 void Machine::LogEvent(std::string line) {
   if (onEvent) onEvent(line);
   if (events_.size() < config_.logLimit) events_.push_back(std::move(line));
-}
-
-// ---- Screen -----------------------------------------------------------------------------------
-
-uint16_t Machine::TextSegment() const {
-  return video_->TextSegment();
-}
-
-Cell Machine::CellAt(int row, int column) const {
-  uint32_t at = Linear(TextSegment(), uint16_t(video_->PageOffset() + 2 * (row * 80 + column)));
-  return {Read8(at), Read8(at + 1)};
-}
-
-std::array<uint8_t, 4000> Machine::Cells() const {
-  std::array<uint8_t, 4000> cells{};
-  ReadBlock(Linear(TextSegment(), video_->PageOffset()), cells.data(), cells.size());
-  return cells;
-}
-
-std::string Machine::RowText(int row) const {
-  std::string s;
-  for (int c = 0; c < 80; ++c) s.push_back(char(CellAt(row, c).character));
-  return s;
-}
-
-std::string Machine::ScreenUtf8() const {
-  std::string out;
-  for (int r = 0; r < 25; ++r) {
-    for (int c = 0; c < 80; ++c) out += Cp437ToUtf8(CellAt(r, c).character);
-    out += '\n';
-  }
-  return out;
 }
 
 }  // namespace pc

@@ -1,5 +1,9 @@
-// The virtual PC: one real-mode machine with memory, CPU, ports, the interrupt table, our BIOS
-// and the display adapter. Nothing here is global: a run or a test builds its own machine.
+// The virtual PC: one real-mode machine. The core here is the CPU bridge (memory, registers,
+// IN and OUT onto the bus), interrupt dispatch (the interrupt table, native services, traps,
+// faults, hardware interrupts from the interrupt controller) and the run loop. The hardware
+// (display adapter, keyboard controller, timer and speaker, interrupt controller) are devices
+// on the bus (pc/bus/bus.h); the BIOS and DOS are services. Nothing here is global: a run or a
+// test builds its own machine.
 //
 // Services (BIOS, DOS) are native functions reached through trap stubs in segment F000h: the
 // vector of each serviced interrupt points at a stub `INT n; RETF 2`; when the CPU executes that
@@ -19,22 +23,21 @@
 #include <utility>
 #include <vector>
 
+#include "pc/bus/bus.h"
 #include "pc/memory_map.h"
-#include "pc/port_device.h"
+#include "pc/video/adapter_model.h"
+#include "pc/video/display_adapter.h"
 
 struct x86emu_s;
 
 namespace pc {
 
 class Dos;
+class InterruptController;
 class KeyboardBios;
+class KeyboardController;
 class TimerSpeaker;
 class VideoBios;
-
-enum class Adapter { kMda, kCga, kEga, kVga, kEgaMono, kVgaMono };
-std::optional<Adapter> ParseAdapter(std::string_view name);
-const char* AdapterName(Adapter adapter);
-bool IsMonochromeDisplay(Adapter adapter);  // mda, ega-mono, vga-mono
 
 struct FarPtr {
   uint16_t segment = 0;
@@ -97,32 +100,11 @@ struct InterruptRecord {
   uint8_t al() const { return ax & 0xFF; }
 };
 
-struct PortRecord {
-  uint16_t port = 0;
-  uint8_t value = 0;
-  bool write = false;
-};
-
 // A change of the interrupt flag.
 struct FlagEvent {
   bool enabled = false;
   uint64_t instruction = 0;  // emulated instructions executed before it
   bool host = false;         // made by native code through the seam
-};
-
-// One access to a text buffer (B000h..B7FFFh or B800h..BFFFFh) by a program.
-struct VideoAccess {
-  uint32_t address = 0;
-  uint8_t value = 0;
-  bool write = false;
-  bool interruptsEnabled = false;
-  bool inRetrace = false;
-};
-
-struct Cell {
-  uint8_t character = 0;
-  uint8_t attribute = 0;
-  bool operator==(const Cell&) const = default;
 };
 
 class Machine {
@@ -152,25 +134,30 @@ class Machine {
   static uint32_t Linear(uint16_t segment, uint16_t offset) {
     return (uint32_t(segment) << 4) + offset;
   }
-  // Makes [begin, end) read-only to programs, as a BIOS leaves shadowed ROM after the start.
-  void ProtectRom(uint32_t begin, uint32_t end) { rom_ = {begin, end}; }
-  // Program access: what the CPU and the host seam do. Counts snow and logs text-buffer use.
-  uint8_t ProgramRead8(uint32_t linear);
-  void ProgramWrite8(uint32_t linear, uint8_t value);
+  // Program access: what the CPU and the host seam do. A device watching the address (the
+  // display adapter's text buffers, a ROM) sees it first.
+  uint8_t ProgramRead8(uint32_t linear) {
+    uint8_t v = Read8(linear);
+    if (MemoryDevice* device = bus_.MemoryOwner(linear)) device->OnRead(linear, v);
+    return v;
+  }
+  void ProgramWrite8(uint32_t linear, uint8_t value) {
+    MemoryDevice* device = bus_.MemoryOwner(linear);
+    if (device == nullptr || device->OnWrite(linear, value)) Write8(linear, value);
+  }
 
-  // ---- Ports.
-  uint8_t In(uint16_t port);
-  void Out(uint16_t port, uint8_t value);
-  // Value last written to a port (3D9h colour select, ...); 0 when never written.
-  uint8_t LastOut(uint16_t port) const;
-  bool InRetrace() const { return inRetrace_; }
-  // The display status port's answer (3DAh, or 3BAh on a monochrome display): one more read.
-  uint8_t ReadDisplayStatus();
-  uint64_t snowCount() const { return snow_; }
-  // Hands every access to `port` to `device` (which must outlive the machine's use of it).
-  void AttachPort(uint16_t port, PortDevice* device);
-  // Keeps `device` alive as long as the machine.
-  void AdoptDevice(std::unique_ptr<PortDevice> device) { ownDevices_.push_back(std::move(device)); }
+  // ---- Ports: the CPU's IN and OUT, and a native BIOS's, go onto the bus.
+  uint8_t In(uint16_t port) { return bus_.In(port); }
+  void Out(uint16_t port, uint8_t value) { bus_.Out(port, value); }
+  Bus& bus() { return bus_; }
+  const Bus& bus() const { return bus_; }
+  // Keeps `device` alive as long as the machine; returns it.
+  template <class T>
+  T* Adopt(std::unique_ptr<T> device) {
+    T* raw = device.get();
+    ownDevices_.push_back(std::shared_ptr<void>(std::move(device)));
+    return raw;
+  }
 
   // ---- CPU registers.
   uint16_t ax() const;
@@ -280,31 +267,28 @@ class Machine {
   void SetInterruptFlagFromHost(bool enabled);
   bool InterruptsEnabled() const { return Flag(kInterrupt); }
 
-  // ---- Logs (kept when config.logging is set, or after EnableLogging(true)).
-  void EnableLogging(bool on) { logging_ = on; }
+  // ---- Logs (kept when config.logging is set, or after EnableLogging(true)): interrupts and
+  // the interrupt flag here, ports on the bus, text-buffer accesses in the display adapter.
+  void EnableLogging(bool on);
   bool logging() const { return logging_; }
   const std::vector<InterruptRecord>& interruptLog() const { return interruptLog_; }
-  const std::vector<PortRecord>& portLog() const { return portLog_; }
+  const std::vector<PortRecord>& portLog() const { return bus_.portLog(); }
   const std::vector<FlagEvent>& flagEvents() const { return flagEvents_; }
-  const std::vector<VideoAccess>& videoAccesses() const { return videoAccesses_; }
-  void ClearLogs();
+  void ClearLogs();  // all of them, and the snow count
   // A line for the --log file ("exec: ...", "exit: ...").
   void LogEvent(std::string line);
   const std::vector<std::string>& events() const { return events_; }
   std::function<void(const std::string&)> onEvent;  // called for each LogEvent line too
 
-  // ---- Devices.
+  // ---- The devices on the bus, and the BIOS's own state.
+  DisplayAdapter& display() { return *display_; }
+  const DisplayAdapter& display() const { return *display_; }
+  InterruptController& pic() { return *pic_; }
+  KeyboardController& keyboardController() { return *keyboardController_; }
+  TimerSpeaker& timer() { return *timer_; }
   VideoBios& video() { return *video_; }
   const VideoBios& video() const { return *video_; }
   KeyboardBios& keyboard() { return *keyboard_; }
-  TimerSpeaker& timer() { return *timer_; }
-
-  // Text screen of the mode in force: 25 rows x 80 cells at the segment that mode uses.
-  uint16_t TextSegment() const;
-  Cell CellAt(int row, int column) const;
-  std::array<uint8_t, 4000> Cells() const;
-  std::string RowText(int row) const;  // 80 characters as CP437 bytes
-  std::string ScreenUtf8() const;      // 25 lines of 80 characters, each ending in '\n'
 
   // ---- The host's turn. onHostPoll runs between two instructions about every 64 Ki
   // instructions and soon after RequestHostPoll; a front-end draws and reads keys there.
@@ -316,12 +300,12 @@ class Machine {
     hostStop_.store(status, std::memory_order_relaxed);
     RequestHostPoll();
   }
-  // ---- IRQ 0 from timer channel 0, delivered as INT 8 at an instruction boundary when the
-  // interrupt flag is set, the line is not masked (port 21h bit 0) and the last one was ended
-  // (an EOI to port 20h, which our INT 8 sends). The interrupt log does not list them.
-  void EndOfInterrupt() { inIrq0_ = false; }
-  // Delivers the IRQ 0 that are due now through the table (a front-end waiting for input with
-  // interrupts on calls it, as the BIOS waits with interrupts enabled).
+  // ---- Hardware interrupts: timer channel 0 raises IRQ 0 on the interrupt controller for each
+  // tick due; the controller's request is taken at an instruction boundary when the interrupt
+  // flag is set (INT 8 unless the controller was given another base). The interrupt log does
+  // not list them.
+  // Delivers the requests that are due now through the table (a front-end waiting for input
+  // with interrupts on calls it, as the BIOS waits with interrupts enabled).
   void DeliverTimerInterrupts();
 
   // Carries out what the host asked for and, when `poll`, gives onHostPoll its turn. A front-end
@@ -341,14 +325,15 @@ class Machine {
     TrapReturn ret;
   };
   void InstallStubs();
-  void InstallDefaults();
   void RunLoop(Call* until);
   int OnInterrupt(uint8_t number, unsigned type);
   void RaiseFault(uint8_t number, uint16_t fromCs, uint16_t fromIp);
   bool OnCode();  // true: the instruction at CS:IP ran here
   void OnReturnTrap();
   void LogInterrupt(uint8_t number, bool native);
-  void NoteVideoAccess(uint32_t linear, uint8_t value, bool write);
+  // Raises IRQ 0 again while ticks are due and the last one has been taken.
+  void RaiseDueTicks();
+  bool InjectHardwareInterrupt();
 
   MachineConfig config_;
   x86emu_s* emu_ = nullptr;
@@ -370,29 +355,23 @@ class Machine {
   bool logging_ = false;
   bool lastIf_ = false;
   std::vector<InterruptRecord> interruptLog_;
-  std::vector<PortRecord> portLog_;
   std::vector<FlagEvent> flagEvents_;
-  std::vector<VideoAccess> videoAccesses_;
   std::vector<std::string> events_;
-  std::array<uint8_t, 65536> lastOut_{};
-  uint32_t statusReads_ = 0;
-  bool inRetrace_ = false;
-  uint64_t snow_ = 0;
-  std::vector<std::pair<uint16_t, PortDevice*>> portDevices_;
-  std::vector<std::unique_ptr<PortDevice>> ownDevices_;
-  std::pair<uint32_t, uint32_t> rom_{0, 0};
-  bool InjectTimerInterrupt();
-  uint64_t irq0Due_ = 0;
-  uint64_t irq0Delivered_ = 0;
-  bool inIrq0_ = false;
+  Bus bus_;
+  std::vector<std::shared_ptr<void>> ownDevices_;
+  uint64_t ticksDue_ = 0;
+  uint64_t ticksRaised_ = 0;
   uint32_t untilTimerCheck_ = 0;
   std::atomic<bool> hostPoll_{false};
   std::atomic<int> hostStop_{-1};
   uint32_t untilHostPoll_ = 0;
   bool servingHost_ = false;
+  std::unique_ptr<DisplayAdapter> display_;
+  std::unique_ptr<InterruptController> pic_;
+  std::unique_ptr<KeyboardController> keyboardController_;
+  std::unique_ptr<TimerSpeaker> timer_;
   std::unique_ptr<VideoBios> video_;
   std::unique_ptr<KeyboardBios> keyboard_;
-  std::unique_ptr<TimerSpeaker> timer_;
 };
 
 }  // namespace pc

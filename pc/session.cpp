@@ -7,7 +7,7 @@
 
 #include "pc/keys/key_script.h"
 #include "pc/picture/screen_picture.h"
-#include "pc/vga/video_rom.h"
+#include "pc/video/video_rom.h"
 
 namespace pc {
 
@@ -97,7 +97,7 @@ void DeliverKeyStroke(Machine& machine, const KeyStroke& s) {
 }
 
 std::string ScreenDump(const Machine& machine) {
-  return machine.ScreenUtf8();
+  return machine.display().ScreenUtf8();
 }
 
 RunResult Run(const RunOptions& options, FrontEnd* frontEnd) {
@@ -273,7 +273,7 @@ RunResult Run(const RunOptions& options, FrontEnd* frontEnd) {
     }
   }
   if (!options.cellsFile.empty()) {
-    auto cells = m.Cells();
+    auto cells = m.display().Cells();
     std::ofstream out(options.cellsFile, std::ios::binary);
     out.write(reinterpret_cast<const char*>(cells.data()), std::streamsize(cells.size()));
   }

@@ -3,9 +3,10 @@
 #include <cstdio>
 
 #include "pc/bios/keyboard.h"
-#include "pc/bios/video.h"
 #include "pc/machine.h"
+#include "pc/pic/interrupt_controller.h"
 #include "pc/timer/timer_speaker.h"
+#include "pc/video/video_bios.h"
 
 namespace pc {
 
@@ -50,7 +51,7 @@ void TimerTick(Machine& m) {
     Regs r = m.regs();
     m.CallInterrupt(0x1C, r);
   }
-  m.EndOfInterrupt();
+  m.pic().EndOfInterrupt();
 }
 
 void TimeOfDay(Machine& m) {

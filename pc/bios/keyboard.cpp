@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "pc/keyboard_controller/keyboard_controller.h"
 #include "pc/machine.h"
 
 namespace pc {
@@ -75,6 +76,8 @@ uint16_t KeyboardBios::Pop() {
 }
 
 bool KeyboardBios::Type(uint16_t key) {
+  // The key passes the controller as a real one does on its way to the keyboard interrupt.
+  m_.keyboardController().KeyArrived(uint8_t(key >> 8));
   uint16_t tail = m_.Read16(Bda(bda::kKeyTail));
   uint16_t next = uint16_t(tail + 2);
   if (next >= bda::kKeyBufferEnd) next = bda::kKeyBuffer;

@@ -2,9 +2,9 @@
 // INT 16h, both through the interrupt table so resident hooks see them), the console functions
 // of INT 21h, and Ctrl-C / Ctrl-Break checking.
 #include "pc/bios/keyboard.h"
-#include "pc/bios/video.h"
 #include "pc/dos/dos.h"
 #include "pc/dos/internal.h"
+#include "pc/video/video_bios.h"
 
 namespace pc {
 

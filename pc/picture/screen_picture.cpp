@@ -1,7 +1,7 @@
 #include "pc/picture/screen_picture.h"
 
-#include "pc/bios/video.h"
 #include "pc/picture/png_file.h"
+#include "pc/video/video_bios.h"
 
 namespace pc {
 

@@ -9,10 +9,10 @@
 #include <cstdio>
 
 #include "pc/bios/keyboard.h"
-#include "pc/bios/video.h"
 #include "pc/keys/key_script.h"
 #include "pc/screen_text.h"
 #include "pc/timer/timer_speaker.h"
+#include "pc/video/video_bios.h"
 
 namespace pc {
 
@@ -148,7 +148,7 @@ void TerminalFrontEnd::Finish(Machine& machine, Dos&, int) {
   std::vector<std::string> lines;
   for (int r = 0; r < 25; ++r) {
     std::string line;
-    for (int c = 0; c < 80; ++c) line += Cp437ToUtf8(machine.CellAt(r, c).character);
+    for (int c = 0; c < 80; ++c) line += Cp437ToUtf8(machine.display().CellAt(r, c).character);
     while (!line.empty() && line.back() == ' ') line.pop_back();
     lines.push_back(line);
   }
@@ -216,7 +216,7 @@ void TerminalFrontEnd::Draw(Machine& machine, bool full) {
   int atColumn = -1;
   for (int r = 0; r < 25; ++r) {
     for (int c = 0; c < 80; ++c) {
-      Cell cell = machine.CellAt(r, c);
+      Cell cell = machine.display().CellAt(r, c);
       uint16_t w = uint16_t(cell.character | (cell.attribute << 8));
       if (shownValid_ && shown_[r * 80 + c] == w) continue;
       shown_[r * 80 + c] = w;

@@ -2,8 +2,6 @@
 
 #include <thread>
 
-#include "pc/machine.h"
-
 namespace pc {
 
 namespace {
@@ -20,9 +18,9 @@ double Tone::frequency() const {
   return divisor == 0 ? 0.0 : double(TimerSpeaker::kInputHz) / double(divisor);
 }
 
-TimerSpeaker::TimerSpeaker(Machine& machine) {
+void TimerSpeaker::Attach(Bus& bus) {
   for (uint16_t port : {kChannel0Port, kCountPort, kModePort, kSpeakerPort}) {
-    machine.AttachPort(port, this);
+    bus.AttachPort(port, this);
   }
 }
 

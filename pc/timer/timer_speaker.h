@@ -16,11 +16,9 @@
 #include <optional>
 #include <vector>
 
-#include "pc/port_device.h"
+#include "pc/bus/bus.h"
 
 namespace pc {
-
-class Machine;
 
 struct Tone {
   uint32_t divisor = 0;  // channel 2's count: 1 to 65536
@@ -37,8 +35,8 @@ class TimerSpeaker final : public PortDevice {
   static constexpr uint16_t kModePort = 0x43;
   static constexpr uint16_t kSpeakerPort = 0x61;
 
-  // Attaches ports 40h, 42h, 43h and 61h to `machine`.
-  explicit TimerSpeaker(Machine& machine);
+  // Registers ports 40h, 42h, 43h and 61h on `bus`.
+  void Attach(Bus& bus);
 
   uint8_t In(uint16_t port) override;
   void Out(uint16_t port, uint8_t value) override;

@@ -5,7 +5,7 @@
 
 #include "pc/dos/dos.h"
 #include "pc/session.h"
-#include "pc/vga/video_rom.h"
+#include "pc/video/video_rom.h"
 #include "test_video_bios.h"
 
 namespace {

@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "pc/bios/keyboard.h"
-#include "pc/bios/video.h"
 #include "pc/dos/dos.h"
 #include "pc/keys/key_script.h"
 #include "pc/machine.h"
+#include "pc/video/video_bios.h"
 #include "platform/host/host.h"
 
 struct VirtualPcOptions {
@@ -64,8 +64,8 @@ class VirtualPcTest : public ::testing::Test {
   size_t KeysLeft() const { return feed_.groups.size(); }
 
   // Views.
-  pc::Cell CellAt(int row, int column) const { return machine_->CellAt(row, column); }
-  std::string RowText(int row) const { return machine_->RowText(row); }
+  pc::Cell CellAt(int row, int column) const { return machine_->display().CellAt(row, column); }
+  std::string RowText(int row) const { return machine_->display().RowText(row); }
   // Interrupts through the table since the last ForgetLogs, optionally only one number.
   std::vector<pc::InterruptRecord> Interrupts(int number = -1) const;
   void ForgetLogs() { machine_->ClearLogs(); }

@@ -8,7 +8,7 @@
 
 #include "pc/dos/dos.h"
 #include "pc/machine.h"
-#include "pc/vga/video_rom.h"
+#include "pc/video/video_rom.h"
 
 namespace {
 

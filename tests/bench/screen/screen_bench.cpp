@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "pc/bios/video.h"
 #include "pc/dos/dos.h"
 #include "pc/machine.h"
+#include "pc/video/video_bios.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ Cost Run(const Path& path, const char* work, int count) {
     if (!r.write && r.port == 0x3DA) ++cost.statusReads;
   }
   cost.flagChanges = double(machine.flagEvents().size());
-  cost.textAccesses = double(machine.videoAccesses().size());
+  cost.textAccesses = double(machine.display().accesses().size());
   return cost;
 }
 

@@ -1,8 +1,8 @@
 #include "load_run.h"
 
 #include "pc/bios/keyboard.h"
-#include "pc/bios/video.h"
 #include "pc/dos/dos.h"
+#include "pc/video/video_bios.h"
 
 namespace bench {
 
@@ -59,7 +59,7 @@ LoadCost Measure(const LoadRun& run) {
   for (const pc::PortRecord& r : machine.portLog()) {
     if (!r.write && r.port == 0x3DA) ++cost.statusReads;
   }
-  cost.textAccesses = double(machine.videoAccesses().size());
+  cost.textAccesses = double(machine.display().accesses().size());
   return cost;
 }
 

@@ -133,7 +133,8 @@ struct Watch {
   void Take() {
     shown.clear();
     for (int row = 0; row < 25; ++row) {
-      for (int column = 0; column < 80; ++column) shown.push_back(machine->CellAt(row, column));
+      for (int column = 0; column < 80; ++column)
+        shown.push_back(machine->display().CellAt(row, column));
     }
   }
   // Cells outside the command box (and the help box, while `withHelp`) as shown, and the
@@ -145,7 +146,8 @@ struct Watch {
             (Inside(CommandBox, row, column) && !OnFrame(CommandBox, row, column)) ||
             (withHelp && Inside(help, row, column));
         if (!mayChange) {
-          Check(machine->CellAt(row, column) == shown[static_cast<size_t>(row * 80 + column)]);
+          Check(machine->display().CellAt(row, column) ==
+                shown[static_cast<size_t>(row * 80 + column)]);
         }
       }
     }

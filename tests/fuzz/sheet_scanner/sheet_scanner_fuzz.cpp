@@ -27,7 +27,8 @@ void Check(bool condition) {
 std::vector<pc::Cell> Screen(const pc::Machine& machine) {
   std::vector<pc::Cell> cells;
   for (int row = 0; row < 25; ++row) {
-    for (int column = 0; column < 80; ++column) cells.push_back(machine.CellAt(row, column));
+    for (int column = 0; column < 80; ++column)
+      cells.push_back(machine.display().CellAt(row, column));
   }
   return cells;
 }

@@ -69,7 +69,7 @@ TEST_P(AdapterTest, TextBufferOfTheInitialMode) {
   r.ax = 0x0F00;
   platform::Interrupt(0x10, r);
   EXPECT_EQ(r.ax & 0xFF, c.initialMode);
-  EXPECT_EQ(machine().TextSegment(), c.segment);
+  EXPECT_EQ(machine().display().TextSegment(), c.segment);
   r = {};
   r.ax = 0x0E5A;  // teletype Z
   platform::Interrupt(0x10, r);
@@ -89,7 +89,7 @@ TEST_P(AdapterTest, ModeSetClearsAndPicksTheBuffer) {
   uint8_t expected = c.adapter == pc::Adapter::kMda ? 7 : 3;
   EXPECT_EQ(r.ax & 0xFF, expected);
   uint16_t segment = expected == 7 ? 0xB000 : 0xB800;
-  EXPECT_EQ(machine().TextSegment(), segment);
+  EXPECT_EQ(machine().display().TextSegment(), segment);
   EXPECT_EQ(platform::PeekWord(segment, 0), 0x0720);
 }
 
@@ -126,7 +126,7 @@ TEST_F(RetraceTest, StatusBitZeroTogglesSoWaitLoopsEnd) {
 TEST_F(RetraceTest, AccessOutsideARetraceIsSnow) {
   // Fresh machine: no retrace seen yet, so a store is snow.
   platform::PokeByte(0xB800, 0, 'A');
-  EXPECT_EQ(machine().snowCount(), 1u);
+  EXPECT_EQ(machine().display().snowCount(), 1u);
   // Wait for a retrace to begin, as the library does, then store: no snow.
   while (platform::InPort(0x3DA) & 1) {
   }
@@ -135,8 +135,8 @@ TEST_F(RetraceTest, AccessOutsideARetraceIsSnow) {
   }
   platform::PokeByte(0xB800, 2, 'B');
   platform::EnableInterrupts();
-  EXPECT_EQ(machine().snowCount(), 1u);
-  const auto& accesses = machine().videoAccesses();
+  EXPECT_EQ(machine().display().snowCount(), 1u);
+  const auto& accesses = machine().display().accesses();
   ASSERT_EQ(accesses.size(), 2u);
   EXPECT_TRUE(accesses[1].inRetrace);
   EXPECT_FALSE(accesses[1].interruptsEnabled);
@@ -145,20 +145,20 @@ TEST_F(RetraceTest, AccessOutsideARetraceIsSnow) {
   while (platform::InPort(0x3DA) & 1) {
   }
   platform::PeekByte(0xB800, 0);
-  EXPECT_EQ(machine().snowCount(), 2u);
+  EXPECT_EQ(machine().display().snowCount(), 2u);
 }
 
 TEST_F(RetraceTest, OnlyTheCgaSnows) {
   Boot({.adapter = pc::Adapter::kVga, .dos = false});
   platform::PokeByte(0xB800, 0, 'A');
-  EXPECT_EQ(machine().snowCount(), 0u);
+  EXPECT_EQ(machine().display().snowCount(), 0u);
 }
 
 TEST_F(RetraceTest, BiosWritesAreNotTheProgramsSnow) {
   platform::Registers r{};
   r.ax = 0x0E41;
   platform::Interrupt(0x10, r);
-  EXPECT_EQ(machine().snowCount(), 0u);
+  EXPECT_EQ(machine().display().snowCount(), 0u);
 }
 
 }  // namespace

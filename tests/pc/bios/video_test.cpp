@@ -117,7 +117,7 @@ TEST_F(VideoTest, ModeQueryAndPalette) {
   EXPECT_EQ(platform::PeekByte(0x40, 0x66), 0x30);  // mode set leaves palette 30h
   Video(0x0B00, 0x0001);                            // background/border blue: bits 0-4 replaced
   EXPECT_EQ(platform::PeekByte(0x40, 0x66), 0x21);
-  EXPECT_EQ(machine().LastOut(0x3D9), 0x21);
+  EXPECT_EQ(machine().bus().LastOut(0x3D9), 0x21);
   Video(0x0B00, 0x0100);  // palette 0: bit 5 cleared
   EXPECT_EQ(platform::PeekByte(0x40, 0x66), 0x01);
 }

@@ -244,11 +244,11 @@ TEST_F(ShiftsMachineTest, ATextBufferOperandIsAProgramAccess) {
   ForgetLogs();
   Run({0x26, 0xD2, 0x26, 0x00, 0x00, 0xCF});
   EXPECT_EQ(machine().Read8(0xB8000), 0x82);
-  EXPECT_EQ(machine().snowCount(), 2u);
-  ASSERT_EQ(machine().videoAccesses().size(), 2u);
-  EXPECT_FALSE(machine().videoAccesses()[0].write);
-  EXPECT_TRUE(machine().videoAccesses()[1].write);
-  EXPECT_EQ(machine().videoAccesses()[1].value, 0x82);
+  EXPECT_EQ(machine().display().snowCount(), 2u);
+  ASSERT_EQ(machine().display().accesses().size(), 2u);
+  EXPECT_FALSE(machine().display().accesses()[0].write);
+  EXPECT_TRUE(machine().display().accesses()[1].write);
+  EXPECT_EQ(machine().display().accesses()[1].value, 0x82);
 }
 
 }  // namespace

@@ -52,7 +52,8 @@ TEST_F(ProgramsTest, ComExitStatus) {
 TEST_F(ProgramsTest, CommandTailAndProgramPathInTheEnvironment) {
   auto r = RunProgram("c:\\tail.com", {"one", "\"two three\""});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.machine->RowText(0).substr(0, 35), " one \"two three\"|C:\\TAIL.COM       ");
+  EXPECT_EQ(r.machine->display().RowText(0).substr(0, 35),
+            " one \"two three\"|C:\\TAIL.COM       ");
 }
 
 TEST_F(ProgramsTest, ExeWithARelocationStartsAfterThePrefix) {

@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "pc/bios/video.h"
 #include "pc/machine.h"
 #include "pc/memory_map.h"
+#include "pc/video/video_bios.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ class ScreenPictureTest : public ::testing::Test {
   void Boot(Adapter adapter) { machine_.emplace(pc::MachineConfig{.adapter = adapter}); }
   pc::Machine& m() { return *machine_; }
   void Put(int row, int column, uint8_t character, uint8_t attribute, int columns = 80) {
-    uint32_t at = pc::Machine::Linear(m().TextSegment(), m().video().PageOffset()) +
+    uint32_t at = pc::Machine::Linear(m().display().TextSegment(), m().video().PageOffset()) +
                   uint32_t(2 * (row * columns + column));
     m().Write8(at, character);
     m().Write8(at + 1, attribute);

@@ -20,7 +20,7 @@ class DrawingTest : public VirtualPcTest {
   VirtualPcOptions Options() const override { return {.adapter = adapter_}; }
   // What the front-end writes for a screen whose first cell is 'X' in `attribute`.
   std::string Drawn(uint8_t attribute) {
-    uint16_t segment = machine().TextSegment();
+    uint16_t segment = machine().display().TextSegment();
     platform::PokeWord(segment, 0, uint16_t('X' | attribute << 8));
     std::string file =
         (std::filesystem::temp_directory_path() / ("drawing-" + std::to_string(getpid()) + ".txt"))

@@ -1,6 +1,6 @@
 // The VGA registers as a program (or a video BIOS) uses them: index and data pairs, the attribute
 // controller's flip-flop, the CRTC's place by misc output bit 0 and its write protection, the DAC.
-#include "pc/vga/vga_registers.h"
+#include "pc/video/vga_registers.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,6 @@ using namespace pc::vga_port;
 
 class VgaRegistersTest : public ::testing::Test {
  protected:
-  VgaRegistersTest() : vga_(machine_) { vga_.Attach(); }
   void Indexed(uint16_t index, uint8_t i, uint8_t v) {
     machine_.Out(index, i);
     machine_.Out(uint16_t(index + 1), v);
@@ -21,8 +20,8 @@ class VgaRegistersTest : public ::testing::Test {
     machine_.Out(index, i);
     return machine_.In(uint16_t(index + 1));
   }
-  pc::Machine machine_;
-  pc::VgaRegisters vga_;
+  pc::Machine machine_;  // a VGA: its display adapter has the registers on the bus
+  pc::VgaRegisters& vga_ = *machine_.display().registers();
 };
 
 TEST_F(VgaRegistersTest, IndexedRegistersReadBackWhatWasWritten) {
@@ -107,6 +106,33 @@ TEST_F(VgaRegistersTest, TheStatusPortStillShowsTheRetrace) {
   int inRetrace = 0;
   for (int i = 0; i < 16; ++i) inRetrace += (machine_.In(kColorStatus) & 0x09) == 0x09 ? 1 : 0;
   EXPECT_EQ(inRetrace, 8);
+}
+
+// The register set belongs to a VGA's display adapter, at the display's addresses from the start.
+TEST(VgaRegisterSet, ComesWithAVgaAndAnswersWhereItsDisplayIs) {
+  struct Case {
+    pc::Adapter adapter;
+    bool registers;
+    uint16_t crtcIndex;  // where the CRTC answers; the other address reads FFh
+    uint16_t other;
+  };
+  const Case cases[] = {
+      {pc::Adapter::kVga, true, kColorCrtcIndex, kMonoCrtcIndex},
+      {pc::Adapter::kVgaMono, true, kMonoCrtcIndex, kColorCrtcIndex},
+      {pc::Adapter::kEga, false, kColorCrtcIndex, kMonoCrtcIndex},
+      {pc::Adapter::kMda, false, kMonoCrtcIndex, kColorCrtcIndex},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(pc::AdapterName(c.adapter));
+    pc::Machine m({.adapter = c.adapter});
+    EXPECT_EQ(m.display().registers() != nullptr, c.registers);
+    m.Out(c.crtcIndex, 0x0E);
+    EXPECT_EQ(m.In(c.crtcIndex), 0x0E);
+    EXPECT_EQ(m.In(c.other), 0xFF);
+    // Nothing but a VGA answers at the sequencer.
+    m.Out(kSequencerIndex, 0x02);
+    EXPECT_EQ(m.In(kSequencerIndex), c.registers ? 0x02 : 0xFF);
+  }
 }
 
 }  // namespace

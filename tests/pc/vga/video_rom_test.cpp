@@ -1,6 +1,6 @@
 // A real VGA option ROM (SeaBIOS's vgabios-isavga.bin, from Debian's seabios package) started
 // as the BIOS starts it, serving INT 10h over the emulated VGA registers; and the ROMs refused.
-#include "pc/vga/video_rom.h"
+#include "pc/video/video_rom.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <fstream>
 #include <vector>
 
-#include "pc/vga/vga_registers.h"
+#include "pc/video/vga_registers.h"
 #include "platform/seam.h"
 #include "virtual_pc.h"
 

@@ -58,7 +58,7 @@ Result Drives::Run(const FilerRun& run) const {
     result.screen = Lines(pc::ScreenDump(*ran.machine));
     for (int row = 0; row < 25; ++row) {
       for (int column = 0; column < 80; ++column) {
-        const pc::Cell cell = ran.machine->CellAt(row, column);
+        const pc::Cell cell = ran.machine->display().CellAt(row, column);
         result.cells.push_back(cell.character);
         result.cells.push_back(cell.attribute);
       }

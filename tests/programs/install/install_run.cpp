@@ -62,7 +62,7 @@ Result Workspace::Start(const InstallRun& run) {
     pc::FarPtr breakVector = ran.machine->Vector(0x1B);
     result.ctrlBreakVector = uint32_t(breakVector.segment) << 16 | breakVector.offset;
     constexpr uint32_t kRow12 = 0xB8000 + 12 * 160;
-    for (const pc::VideoAccess& access : ran.machine->videoAccesses()) {
+    for (const pc::VideoAccess& access : ran.machine->display().accesses()) {
       if (access.write && access.address >= kRow12 && access.address < kRow12 + 160 &&
           (access.address - kRow12) % 2 == 0) {
         result.row12Writes += static_cast<char>(access.value);

@@ -77,7 +77,7 @@ std::vector<int16_t> MacroTest::Read(size_t count) {
 
 bool MacroTest::Feed::OnWait(pc::Machine& machine, bool) {
   if (keys.empty()) return false;
-  rows.push_back(machine.RowText(24));
+  rows.push_back(machine.display().RowText(24));
   tones.push_back(machine.timer().tones().size());
   machine.keyboard().Type(keys.front());
   keys.pop_front();

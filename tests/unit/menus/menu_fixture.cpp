@@ -35,7 +35,7 @@ uint8_t Wait::Attribute(int row, int column) const {
 }
 
 bool MenuTest::Recorder::OnWait(pc::Machine& machine, bool blocking) {
-  Wait wait{machine.Cells(), CursorIsOn != FALSE};
+  Wait wait{machine.display().Cells(), CursorIsOn != FALSE};
   if (!inner->OnWait(machine, blocking)) return false;
   waits->push_back(wait);
   return true;

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "pc/bios/video.h"
+#include "pc/video/video_bios.h"
 #include "runtime/runtime.h"
 #include "screen_reset.h"
 
@@ -142,7 +142,7 @@ void ScreenTest::InstallMultitasker(uint8_t answer, bool signature) {
 }
 
 uint16_t ScreenTest::DisplaySegment() const {
-  return const_cast<ScreenTest*>(this)->machine().TextSegment();
+  return const_cast<ScreenTest*>(this)->machine().display().TextSegment();
 }
 
 CellValue ScreenTest::Cell(int row, int column) const {
@@ -223,7 +223,7 @@ int ScreenTest::CursorColumn() const {
 }
 
 uint64_t ScreenTest::SnowCount() const {
-  return const_cast<ScreenTest*>(this)->machine().snowCount();
+  return const_cast<ScreenTest*>(this)->machine().display().snowCount();
 }
 
 uint64_t ScreenTest::PortReads(uint16_t port) const {
@@ -236,7 +236,7 @@ uint64_t ScreenTest::PortReads(uint16_t port) const {
 
 uint64_t ScreenTest::ColourStores() const {
   uint64_t stores = 0;
-  for (const pc::VideoAccess& a : const_cast<ScreenTest*>(this)->machine().videoAccesses()) {
+  for (const pc::VideoAccess& a : const_cast<ScreenTest*>(this)->machine().display().accesses()) {
     if (a.write && IsColourBuffer(a.address)) ++stores;
   }
   return stores;
@@ -244,7 +244,7 @@ uint64_t ScreenTest::ColourStores() const {
 
 uint64_t ScreenTest::ColourStoresWithInterruptsOn() const {
   uint64_t stores = 0;
-  for (const pc::VideoAccess& a : const_cast<ScreenTest*>(this)->machine().videoAccesses()) {
+  for (const pc::VideoAccess& a : const_cast<ScreenTest*>(this)->machine().display().accesses()) {
     if (a.write && IsColourBuffer(a.address) && a.interruptsEnabled) ++stores;
   }
   return stores;

@@ -50,7 +50,7 @@ class Windows : public VirtualPcTest, public ::testing::WithParamInterface<Path>
   }
 
   void Poke(int row, int column, pc::Cell cell) {
-    const uint32_t at = pc::Machine::Linear(machine().TextSegment(),
+    const uint32_t at = pc::Machine::Linear(machine().display().TextSegment(),
                                             static_cast<uint16_t>(2 * (row * 80 + column)));
     machine().Write8(at, cell.character);
     machine().Write8(at + 1, cell.attribute);
@@ -66,7 +66,7 @@ class Windows : public VirtualPcTest, public ::testing::WithParamInterface<Path>
     }
   }
 
-  Screen Cells() { return machine().Cells(); }
+  Screen Cells() { return machine().display().Cells(); }
 
   WindowSpecifier Open(int16_t top, int16_t left, int16_t bottom, int16_t right) {
     WindowSpecifier handle = 0xEEEE;

@@ -1,15 +1,14 @@
-#include "pc/vga/vga_registers.h"
+#include "pc/video/vga_registers.h"
 
-#include "pc/machine.h"
 
 namespace pc {
 
-void VgaRegisters::Attach() {
+void VgaRegisters::Attach(Bus& bus) {
   using namespace vga_port;
-  for (uint16_t port = kAttribute; port <= kGraphicsData; ++port) m_.AttachPort(port, this);
+  bus.AttachPorts(kAttribute, kGraphicsData, this);
   for (uint16_t port : {kMonoCrtcIndex, kMonoCrtcData, kMonoStatus, kColorCrtcIndex, kColorCrtcData,
                         kColorStatus}) {
-    m_.AttachPort(port, this);
+    bus.AttachPort(port, this);
   }
 }
 
@@ -55,7 +54,7 @@ uint8_t VgaRegisters::In(uint16_t port) {
     case kColorStatus:
       if ((port == kColorStatus) != ColorIo()) return 0xFF;
       attributeData_ = false;  // reading the status resets the attribute flip-flop
-      return m_.ReadDisplayStatus();
+      return adapter_.ReadStatus();
     default:
       return 0xFF;
   }

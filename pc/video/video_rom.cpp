@@ -1,11 +1,11 @@
-#include "pc/vga/video_rom.h"
+#include "pc/video/video_rom.h"
 
 #include <fstream>
 #include <iterator>
 #include <vector>
 
 #include "pc/machine.h"
-#include "pc/vga/vga_registers.h"
+#include "pc/video/vga_registers.h"
 
 namespace pc {
 
@@ -44,9 +44,6 @@ bool LoadVideoRom(Machine& machine, const std::filesystem::path& rom, std::strin
   // The whole file goes in: a ROM may keep data past its checked length (the BIOS shadows it).
   machine.WriteBlock(Machine::Linear(kVideoRomSegment, 0), image.data(),
                      std::min(image.size(), kRomLimit));
-  auto* registers = new VgaRegisters(machine);
-  machine.AdoptDevice(std::unique_ptr<PortDevice>(registers));
-  registers->Attach();
 
   // Started by a far call, as the BIOS's option ROM scan does; it returns with RETF, which the
   // interrupt call below allows for.
@@ -64,7 +61,8 @@ bool LoadVideoRom(Machine& machine, const std::filesystem::path& rom, std::strin
   // Then the ROM's code and data are write-protected, as a BIOS leaves shadowed option ROMs: a
   // store past the end of the text buffer (B800:8000h and up is C0000h) changes nothing.
   const uint32_t base = Machine::Linear(kVideoRomSegment, 0);
-  machine.ProtectRom(base, uint32_t(base + length));
+  machine.bus().AttachMemory(base, uint32_t(base + length),
+                             machine.Adopt(std::make_unique<ReadOnlyMemory>()));
   // The BIOS turns the text console on through the new INT 10h.
   Regs mode;
   mode.ax = 0x0003;

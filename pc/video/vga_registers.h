@@ -1,17 +1,17 @@
 // The registers of a VGA that a video BIOS programs for the text modes: misc output, the
 // sequencer, the CRT controller (at 3B4h or 3D4h, as misc output bit 0 picks), the graphics and
 // attribute controllers and the DAC. Each keeps what was written and reads it back; nothing is
-// drawn from them (the screen view follows the BIOS data area).
+// drawn from them (the screen view follows the BIOS data area). Part of a VGA's DisplayAdapter.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-#include "pc/port_device.h"
+#include "pc/bus/bus.h"
+#include "pc/video/display_adapter.h"
 
 namespace pc {
 
-class Machine;
 
 namespace vga_port {
 inline constexpr uint16_t kAttribute = 0x3C0;  // index and data through one flip-flop
@@ -26,19 +26,16 @@ inline constexpr uint16_t kDacData = 0x3C9;
 inline constexpr uint16_t kMiscRead = 0x3CC;
 inline constexpr uint16_t kGraphicsIndex = 0x3CE;
 inline constexpr uint16_t kGraphicsData = 0x3CF;
-inline constexpr uint16_t kMonoCrtcIndex = 0x3B4;
-inline constexpr uint16_t kMonoCrtcData = 0x3B5;
-inline constexpr uint16_t kMonoStatus = 0x3BA;
-inline constexpr uint16_t kColorCrtcIndex = 0x3D4;
-inline constexpr uint16_t kColorCrtcData = 0x3D5;
-inline constexpr uint16_t kColorStatus = 0x3DA;
+using namespace display_port;  // the CRTC and the status port sit where an MDA's or CGA's do
 }  // namespace vga_port
 
 class VgaRegisters : public PortDevice {
  public:
-  explicit VgaRegisters(Machine& machine) : m_(machine) {}
-  // Attaches every port above to the machine.
-  void Attach();
+  // `monochrome`: the display is monochrome, so the CRTC starts at 3B4h (misc output bit 0).
+  VgaRegisters(DisplayAdapter& adapter, bool monochrome)
+      : adapter_(adapter), misc_(monochrome ? 0x66 : 0x67) {}
+  // Registers every port above on `bus`.
+  void Attach(Bus& bus);
 
   uint8_t In(uint16_t port) override;
   void Out(uint16_t port, uint8_t value) override;
@@ -63,8 +60,8 @@ class VgaRegisters : public PortDevice {
   // likewise.
   bool ColorIo() const { return (misc_ & 1) != 0; }
 
-  Machine& m_;
-  uint8_t misc_ = 0x67;  // colour I/O, RAM enabled, 28 MHz: what a VGA in mode 3 has
+  DisplayAdapter& adapter_;
+  uint8_t misc_;  // RAM enabled, 28 MHz, I/O at the display's addresses: a VGA in mode 3 or 7
   uint8_t sequencerIndex_ = 0, crtcIndex_ = 0, graphicsIndex_ = 0, attributeIndex_ = 0;
   bool attributeData_ = false;  // the flip-flop: the next 3C0h write is data
   std::array<uint8_t, kSequencerCount> sequencer_{};

@@ -1,4 +1,4 @@
-#include "pc/bios/video.h"
+#include "pc/video/video_bios.h"
 
 #include <algorithm>
 
@@ -15,14 +15,6 @@ constexpr uint32_t Bda(uint16_t offset) {
 
 bool IsTextMode(uint8_t mode) {
   return mode <= 3 || mode == 7;
-}
-
-bool IsEgaClass(Adapter a) {
-  return a != Adapter::kMda && a != Adapter::kCga;
-}
-
-bool IsVgaClass(Adapter a) {
-  return a == Adapter::kVga || a == Adapter::kVgaMono;
 }
 
 }  // namespace

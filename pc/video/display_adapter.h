@@ -1,0 +1,113 @@
+// The display adapter as one device on the bus: it watches the text buffers (B0000h to BFFFFh:
+// the snow a CGA shows for every access outside a retrace, and a log of accesses for tests),
+// answers its status port with a deterministic retrace, keeps its CRT controller's registers
+// (a 6845's on the MDA, CGA and EGA; the whole VGA register set on a VGA) and its mode and
+// colour select latches, and gives the screen view that the front-ends and tests read.
+//
+// The bytes of the text buffers are the machine's memory. The view follows the BIOS data
+// area (mode, active page, cursor), which dospc's own BIOS and a real video ROM both keep.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pc/bus/bus.h"
+#include "pc/video/adapter_model.h"
+
+namespace pc {
+
+class Machine;
+class VgaRegisters;
+
+namespace display_port {
+inline constexpr uint16_t kMonoCrtcIndex = 0x3B4;
+inline constexpr uint16_t kMonoCrtcData = 0x3B5;
+inline constexpr uint16_t kMonoModeSelect = 0x3B8;
+inline constexpr uint16_t kMonoStatus = 0x3BA;
+inline constexpr uint16_t kColorCrtcIndex = 0x3D4;
+inline constexpr uint16_t kColorCrtcData = 0x3D5;
+inline constexpr uint16_t kColorModeSelect = 0x3D8;
+inline constexpr uint16_t kColorSelect = 0x3D9;
+inline constexpr uint16_t kColorStatus = 0x3DA;
+}  // namespace display_port
+
+inline constexpr uint32_t kTextBuffersBegin = 0xB0000;
+inline constexpr uint32_t kTextBuffersEnd = 0xC0000;
+inline constexpr uint32_t kColorTextBuffer = 0xB8000;
+
+// One access to a text buffer by a program.
+struct VideoAccess {
+  uint32_t address = 0;
+  uint8_t value = 0;
+  bool write = false;
+  bool interruptsEnabled = false;
+  bool inRetrace = false;
+};
+
+struct Cell {
+  uint8_t character = 0;
+  uint8_t attribute = 0;
+  bool operator==(const Cell&) const = default;
+};
+
+class DisplayAdapter final : public PortDevice, public MemoryDevice {
+ public:
+  DisplayAdapter(Machine& machine, Adapter model, size_t logLimit);
+  ~DisplayAdapter() override;
+  // Registers the adapter's ports and the text buffers on `bus`.
+  void Attach(Bus& bus);
+
+  Adapter model() const { return model_; }
+  // The EGA's and VGA's register set on a VGA (what a real video ROM programs); else null.
+  VgaRegisters* registers() { return vga_.get(); }
+
+  uint8_t In(uint16_t port) override;
+  void Out(uint16_t port, uint8_t value) override;
+  void OnRead(uint32_t linear, uint8_t value) override;
+  bool OnWrite(uint32_t linear, uint8_t value) override;
+
+  // The status port's answer, one more read: bits 0 and 3 change every four reads, so that
+  // wait loops end and runs repeat.
+  uint8_t ReadStatus();
+  bool inRetrace() const { return inRetrace_; }
+  uint64_t snowCount() const { return snow_; }
+  // The 6845's registers as last written (MDA, CGA, EGA; a VGA's are in registers()).
+  uint8_t crtc(uint8_t index) const { return crtc_[index % kCrtcCount]; }
+  uint8_t modeSelect() const { return modeSelect_; }
+  uint8_t colorSelect() const { return colorSelect_; }
+
+  void EnableLogging(bool on) { logging_ = on; }
+  const std::vector<VideoAccess>& accesses() const { return accesses_; }
+  void ClearLog();  // and the snow count
+
+  // ---- The screen view: 25 rows of 80 cells of the active page of the mode in force.
+  uint16_t TextSegment() const;  // B000h for mode 7, else B800h
+  uint16_t PageOffset() const;
+  Cell CellAt(int row, int column) const;
+  std::array<uint8_t, 4000> Cells() const;
+  std::string RowText(int row) const;  // 80 characters as CP437 bytes
+  std::string ScreenUtf8() const;      // 25 lines of 80 characters, each ending in '\n'
+
+ private:
+  static constexpr int kCrtcCount = 18;
+  bool Monochrome() const;
+  void Note(uint32_t linear, uint8_t value, bool write);
+  Machine& m_;
+  Adapter model_;
+  size_t logLimit_;
+  std::unique_ptr<VgaRegisters> vga_;
+  uint32_t statusReads_ = 0;
+  bool inRetrace_ = false;
+  uint64_t snow_ = 0;
+  bool logging_ = false;
+  std::vector<VideoAccess> accesses_;
+  uint8_t crtcIndex_ = 0;
+  std::array<uint8_t, kCrtcCount> crtc_{};
+  uint8_t modeSelect_ = 0;
+  uint8_t colorSelect_ = 0;
+};
+
+}  // namespace pc
