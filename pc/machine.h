@@ -302,8 +302,10 @@ class Machine {
   }
   // ---- Hardware interrupts: timer channel 0 raises IRQ 0 on the interrupt controller for each
   // tick due; the controller's request is taken at an instruction boundary when the interrupt
-  // flag is set (INT 8 unless the controller was given another base). The interrupt log does
-  // not list them.
+  // flag is set (INT 8 unless the controller was given another base). A tick that falls due
+  // while the last is still requested is raised after it rather than lost, so the tick count
+  // keeps time through masked stretches, long native services and a front-end's waits. The
+  // interrupt log does not list them.
   // Delivers the requests that are due now through the table (a front-end waiting for input
   // with interrupts on calls it, as the BIOS waits with interrupts enabled).
   void DeliverTimerInterrupts();
