@@ -1,7 +1,6 @@
 #include "pc/picture/screen_picture.h"
 
 #include "pc/picture/png_file.h"
-#include "pc/video/video_bios.h"
 
 namespace pc {
 
@@ -74,33 +73,22 @@ Look ColorLook(uint8_t attribute, bool blink) {
 }  // namespace
 
 ScreenView ViewOf(const Machine& m) {
-  const VideoBios& video = m.video();
+  const DisplayAdapter::Crt crt = m.display().crt();
   ScreenView v;
   v.adapter = m.adapter();
-  v.mode = video.mode();
-  v.columns = video.columns() == 40 ? 40 : 80;
+  v.monochromeLook = crt.window == kTextBuffersBegin;
+  v.columns = crt.columns == 40 ? 40 : 80;
   for (int i = 0; i < 25 * v.columns; ++i) {
-    uint32_t at = Machine::Linear(video.TextSegment(), uint16_t(video.PageOffset() + 2 * i));
+    uint32_t at = crt.window + ((crt.start + 2u * uint32_t(i)) & 0x7FFF);
     v.cells[size_t(i)] = {m.Read8(at), m.Read8(at + 1)};
   }
-  v.blink = video.blinkEnabled();
-
-  video.Cursor(video.activePage(), &v.cursorRow, &v.cursorColumn);
-  v.cursorShown = !video.cursorHidden() && v.cursorRow < 25 && v.cursorColumn < v.columns;
-  uint16_t shape = video.cursorShape();
-  int start = (shape >> 8) & 0x1F;
-  int end = shape & 0x1F;
-  int height = video.characterHeight();
-  // The EGA's and VGA's BIOS put a shape of the CGA's cell into the same part of the taller
-  // cell, a two-line underline staying two lines at the bottom.
-  if (video.cursorEmulation() && height > 8 && start < 8 && end < 8) {
-    int bottom = (end + 1) * height / 8 - 1;
-    start = end == start + 1 ? bottom - 1 : start * height / 8;
-    end = bottom;
-  }
-  v.cursorStart = start;
-  v.cursorEnd = end;
-  v.cellHeight = height;
+  v.blink = crt.blink;
+  v.cursorRow = crt.cursorRow;
+  v.cursorColumn = crt.cursorColumn;
+  v.cursorShown = crt.cursorShown && crt.cursorColumn < v.columns;
+  v.cursorStart = crt.cursorStart;
+  v.cursorEnd = crt.cursorEnd;
+  v.cellHeight = crt.cellHeight;
   return v;
 }
 
@@ -123,7 +111,7 @@ Image DrawScreen(const ScreenView& v, const ConsoleFont& font) {
     for (int column = 0; column < v.columns; ++column) {
       Cell cell = v.cells[size_t(row * v.columns + column)];
       Look look;
-      if (v.mode == 7) {
+      if (v.monochromeLook) {
         look = MonochromeLook(cell.attribute, v.blink, phosphor);
       } else {
         look = ColorLook(cell.attribute, v.blink);

@@ -14,18 +14,18 @@
 
 namespace pc {
 
-// What decides the look of the screen, read from the machine.
+// What decides the look of the screen, read from the display adapter's registers.
 struct ScreenView {
   Adapter adapter = Adapter::kVga;
-  uint8_t mode = 3;
+  bool monochromeLook = false;        // the monochrome buffer window (mode 7): MDA attributes
   int columns = 80;                   // 40 or 80; a 40-column cell is drawn twice as wide
   std::array<Cell, 25 * 80> cells{};  // row after row, `columns` cells a row
   bool blink = true;                  // attribute bit 7 blinks; otherwise bright background
   bool cursorShown = false;
   int cursorRow = 0;
   int cursorColumn = 0;
-  // The cursor's scan lines in the adapter's own character cell (start, end as the CRTC takes
-  // them after the BIOS's emulation of 8-line shapes) and that cell's height.
+  // The cursor's scan lines in the adapter's own character cell (start, end as the CRTC has
+  // them) and that cell's height.
   int cursorStart = 0;
   int cursorEnd = 0;
   int cellHeight = 16;

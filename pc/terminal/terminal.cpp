@@ -12,7 +12,6 @@
 #include "pc/keys/key_script.h"
 #include "pc/screen_text.h"
 #include "pc/timer/timer_speaker.h"
-#include "pc/video/video_bios.h"
 
 namespace pc {
 
@@ -201,8 +200,9 @@ void TerminalFrontEnd::Draw(Machine& machine, bool full) {
     shownValid_ = false;
     return;
   }
-  bool mono = machine.video().mode() == 7;
-  bool blink = machine.video().blinkEnabled();
+  const DisplayAdapter::Crt crt = machine.display().crt();
+  bool mono = crt.window == kTextBuffersBegin;
+  bool blink = crt.blink;
   std::string s;
   if (full) {
     s += caps_.resetAttributes + "\x1b[2J";
@@ -240,11 +240,8 @@ void TerminalFrontEnd::Draw(Machine& machine, bool full) {
     title_ = status;
   }
   status_ = status;
-  int row = 0;
-  int column = 0;
-  machine.video().Cursor(machine.video().activePage(), &row, &column);
-  s += At(std::min(row, 24), std::min(column, 79));
-  s += machine.video().cursorHidden() ? caps_.hideCursor : caps_.showCursor;
+  s += At(std::min(crt.cursorRow, 24), std::min(crt.cursorColumn, 79));
+  s += crt.cursorShown ? caps_.showCursor : caps_.hideCursor;
   Write(s);
 }
 

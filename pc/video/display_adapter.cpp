@@ -3,7 +3,6 @@
 #include "pc/machine.h"
 #include "pc/screen_text.h"
 #include "pc/video/vga_registers.h"
-#include "pc/video/video_bios.h"
 
 namespace pc {
 
@@ -11,7 +10,7 @@ using namespace display_port;
 
 DisplayAdapter::DisplayAdapter(Machine& machine, Adapter model, size_t logLimit)
     : m_(machine), model_(model), logLimit_(logLimit) {
-  if (IsVgaClass(model)) vga_ = std::make_unique<VgaRegisters>(*this, Monochrome());
+  if (IsEgaClass(model)) vga_ = std::make_unique<VgaRegisters>(*this, Monochrome());
 }
 
 DisplayAdapter::~DisplayAdapter() = default;
@@ -26,15 +25,14 @@ void DisplayAdapter::Attach(Bus& bus) {
     vga_->Attach(bus);
     return;
   }
-  // An MDA, CGA or EGA answers at the monochrome or the colour addresses, as its display is.
-  if (Monochrome()) {
+  if (model_ == Adapter::kMda) {
     bus.AttachPorts(kMonoCrtcIndex, kMonoCrtcData, this);
+    bus.AttachPort(kMonoModeSelect, this);
     bus.AttachPort(kMonoStatus, this);
-    if (model_ == Adapter::kMda) bus.AttachPort(kMonoModeSelect, this);
   } else {
     bus.AttachPorts(kColorCrtcIndex, kColorCrtcData, this);
+    bus.AttachPorts(kColorModeSelect, kColorSelect, this);
     bus.AttachPort(kColorStatus, this);
-    if (model_ == Adapter::kCga) bus.AttachPorts(kColorModeSelect, kColorSelect, this);
   }
 }
 
@@ -105,36 +103,78 @@ void DisplayAdapter::ClearLog() {
   snow_ = 0;
 }
 
-uint16_t DisplayAdapter::TextSegment() const {
-  return m_.video().TextSegment();
+DisplayAdapter::Crt DisplayAdapter::crt() const {
+  Crt c;
+  uint8_t cursorStart = 0;
+  uint16_t cursor = 0;
+  uint16_t start = 0;
+  int columns = 0;
+  if (vga_) {
+    const VgaRegisters& v = *vga_;
+    static constexpr uint32_t kWindows[] = {0xA0000, 0xA0000, 0xB0000, 0xB8000};
+    c.window = kWindows[(v.graphics(0x06) >> 2) & 3];
+    start = v.startAddress();
+    cursor = v.cursorAddress();
+    columns = v.crtc(0x01) + 1;
+    c.cellHeight = (v.crtc(0x09) & 0x1F) + 1;
+    c.blink = (v.attribute(0x10) & 0x08) != 0;
+    cursorStart = v.crtc(0x0A);
+    c.cursorEnd = v.crtc(0x0B) & 0x1F;
+    c.cursorShown = (cursorStart & 0x20) == 0;
+  } else {
+    c.window = model_ == Adapter::kMda ? kTextBuffersBegin : kColorTextBuffer;
+    start = uint16_t(crtc_[0x0C] << 8 | crtc_[0x0D]);
+    cursor = uint16_t(crtc_[0x0E] << 8 | crtc_[0x0F]);
+    columns = crtc_[0x01];
+    c.cellHeight = (crtc_[0x09] & 0x1F) + 1;
+    c.blink = (modeSelect_ & 0x20) != 0;
+    cursorStart = crtc_[0x0A];
+    c.cursorEnd = crtc_[0x0B] & 0x1F;
+    c.cursorShown = (cursorStart & 0x60) != 0x20;  // the 6845's blink field 01: no cursor
+  }
+  c.columns = columns >= 1 && columns <= 80 ? columns : 80;
+  c.start = uint16_t((2u * start) & 0x7FFF);
+  c.cursorStart = cursorStart & 0x1F;
+  const int fromStart = int(uint16_t(cursor - start));
+  c.cursorRow = fromStart / c.columns;
+  c.cursorColumn = fromStart % c.columns;
+  c.cursorShown = c.cursorShown && c.cursorRow < 25;
+  return c;
 }
 
-uint16_t DisplayAdapter::PageOffset() const {
-  return m_.video().PageOffset();
+uint32_t DisplayAdapter::CellAddress(const Crt& c, int row, int column) {
+  return c.window + ((c.start + 2u * uint32_t(row * 80 + column)) & 0x7FFF);
 }
 
 Cell DisplayAdapter::CellAt(int row, int column) const {
-  uint32_t at = Machine::Linear(TextSegment(), uint16_t(PageOffset() + 2 * (row * 80 + column)));
+  const uint32_t at = CellAddress(crt(), row, column);
   return {m_.Read8(at), m_.Read8(at + 1)};
 }
 
 std::array<uint8_t, 4000> DisplayAdapter::Cells() const {
+  const Crt c = crt();
   std::array<uint8_t, 4000> cells{};
-  m_.ReadBlock(Machine::Linear(TextSegment(), PageOffset()), cells.data(), cells.size());
+  for (size_t i = 0; i < cells.size(); i += 2) {
+    const uint32_t at = CellAddress(c, 0, int(i / 2));
+    cells[i] = m_.Read8(at);
+    cells[i + 1] = m_.Read8(at + 1);
+  }
   return cells;
 }
 
 std::string DisplayAdapter::RowText(int row) const {
+  const Crt crt = this->crt();
   std::string s;
-  for (int c = 0; c < 80; ++c) s.push_back(char(CellAt(row, c).character));
+  for (int c = 0; c < 80; ++c) s.push_back(char(m_.Read8(CellAddress(crt, row, c))));
   return s;
 }
 
 std::string DisplayAdapter::ScreenUtf8() const {
+  const std::array<uint8_t, 4000> cells = Cells();
   std::string out;
-  for (int r = 0; r < 25; ++r) {
-    for (int c = 0; c < 80; ++c) out += Cp437ToUtf8(CellAt(r, c).character);
-    out += '\n';
+  for (size_t i = 0; i < cells.size(); i += 2) {
+    out += Cp437ToUtf8(cells[i]);
+    if (i % 160 == 158) out += '\n';
   }
   return out;
 }

@@ -1,11 +1,14 @@
 // The display adapter as one device on the bus: it watches the text buffers (B0000h to BFFFFh:
 // the snow a CGA shows for every access outside a retrace, and a log of accesses for tests),
-// answers its status port with a deterministic retrace, keeps its CRT controller's registers
-// (a 6845's on the MDA, CGA and EGA; the whole VGA register set on a VGA) and its mode and
-// colour select latches, and gives the screen view that the front-ends and tests read.
+// answers its status port with a deterministic retrace, keeps its registers (the MDA's and
+// CGA's 6845 and mode and colour select latches; the EGA's and VGA's register set) and shows
+// what they say: the screen view that the front-ends and tests read.
 //
-// The bytes of the text buffers are the machine's memory. The view follows the BIOS data
-// area (mode, active page, cursor), which dospc's own BIOS and a real video ROM both keep.
+// The bytes of the text buffers are the machine's memory. The view is the CRT controller's:
+// the buffer window (the graphics controller's memory map on an EGA or VGA), the start
+// address, the cursor's address and shape, the cell height and the blink bit (mode select on
+// the MDA and CGA, the attribute controller's mode control on an EGA or VGA). A BIOS, ours or
+// a real ROM, programs them; so may a program.
 #pragma once
 
 #include <array>
@@ -61,7 +64,7 @@ class DisplayAdapter final : public PortDevice, public MemoryDevice {
   void Attach(Bus& bus);
 
   Adapter model() const { return model_; }
-  // The EGA's and VGA's register set on a VGA (what a real video ROM programs); else null.
+  // The register set of an EGA or VGA (what a video BIOS programs); null on the MDA and CGA.
   VgaRegisters* registers() { return vga_.get(); }
 
   uint8_t In(uint16_t port) override;
@@ -74,7 +77,7 @@ class DisplayAdapter final : public PortDevice, public MemoryDevice {
   uint8_t ReadStatus();
   bool inRetrace() const { return inRetrace_; }
   uint64_t snowCount() const { return snow_; }
-  // The 6845's registers as last written (MDA, CGA, EGA; a VGA's are in registers()).
+  // The 6845's registers as last written (MDA, CGA; an EGA's or VGA's are in registers()).
   uint8_t crtc(uint8_t index) const { return crtc_[index % kCrtcCount]; }
   uint8_t modeSelect() const { return modeSelect_; }
   uint8_t colorSelect() const { return colorSelect_; }
@@ -83,9 +86,21 @@ class DisplayAdapter final : public PortDevice, public MemoryDevice {
   const std::vector<VideoAccess>& accesses() const { return accesses_; }
   void ClearLog();  // and the snow count
 
-  // ---- The screen view: 25 rows of 80 cells of the active page of the mode in force.
-  uint16_t TextSegment() const;  // B000h for mode 7, else B800h
-  uint16_t PageOffset() const;
+  // ---- The screen view.
+  struct Crt {
+    uint32_t window = 0;  // linear address of the buffer window the display reads
+    uint16_t start = 0;   // byte offset of the first cell shown in the window
+    int columns = 80;     // cells a row, 1 to 80
+    int cellHeight = 8;   // scan lines, 1 to 32
+    bool blink = true;    // attribute bit 7 blinks; else it brightens the background
+    bool cursorShown = false;  // enabled and on the 25 rows of `columns` shown
+    int cursorRow = 0, cursorColumn = 0;
+    int cursorStart = 0, cursorEnd = 0;  // scan lines
+  };
+  Crt crt() const;
+  // 25 rows of 80 cells from the start address (a row of a 40-column mode is half of one).
+  uint16_t TextSegment() const { return uint16_t(crt().window >> 4); }
+  uint16_t PageOffset() const { return crt().start; }
   Cell CellAt(int row, int column) const;
   std::array<uint8_t, 4000> Cells() const;
   std::string RowText(int row) const;  // 80 characters as CP437 bytes
@@ -95,6 +110,7 @@ class DisplayAdapter final : public PortDevice, public MemoryDevice {
   static constexpr int kCrtcCount = 18;
   bool Monochrome() const;
   void Note(uint32_t linear, uint8_t value, bool write);
+  static uint32_t CellAddress(const Crt& crt, int row, int column);
   Machine& m_;
   Adapter model_;
   size_t logLimit_;

@@ -4,6 +4,8 @@
 
 #include "pc/bios/bios.h"
 #include "pc/machine.h"
+#include "pc/video/display_adapter.h"
+#include "pc/video/vga_registers.h"
 
 namespace pc {
 
@@ -68,6 +70,81 @@ void VideoBios::Cursor(uint8_t page, int* row, int* column) const {
 void VideoBios::SetCursor(uint8_t page, int row, int column) {
   m_.Write16(Bda(uint16_t(bda::kCursorPos + 2 * (page & 7))),
              uint16_t((uint8_t(row) << 8) | uint8_t(column)));
+  if ((page & 7) == activePage()) ProgramCursorPosition();
+}
+
+// ---- The adapter's registers, programmed through its ports as a PC BIOS does; the screen
+// shows what they say.
+
+void VideoBios::WriteCrtc(uint8_t index, uint8_t value) {
+  const uint16_t port = mode() == 7 ? display_port::kMonoCrtcIndex : display_port::kColorCrtcIndex;
+  m_.Out(port, index);
+  m_.Out(uint16_t(port + 1), value);
+}
+
+void VideoBios::WriteAttribute(uint8_t index, uint8_t value) {
+  m_.In(mode() == 7 ? display_port::kMonoStatus : display_port::kColorStatus);  // flip-flop
+  m_.Out(vga_port::kAttribute, uint8_t(index | 0x20));  // the palette stays the display's
+  m_.Out(vga_port::kAttribute, value);
+}
+
+void VideoBios::ProgramCursorPosition() {
+  int row = 0;
+  int column = 0;
+  Cursor(activePage(), &row, &column);
+  const uint16_t cell = uint16_t(PageOffset() / 2 + row * columns() + column);
+  WriteCrtc(0x0E, uint8_t(cell >> 8));
+  WriteCrtc(0x0F, uint8_t(cell));
+}
+
+void VideoBios::ProgramStart() {
+  const uint16_t cell = uint16_t(PageOffset() / 2);
+  WriteCrtc(0x0C, uint8_t(cell >> 8));
+  WriteCrtc(0x0D, uint8_t(cell));
+}
+
+void VideoBios::ProgramCursorShape() {
+  const uint16_t shape = cursorShape();
+  if (!IsEgaClass(m_.adapter())) {
+    WriteCrtc(0x0A, uint8_t(shape >> 8));
+    WriteCrtc(0x0B, uint8_t(shape));
+    return;
+  }
+  int start = (shape >> 8) & 0x1F;
+  int end = shape & 0x1F;
+  const int height = characterHeight();
+  // The EGA's and VGA's BIOS put a shape of the CGA's cell into the same part of the taller
+  // cell, a two-line underline staying two lines at the bottom.
+  if (cursorEmulation() && height > 8 && start < 8 && end < 8) {
+    const int bottom = (end + 1) * height / 8 - 1;
+    start = end == start + 1 ? bottom - 1 : start * height / 8;
+    end = bottom;
+  }
+  WriteCrtc(0x0A, uint8_t(start | (cursorHidden() ? 0x20 : 0)));
+  WriteCrtc(0x0B, uint8_t(end));
+}
+
+void VideoBios::ProgramMode() {
+  const Adapter a = m_.adapter();
+  const uint8_t mode = this->mode();
+  const uint8_t columns = uint8_t(this->columns());
+  if (IsEgaClass(a)) {
+    // I/O at the monochrome or colour addresses, the text buffer's window, blinking on.
+    m_.Out(vga_port::kMiscWrite, mode == 7 ? 0x66 : 0x67);
+    m_.Out(vga_port::kGraphicsIndex, 0x06);
+    m_.Out(vga_port::kGraphicsData, mode == 7 ? 0x0A : 0x0E);
+    WriteAttribute(0x10, mode == 7 ? 0x0E : 0x0C);
+    WriteCrtc(0x01, uint8_t(columns - 1));
+    WriteCrtc(0x09, uint8_t(characterHeight() - 1));
+  } else {
+    m_.Out(mode == 7 ? display_port::kMonoModeSelect : display_port::kColorModeSelect,
+           m_.Read8(Bda(bda::kModeSelect)));
+    WriteCrtc(0x01, columns);
+    WriteCrtc(0x09, uint8_t(characterHeight() - 1));
+  }
+  ProgramCursorShape();
+  ProgramStart();
+  ProgramCursorPosition();
 }
 
 uint32_t VideoBios::CellAddress(uint8_t page, int row, int column) const {
@@ -110,6 +187,7 @@ void VideoBios::SetMode(uint8_t requested) {
     m_.Write8(Bda(bda::kRows), 24);
     m_.Write16(Bda(bda::kCharHeight), IsVgaClass(a) ? 16 : (mode == 7 ? 14 : 14));
   }
+  ProgramMode();
   if (keep) return;
   uint32_t base = Machine::Linear(mode == 7 ? kMonoTextSegment : kColorTextSegment, 0);
   uint32_t size = mode == 7 ? 0x1000 : (a == Adapter::kCga ? 0x4000 : 0x8000);
@@ -229,6 +307,7 @@ void VideoBios::Service() {
       break;
     case 0x01:
       m.Write16(Bda(bda::kCursorShape), m.cx());
+      ProgramCursorShape();
       break;
     case 0x02:
       SetCursor(m.bh(), m.dh(), m.dl());
@@ -245,6 +324,8 @@ void VideoBios::Service() {
       uint8_t page = m.al() & 7;
       m.Write8(Bda(bda::kActivePage), page);
       m.Write16(Bda(bda::kPageOffset), uint16_t(page * m.Read16(Bda(bda::kPageSize))));
+      ProgramStart();
+      ProgramCursorPosition();
       break;
     }
     case 0x06:
@@ -327,6 +408,8 @@ void VideoBios::Service() {
       if (m.al() == 0x03 && IsEgaClass(a) && m.bl() <= 1) {
         uint8_t select = m.Read8(Bda(bda::kModeSelect));
         m.Write8(Bda(bda::kModeSelect), uint8_t(m.bl() ? select | 0x20 : select & ~0x20));
+        const uint8_t control = mode() == 7 ? 0x0E : 0x0C;
+        WriteAttribute(0x10, uint8_t(m.bl() ? control : control & ~0x08));
       }
       break;
     case 0x1A:

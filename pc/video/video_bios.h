@@ -44,6 +44,12 @@ class VideoBios {
 
  private:
   uint32_t CellAddress(uint8_t page, int row, int column) const;
+  void WriteCrtc(uint8_t index, uint8_t value);
+  void WriteAttribute(uint8_t index, uint8_t value);
+  void ProgramMode();  // every register the mode in force needs, the cursor's too
+  void ProgramCursorPosition();
+  void ProgramStart();
+  void ProgramCursorShape();
   void SetPalette(uint8_t value);
   Machine& m_;
 };

@@ -51,9 +51,25 @@ class ScreenPictureTest : public ::testing::Test {
     m().Write8(at, character);
     m().Write8(at + 1, attribute);
   }
+  // As a program does: the mode-select register's bit 5 on the MDA and CGA, INT 10h 1003h on
+  // the EGA and VGA.
   void SetBlink(bool on) {
-    uint8_t select = m().Read8(kBda + pc::bda::kModeSelect);
-    m().Write8(kBda + pc::bda::kModeSelect, on ? select | 0x20 : select & ~0x20);
+    if (!pc::IsEgaClass(m().adapter())) {
+      uint8_t select = m().Read8(kBda + pc::bda::kModeSelect);
+      m().Out(m().adapter() == Adapter::kMda ? 0x3B8 : 0x3D8,
+              uint8_t(on ? select | 0x20 : select & ~0x20));
+      return;
+    }
+    pc::Regs r;
+    r.ax = 0x1003;
+    r.bx = on ? 1 : 0;
+    m().CallInterrupt(0x10, r);
+  }
+  void SetShape(uint16_t shape) {
+    pc::Regs r;
+    r.ax = 0x0100;
+    r.cx = shape;
+    m().CallInterrupt(0x10, r);
   }
   pc::Image Draw() { return pc::DrawScreen(pc::ViewOf(m()), *font_); }
   std::optional<pc::ConsoleFont> font_;
@@ -220,10 +236,10 @@ TEST_F(ScreenPictureTest, TheCursorFillsItsScanLinesScaledToTheCell) {
     Boot(c.adapter);
     Put(5, 10, ' ', 0x07);
     m().video().SetCursor(0, 5, 10);
-    m().Write16(kBda + pc::bda::kCursorShape, c.shape);
     if (c.emulationOff) {
       m().Write8(kBda + pc::bda::kEgaInfo, m().Read8(kBda + pc::bda::kEgaInfo) | 1);
     }
+    SetShape(c.shape);
     pc::Image p = Draw();
     EXPECT_EQ(CursorLines(p, 5, 10), c.lines);
   }
@@ -238,15 +254,18 @@ TEST_F(ScreenPictureTest, TheCursorIsInItsCellsForegroundAndOnlyOnTheScreen) {
   EXPECT_EQ(At(p, 24, 79, 7, 14), kYellow);
   EXPECT_EQ(At(p, 24, 79, 0, 13), kBlue);
 
-  // A cursor off the screen draws nothing anywhere.
-  m().Write16(kBda + pc::bda::kCursorShape, 0x2607);
+  // A cursor past the last cell draws nothing anywhere; one past the end of a row is at the
+  // start of the next, where the CRT controller's address puts it.
+  SetShape(0x2607);
   pc::Image hidden = Draw();
-  for (auto [row, column] : {std::pair{24, 80}, {25, 0}, {25, 79}, {0, 80}}) {
+  for (auto [row, column] : {std::pair{24, 80}, {25, 0}, {25, 79}}) {
     SCOPED_TRACE(testing::Message() << row << "," << column);
-    m().Write16(kBda + pc::bda::kCursorShape, 0x0007);
+    SetShape(0x0007);
     m().video().SetCursor(0, row, column);
     EXPECT_TRUE(Draw().rgb == hidden.rgb);
   }
+  m().video().SetCursor(0, 0, 80);
+  EXPECT_EQ(CursorLines(Draw(), 1, 0), Lines(0, 15));
 }
 
 TEST_F(ScreenPictureTest, FortyColumnCellsAreTwiceAsWide) {

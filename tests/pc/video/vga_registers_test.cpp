@@ -66,8 +66,9 @@ TEST_F(VgaRegistersTest, AttributeWritesAlternateIndexAndDataUntilTheStatusIsRea
 
 TEST_F(VgaRegistersTest, TheCrtcAnswersWhereMiscOutputPutsIt) {
   machine_.Out(kMiscWrite, 0x67);  // colour: 3D4h
+  const uint8_t before = vga_.crtc(0x0A);  // the cursor start the BIOS set
   Indexed(kMonoCrtcIndex, 0x0A, 0x11);
-  EXPECT_EQ(vga_.crtc(0x0A), 0x00);
+  EXPECT_EQ(vga_.crtc(0x0A), before);
   EXPECT_EQ(machine_.In(kMonoCrtcData), 0xFF);
   machine_.Out(kMiscWrite, 0x66);  // monochrome: 3B4h
   Indexed(kMonoCrtcIndex, 0x0A, 0x11);
@@ -108,7 +109,8 @@ TEST_F(VgaRegistersTest, TheStatusPortStillShowsTheRetrace) {
   EXPECT_EQ(inRetrace, 8);
 }
 
-// The register set belongs to a VGA's display adapter, at the display's addresses from the start.
+// The register set belongs to an EGA's or VGA's display adapter, at the display's addresses from
+// the start.
 TEST(VgaRegisterSet, ComesWithAVgaAndAnswersWhereItsDisplayIs) {
   struct Case {
     pc::Adapter adapter;
@@ -119,8 +121,10 @@ TEST(VgaRegisterSet, ComesWithAVgaAndAnswersWhereItsDisplayIs) {
   const Case cases[] = {
       {pc::Adapter::kVga, true, kColorCrtcIndex, kMonoCrtcIndex},
       {pc::Adapter::kVgaMono, true, kMonoCrtcIndex, kColorCrtcIndex},
-      {pc::Adapter::kEga, false, kColorCrtcIndex, kMonoCrtcIndex},
+      {pc::Adapter::kEga, true, kColorCrtcIndex, kMonoCrtcIndex},
+      {pc::Adapter::kEgaMono, true, kMonoCrtcIndex, kColorCrtcIndex},
       {pc::Adapter::kMda, false, kMonoCrtcIndex, kColorCrtcIndex},
+      {pc::Adapter::kCga, false, kColorCrtcIndex, kMonoCrtcIndex},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(pc::AdapterName(c.adapter));
@@ -129,7 +133,7 @@ TEST(VgaRegisterSet, ComesWithAVgaAndAnswersWhereItsDisplayIs) {
     m.Out(c.crtcIndex, 0x0E);
     EXPECT_EQ(m.In(c.crtcIndex), 0x0E);
     EXPECT_EQ(m.In(c.other), 0xFF);
-    // Nothing but a VGA answers at the sequencer.
+    // Nothing but an EGA or VGA answers at the sequencer.
     m.Out(kSequencerIndex, 0x02);
     EXPECT_EQ(m.In(kSequencerIndex), c.registers ? 0x02 : 0xFF);
   }
