@@ -12,6 +12,7 @@
 #include "pc/cpu/shifts.h"
 #include "pc/keyboard_controller/keyboard_controller.h"
 #include "pc/pic/interrupt_controller.h"
+#include "pc/rtc/real_time_clock.h"
 #include "pc/timer/timer_speaker.h"
 #include "pc/video/video_bios.h"
 
@@ -125,6 +126,8 @@ Machine::Machine(const MachineConfig& config)
   keyboardController_->Attach(bus_);
   timer_ = std::make_unique<TimerSpeaker>();
   timer_->Attach(bus_);
+  rtc_ = std::make_unique<RealTimeClock>(*this);
+  rtc_->Attach(bus_);
   video_ = std::make_unique<VideoBios>(*this);
   keyboard_ = std::make_unique<KeyboardBios>(*this);
   EnableLogging(config.logging);

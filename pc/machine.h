@@ -1,7 +1,8 @@
 // The virtual PC: one real-mode machine. The core here is the CPU bridge (memory, registers,
 // IN and OUT onto the bus), interrupt dispatch (the interrupt table, native services, traps,
 // faults, hardware interrupts from the interrupt controller) and the run loop. The hardware
-// (display adapter, keyboard controller, timer and speaker, interrupt controller) are devices
+// (display adapter, keyboard controller, timer and speaker, interrupt controller, real-time
+// clock) are devices
 // on the bus (pc/bus/bus.h); the BIOS and DOS are services. Nothing here is global: a run or a
 // test builds its own machine.
 //
@@ -36,6 +37,7 @@ class Dos;
 class InterruptController;
 class KeyboardBios;
 class KeyboardController;
+class RealTimeClock;
 class TimerSpeaker;
 class VideoBios;
 
@@ -285,6 +287,7 @@ class Machine {
   const DisplayAdapter& display() const { return *display_; }
   InterruptController& pic() { return *pic_; }
   KeyboardController& keyboardController() { return *keyboardController_; }
+  RealTimeClock& rtc() { return *rtc_; }
   TimerSpeaker& timer() { return *timer_; }
   VideoBios& video() { return *video_; }
   const VideoBios& video() const { return *video_; }
@@ -372,6 +375,7 @@ class Machine {
   std::unique_ptr<InterruptController> pic_;
   std::unique_ptr<KeyboardController> keyboardController_;
   std::unique_ptr<TimerSpeaker> timer_;
+  std::unique_ptr<RealTimeClock> rtc_;
   std::unique_ptr<VideoBios> video_;
   std::unique_ptr<KeyboardBios> keyboard_;
 };

@@ -5,6 +5,7 @@
 #include "pc/bios/keyboard.h"
 #include "pc/machine.h"
 #include "pc/pic/interrupt_controller.h"
+#include "pc/rtc/real_time_clock.h"
 #include "pc/timer/timer_speaker.h"
 #include "pc/video/video_bios.h"
 
@@ -54,6 +55,17 @@ void TimerTick(Machine& m) {
   m.pic().EndOfInterrupt();
 }
 
+// The real-time clock through its ports, as an AT BIOS reads and sets it.
+uint8_t Cmos(Machine& m, uint8_t index) {
+  m.Out(RealTimeClock::kIndexPort, index);
+  return m.In(RealTimeClock::kDataPort);
+}
+
+void SetCmos(Machine& m, uint8_t index, uint8_t value) {
+  m.Out(RealTimeClock::kIndexPort, index);
+  m.Out(RealTimeClock::kDataPort, value);
+}
+
 void TimeOfDay(Machine& m) {
   switch (m.ah()) {
     case 0x00:
@@ -66,14 +78,27 @@ void TimeOfDay(Machine& m) {
       SetTicks(m, uint32_t(m.cx()) << 16 | m.dx());
       m.Write8(Bda(bda::kMidnight), 0);
       break;
-    case 0x02:  // real-time clock, BCD: 12:00:00
-      m.set_cx(0x1200);
-      m.set_dx(0x0000);
+    case 0x02:  // the real-time clock's time, BCD: CH hours, CL minutes, DH seconds
+      m.set_cx(uint16_t(Cmos(m, 0x04) << 8 | Cmos(m, 0x02)));
+      m.set_dx(uint16_t(Cmos(m, 0x00) << 8));
       m.Succeed();
       break;
-    case 0x04:  // 10 January 1992
-      m.set_cx(0x1992);
-      m.set_dx(0x0110);
+    case 0x03:
+      SetCmos(m, 0x04, m.ch());
+      SetCmos(m, 0x02, m.cl());
+      SetCmos(m, 0x00, m.dh());
+      m.Succeed();
+      break;
+    case 0x04:  // its date: CH century, CL year, DH month, DL day
+      m.set_cx(uint16_t(Cmos(m, 0x32) << 8 | Cmos(m, 0x09)));
+      m.set_dx(uint16_t(Cmos(m, 0x08) << 8 | Cmos(m, 0x07)));
+      m.Succeed();
+      break;
+    case 0x05:
+      SetCmos(m, 0x32, m.ch());
+      SetCmos(m, 0x09, m.cl());
+      SetCmos(m, 0x08, m.dh());
+      SetCmos(m, 0x07, m.dl());
       m.Succeed();
       break;
     default:

@@ -6,6 +6,7 @@
 
 #include "pc/dos/handles.h"
 #include "pc/dos/internal.h"
+#include "pc/rtc/real_time_clock.h"
 
 namespace pc {
 
@@ -171,18 +172,25 @@ void Dos::Int21() {
       m.set_bx(v.offset);
       return;
     }
-    case 0x2A:
-      m.set_cx(1992);
-      m.set_dx(0x010A);
-      m.set_al(5);
+    // The date and time of the real-time clock, as the clock driver of DOS on an AT keeps them.
+    case 0x2A: {
+      const RealTimeClock::DateTime t = m.rtc().Read();
+      m.set_cx(uint16_t(t.year));
+      m.set_dx(uint16_t(t.month << 8 | t.day));
+      m.set_al(uint8_t(t.weekday));
       return;
+    }
     case 0x2B:
-    case 0x2D:
-      m.set_al(0);
+      m.set_al(m.rtc().SetDate(m.cx(), m.dh(), m.dl()) ? 0x00 : 0xFF);
       return;
-    case 0x2C:
-      m.set_cx(0x0C00);
-      m.set_dx(0);
+    case 0x2C: {
+      const RealTimeClock::DateTime t = m.rtc().Read();
+      m.set_cx(uint16_t(t.hour << 8 | t.minute));
+      m.set_dx(uint16_t(t.second << 8 | t.hundredths));
+      return;
+    }
+    case 0x2D:
+      m.set_al(m.rtc().SetTime(m.ch(), m.cl(), m.dh(), m.dl()) ? 0x00 : 0xFF);
       return;
     case 0x30:
       m.set_ax(0x0005);  // 5.00

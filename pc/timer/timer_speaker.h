@@ -52,6 +52,8 @@ class TimerSpeaker final : public PortDevice {
   // How many IRQ 0 channel 0 has raised by now, `instructions` having run.
   uint64_t Channel0Interrupts(uint64_t instructions);
   uint32_t channel0Divisor() const { return channel0_.divisor; }
+  // Microseconds since the start on channel 0's time base, `instructions` having run.
+  uint64_t Microseconds(uint64_t instructions) const { return Channel0Now(instructions); }
 
   // Tones that have ended, oldest first.
   const std::vector<Tone>& tones() const { return tones_; }

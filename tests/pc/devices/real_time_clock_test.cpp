@@ -1,0 +1,142 @@
+// The real-time clock through ports 70h and 71h, INT 1Ah and DOS's date and time: it starts at
+// Friday 10 January 1992, 12:00:00, runs on the timer's time, and takes a new date or time from
+// a program within the calendar's bounds.
+#include "pc/rtc/real_time_clock.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/seam.h"
+#include "virtual_pc.h"
+
+namespace {
+
+class RealTimeClockTest : public VirtualPcTest {
+ protected:
+  uint8_t Cmos(uint8_t index) {
+    platform::OutPort(0x70, index);
+    return platform::InPort(0x71);
+  }
+  void SetCmos(uint8_t index, uint8_t value) {
+    platform::OutPort(0x70, index);
+    platform::OutPort(0x71, value);
+  }
+  // The BIOS wait moves the timer's clock, and the real-time clock with it.
+  void WaitMicroseconds(uint32_t us) {
+    platform::Registers r{};
+    r.ax = 0x8600;
+    r.cx = uint16_t(us >> 16);
+    r.dx = uint16_t(us);
+    platform::Interrupt(0x15, r);
+  }
+  platform::Registers Int(uint8_t n, uint16_t ax, uint16_t cx = 0, uint16_t dx = 0) {
+    platform::Registers r{};
+    r.ax = ax;
+    r.cx = cx;
+    r.dx = dx;
+    platform::Interrupt(n, r);
+    return r;
+  }
+};
+
+TEST_F(RealTimeClockTest, TheCmosHoldsTheStartingTimeAndTheMachine) {
+  struct Case {
+    uint8_t index;
+    uint8_t value;
+  };
+  const Case cases[] = {
+      {0x00, 0x00}, {0x02, 0x00}, {0x04, 0x12}, {0x06, 6},    {0x07, 0x10},
+      {0x08, 0x01}, {0x09, 0x92}, {0x32, 0x19}, {0x0B, 0x02}, {0x0D, 0x80},
+      {0x15, 0x80}, {0x16, 0x02}, {0x17, 0x00}, {0x18, 0x00},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.index));
+    EXPECT_EQ(Cmos(c.index), c.value);
+  }
+  EXPECT_EQ(platform::InPort(0x70), 0xFF);  // the index is write-only
+  SetCmos(0x40, 0x5A);                      // a byte of CMOS memory keeps what it gets
+  EXPECT_EQ(Cmos(0x40), 0x5A);
+  SetCmos(0x0D, 0x00);  // the battery's bit is the clock's
+  EXPECT_EQ(Cmos(0x0D), 0x80);
+}
+
+TEST_F(RealTimeClockTest, ItRunsOnTheTimersTimeAndRollsOverADay) {
+  WaitMicroseconds(61000000);
+  EXPECT_EQ(Cmos(0x00), 0x01);
+  EXPECT_EQ(Cmos(0x02), 0x01);
+  SetCmos(0x04, 0x23);
+  SetCmos(0x02, 0x59);
+  SetCmos(0x00, 0x59);
+  EXPECT_EQ(Cmos(0x07), 0x10);
+  WaitMicroseconds(1000000);
+  EXPECT_EQ(Cmos(0x04), 0x00);
+  EXPECT_EQ(Cmos(0x07), 0x11);
+  EXPECT_EQ(Cmos(0x06), 7);  // Saturday
+}
+
+TEST_F(RealTimeClockTest, TheBiosReadsAndSetsItInBcd) {
+  platform::Registers r = Int(0x1A, 0x0200);
+  EXPECT_EQ(r.cx, 0x1200);
+  EXPECT_EQ(r.dx, 0x0000);
+  r = Int(0x1A, 0x0400);
+  EXPECT_EQ(r.cx, 0x1992);
+  EXPECT_EQ(r.dx, 0x0110);
+  Int(0x1A, 0x0300, 0x0834, 0x5600);  // 08:34:56
+  Int(0x1A, 0x0500, 0x2024, 0x0229);  // 29 February 2024
+  EXPECT_EQ(Int(0x1A, 0x0200).cx, 0x0834);
+  EXPECT_EQ(Int(0x1A, 0x0200).dx >> 8, 0x56);
+  EXPECT_EQ(Int(0x1A, 0x0400).cx, 0x2024);
+  EXPECT_EQ(Int(0x1A, 0x0400).dx, 0x0229);
+  EXPECT_EQ(Cmos(0x06), 5);  // a Thursday
+}
+
+TEST_F(RealTimeClockTest, DosTakesDatesAndTimesInsideItsBoundsOnly) {
+  platform::Registers r = Int(0x21, 0x2A00);
+  EXPECT_EQ(r.cx, 1992);
+  EXPECT_EQ(r.dx, 0x010A);
+  EXPECT_EQ(r.ax & 0xFF, 5);  // Friday
+  struct Date {
+    uint16_t year;
+    uint8_t month, day;
+    bool taken;
+  };
+  const Date dates[] = {
+      {1979, 12, 31, false}, {1980, 1, 1, true},   {2099, 12, 31, true}, {2100, 1, 1, false},
+      {2023, 2, 29, false},  {2024, 2, 29, true},  {2024, 4, 31, false}, {2024, 13, 1, false},
+      {2024, 1, 0, false},   {2024, 12, 31, true},
+  };
+  for (const Date& d : dates) {
+    SCOPED_TRACE(testing::Message() << d.year << "-" << int(d.month) << "-" << int(d.day));
+    const platform::Registers before = Int(0x21, 0x2A00);
+    r = Int(0x21, 0x2B00, d.year, uint16_t(d.month << 8 | d.day));
+    EXPECT_EQ(r.ax & 0xFF, d.taken ? 0x00 : 0xFF);
+    const platform::Registers after = Int(0x21, 0x2A00);
+    if (d.taken) {
+      EXPECT_EQ(after.cx, d.year);
+      EXPECT_EQ(after.dx, uint16_t(d.month << 8 | d.day));
+    } else {
+      EXPECT_EQ(after.cx, before.cx);
+      EXPECT_EQ(after.dx, before.dx);
+    }
+  }
+  struct Time {
+    uint8_t hour, minute, second, hundredths;
+    bool taken;
+  };
+  const Time times[] = {
+      {23, 59, 59, 99, true}, {24, 0, 0, 0, false},  {0, 60, 0, 0, false},
+      {0, 0, 60, 0, false},   {0, 0, 0, 100, false}, {0, 0, 0, 0, true},
+  };
+  for (const Time& t : times) {
+    SCOPED_TRACE(testing::Message() << int(t.hour) << ":" << int(t.minute) << ":" << int(t.second)
+                                    << "." << int(t.hundredths));
+    r = Int(0x21, 0x2D00, uint16_t(t.hour << 8 | t.minute), uint16_t(t.second << 8 | t.hundredths));
+    EXPECT_EQ(r.ax & 0xFF, t.taken ? 0x00 : 0xFF);
+    if (t.taken) {
+      const platform::Registers now = Int(0x21, 0x2C00);
+      EXPECT_EQ(now.cx, uint16_t(t.hour << 8 | t.minute));
+      EXPECT_EQ(now.dx >> 8, t.second);
+    }
+  }
+}
+
+}  // namespace
