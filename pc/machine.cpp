@@ -117,7 +117,6 @@ Machine::Machine(const MachineConfig& config)
   set_seg(Seg::kSs, 0x0030);
   set_sp(0x0100);
   set_flags(0x0202);
-  lastIf_ = true;
   display_ = std::make_unique<DisplayAdapter>(*this, config.adapter, config.logLimit);
   display_->Attach(bus_);
   pic_ = std::make_unique<InterruptController>();

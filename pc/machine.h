@@ -358,7 +358,6 @@ class Machine {
   int exitStatus_ = 0;
   std::string stopMessage_;
   bool logging_ = false;
-  bool lastIf_ = false;
   std::vector<InterruptRecord> interruptLog_;
   std::vector<FlagEvent> flagEvents_;
   std::vector<std::string> events_;
