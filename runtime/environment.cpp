@@ -3,6 +3,7 @@
 // child's block from this list, so children see the changes.
 #include <stdint.h>
 
+#include "layouts/dos.h"
 #include "platform/seam.h"
 #include "runtime/dos.h"
 #include "runtime/runtime.h"
@@ -30,7 +31,7 @@ uint16_t BlockLength(uint16_t segment) {
 
 bool Load() {
   if (loaded) return true;
-  const uint16_t segment = platform::PeekWord(platform::PspSegment(), 0x2c);
+  const uint16_t segment = platform::PeekWord(platform::PspSegment(), layout::psp::kEnvironment);
   const uint16_t length = BlockLength(segment);
   char* copy = nullptr;
   uint16_t count = 0;

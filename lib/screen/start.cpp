@@ -49,7 +49,7 @@ int16_t ScnInit() {
   UseBios = MultiTasking();
   scn::originalScreenMode = scn::ScnGetMode();
   scn::originalPalette =
-      static_cast<int16_t>(platform::PeekWord(scn::kBiosDataSegment, scn::kBiosPaletteOffset));
+      static_cast<int16_t>(platform::PeekWord(layout::bda::kSegment, layout::bda::kPalette));
 
   NonSnowColored = FALSE;
   scn::ScnGetCardType();
