@@ -7,6 +7,7 @@
 namespace layout::bda {
 
 inline constexpr uint16_t kSegment = 0x0040;
+inline constexpr uint16_t kSize = 0x100;  // up to 0050:0000
 
 // The linear address of an offset in the area.
 constexpr uint32_t Linear(uint16_t offset) {

@@ -22,6 +22,7 @@ inline constexpr uint16_t kSystemControl = 0x61;
 inline constexpr uint16_t kKeyboardStatus = 0x64;
 inline constexpr uint8_t kTimer2Gate = 0x01;   // of kSystemControl
 inline constexpr uint8_t kSpeakerData = 0x02;  // of kSystemControl
+inline constexpr uint8_t kRefresh = 0x10;      // of kSystemControl: flips as memory refreshes
 
 // Monochrome adapter, and an EGA or VGA with its I/O at 3Bxh.
 inline constexpr uint16_t kMonoCrtcIndex = 0x3B4;

@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "layouts/bios_data.h"
 #include "pc/bios/video.h"
 #include "pc/machine.h"
-#include "pc/memory_map.h"
 
 namespace {
 
@@ -25,8 +25,6 @@ constexpr Rgb kYellow{0xFF, 0xFF, 0x55};
 constexpr Rgb kGreen{0x00, 0xAA, 0x00};
 constexpr Rgb kBrightGreen{0x55, 0xFF, 0x55};
 constexpr Rgb kWhite{0xFF, 0xFF, 0xFF};
-
-constexpr uint32_t kBda = 0x400;
 
 // In the VGA font, pixel (3, 2) of 'A' is set and (0, 0) is not; its bottom row is empty.
 constexpr int kOnX = 3, kOnY = 2;
@@ -52,8 +50,8 @@ class ScreenPictureTest : public ::testing::Test {
     m().Write8(at + 1, attribute);
   }
   void SetBlink(bool on) {
-    uint8_t select = m().Read8(kBda + pc::bda::kModeSelect);
-    m().Write8(kBda + pc::bda::kModeSelect, on ? select | 0x20 : select & ~0x20);
+    uint8_t select = m().Read8(layout::bda::Linear(layout::bda::kModeSelect));
+    m().Write8(layout::bda::Linear(layout::bda::kModeSelect), on ? select | 0x20 : select & ~0x20);
   }
   pc::Image Draw() { return pc::DrawScreen(pc::ViewOf(m()), *font_); }
   std::optional<pc::ConsoleFont> font_;
@@ -220,9 +218,10 @@ TEST_F(ScreenPictureTest, TheCursorFillsItsScanLinesScaledToTheCell) {
     Boot(c.adapter);
     Put(5, 10, ' ', 0x07);
     m().video().SetCursor(0, 5, 10);
-    m().Write16(kBda + pc::bda::kCursorShape, c.shape);
+    m().Write16(layout::bda::Linear(layout::bda::kCursorShape), c.shape);
     if (c.emulationOff) {
-      m().Write8(kBda + pc::bda::kEgaInfo, m().Read8(kBda + pc::bda::kEgaInfo) | 1);
+      m().Write8(layout::bda::Linear(layout::bda::kEgaInfo),
+                 m().Read8(layout::bda::Linear(layout::bda::kEgaInfo)) | 1);
     }
     pc::Image p = Draw();
     EXPECT_EQ(CursorLines(p, 5, 10), c.lines);
@@ -239,11 +238,11 @@ TEST_F(ScreenPictureTest, TheCursorIsInItsCellsForegroundAndOnlyOnTheScreen) {
   EXPECT_EQ(At(p, 24, 79, 0, 13), kBlue);
 
   // A cursor off the screen draws nothing anywhere.
-  m().Write16(kBda + pc::bda::kCursorShape, 0x2607);
+  m().Write16(layout::bda::Linear(layout::bda::kCursorShape), 0x2607);
   pc::Image hidden = Draw();
   for (auto [row, column] : {std::pair{24, 80}, {25, 0}, {25, 79}, {0, 80}}) {
     SCOPED_TRACE(testing::Message() << row << "," << column);
-    m().Write16(kBda + pc::bda::kCursorShape, 0x0007);
+    m().Write16(layout::bda::Linear(layout::bda::kCursorShape), 0x0007);
     m().video().SetCursor(0, row, column);
     EXPECT_TRUE(Draw().rgb == hidden.rgb);
   }
