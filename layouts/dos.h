@@ -1,6 +1,6 @@
 // The records DOS defines: the program segment prefix, the memory control block, the header of
 // an MZ .EXE, the parameter block of EXEC and the record find first leaves in the transfer area;
-// and the attribute bits of a directory entry.
+// and the limit of an environment block and the attribute bits of a directory entry.
 // Each is a struct with its size checked; the offsets are taken from the struct, so that code
 // reading emulated or far memory a field at a time names the same bytes.
 #pragma once
@@ -191,6 +191,14 @@ inline constexpr uint16_t kNameSize = sizeof(Record::name);
 static_assert(kAttribute == 0x15 && kSize == 0x1A && kName == 0x1E);
 
 }  // namespace find
+
+// The environment block: NAME=VALUE strings, each NUL-terminated, an empty one, then (DOS 3 and
+// later) a word count of 1 and the program's path.
+namespace environment {
+
+inline constexpr uint16_t kMaxSize = 0x8000;
+
+}  // namespace environment
 
 // The attributes of a directory entry, as find first, INT 21h 43h and the record above give them.
 namespace attr {

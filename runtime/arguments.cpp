@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr uint16_t kMaxBlock = 0x8000;
+constexpr uint16_t kMaxBlock = layout::environment::kMaxSize;
 constexpr uint16_t kMaxPath = 127;
 // The tail holds at most 127 characters, so at most 64 arguments.
 constexpr uint16_t kMaxTail = layout::psp::kTailCapacity;

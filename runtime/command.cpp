@@ -25,7 +25,7 @@ uint16_t BuildEnvironment() {
   uint32_t size = 1;  // the NUL that ends the list
   for (uint16_t i = 0; i < count; ++i) size += strlen(entries[i]) + 1;
   if (count == 0) size = 2;
-  if (size > 0x8000) return 0;
+  if (size > layout::environment::kMaxSize) return 0;
 
   Registers regs{};
   regs.ax = 0x4800;

@@ -10,8 +10,7 @@
 
 namespace {
 
-// DOS keeps an environment within 32 KiB.
-constexpr uint16_t kMaxBlock = 0x8000;
+constexpr uint16_t kMaxBlock = layout::environment::kMaxSize;
 constexpr uint16_t kSpareEntries = 8;
 
 bool loaded = false;

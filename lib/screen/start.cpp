@@ -4,11 +4,10 @@
 
 namespace {
 
-// Bits 4 and 5 of the equipment list both set: the initial video mode is 80 x 25 monochrome.
 bool EquipmentSaysMonochrome() {
   SYSINT_REGS regs{};
   sysint(0x11, &regs, &regs);
-  return (regs.AXregister & 0x30) == 0x30;
+  return (regs.AXregister & layout::bda::kInitialVideo) == layout::bda::kInitialMonochrome;
 }
 
 }  // namespace

@@ -82,8 +82,8 @@ void TimeOfDay(Machine& m) {
 }  // namespace
 
 uint16_t EquipmentWordFor(Adapter adapter) {
-  uint16_t video = IsMonochromeDisplay(adapter) ? 3 : 2;
-  return uint16_t(0x0001 | (video << 4));
+  return uint16_t(bda::kHasDiskettes |
+                  (IsMonochromeDisplay(adapter) ? bda::kInitialMonochrome : bda::kInitialColor80));
 }
 
 void InstallBios(Machine& machine) {

@@ -107,7 +107,7 @@ std::vector<std::string> Dos::EnvironmentStrings(uint16_t envSegment) const {
   std::vector<std::string> out;
   if (!envSegment) return out;
   uint32_t at = Machine::Linear(envSegment, 0);
-  uint32_t end = at + 0x8000;
+  uint32_t end = at + layout::environment::kMaxSize;
   while (at < end) {
     std::string s = m_.ReadString(at, end - at);
     if (s.empty()) break;
@@ -129,7 +129,7 @@ std::optional<uint16_t> Dos::BuildEnvironment(const std::vector<std::string>& st
   block += '\0';
   block += programPath;
   block += '\0';
-  if (block.size() > 0x8000) return std::nullopt;
+  if (block.size() > layout::environment::kMaxSize) return std::nullopt;
   uint16_t paragraphs = uint16_t((block.size() + 15) / 16);
   auto seg = Allocate(paragraphs, owner, nullptr);
   if (!seg) return std::nullopt;
