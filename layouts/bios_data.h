@@ -49,6 +49,7 @@ inline constexpr uint16_t kHasDiskettes = 0x0001;
 inline constexpr uint16_t kInitialVideo = 0x0030;       // the video mode the BIOS started in:
 inline constexpr uint16_t kInitialColor80 = 0x0020;     // 80 x 25 colour
 inline constexpr uint16_t kInitialMonochrome = 0x0030;  // 80 x 25 monochrome
+
 // Of kShiftFlags.
 inline constexpr uint8_t kRightShift = 0x01;
 inline constexpr uint8_t kLeftShift = 0x02;

@@ -145,7 +145,8 @@ static_assert(kMinAlloc == 0x0A && kIp == 0x14 && kRelocationTable == 0x18);
 
 inline constexpr uint8_t kSignatureBytes[2] = {'M', 'Z'};
 inline constexpr uint16_t kPageSize = 512;
-// A relocation: the offset, then the segment relative to the image, of a word to add it to.
+// A relocation: the place of a word that gets the image's segment added, as an offset and a
+// segment relative to the image.
 inline constexpr uint16_t kRelocationSize = sizeof(FarPointer);
 
 }  // namespace exe
@@ -156,8 +157,9 @@ namespace exec {
 struct ParameterBlock {
   uint16_t environment;  // 0: a copy of the parent's
   FarPointer tail;       // a command tail as in the prefix: length, text, CR
-  FarPointer fcb1;       // copied to the child's prefix
-  FarPointer fcb2;       //
+  // The two FCBs DOS copies into the child's prefix.
+  FarPointer fcb1;
+  FarPointer fcb2;
 };
 static_assert(sizeof(ParameterBlock) == 14);
 

@@ -16,7 +16,7 @@ inline constexpr uint16_t kTimer1 = 0x41;
 inline constexpr uint16_t kTimer2 = 0x42;
 inline constexpr uint16_t kTimerMode = 0x43;
 
-// Keyboard controller (8042), and the system control port between them.
+// Keyboard controller (8042) at 60h and 64h, and the system control port (port B) between.
 inline constexpr uint16_t kKeyboardData = 0x60;
 inline constexpr uint16_t kSystemControl = 0x61;
 inline constexpr uint16_t kKeyboardStatus = 0x64;
