@@ -106,7 +106,7 @@ inline constexpr uint16_t kFree = 0;
 
 namespace exe {
 
-// The fixed part of an MZ header; the relocation table and any padding follow, up to
+// The 28 bytes every MZ header starts with; the relocation table and any padding follow, up to
 // headerParagraphs, and then the load image.
 struct Header {
   uint8_t signature[2];       // kSignatureBytes, or the two the other way round
