@@ -6,7 +6,7 @@ namespace filer {
 
 namespace {
 
-void Copy(const utils_dos::FoundFile& found, Entry* entry) {
+void Copy(const layout::find::Record& found, Entry* entry) {
   entry->attribute = found.attribute;
   entry->date = static_cast<uint16_t>(found.date[0] | (found.date[1] << 8));
   entry->size = static_cast<uint32_t>(found.size[0]) | (static_cast<uint32_t>(found.size[1]) << 8) |

@@ -4,12 +4,14 @@
 
 #include <stdint.h>
 
+#include "layouts/dos.h"
+
 namespace filer {
 
-constexpr uint8_t kReadOnly = 0x01;
-constexpr uint8_t kHidden = 0x02;
-constexpr uint8_t kSystem = 0x04;
-constexpr uint8_t kDirectory = 0x10;
+using layout::attr::kDirectory;
+using layout::attr::kHidden;
+using layout::attr::kReadOnly;
+using layout::attr::kSystem;
 
 struct Entry {
   uint32_t size;

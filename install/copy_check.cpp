@@ -1,23 +1,17 @@
 #include "install/copy_check.h"
 
 #include "install/destination.h"
+#include "layouts/dos.h"
+#include "layouts/flags.h"
 #include "platform/seam.h"
 #include "runtime/text.h"
 
 namespace {
 
-// The disk transfer area as find first and next fill it.
-struct FindData {
-  uint8_t reserved[21];  // DOS's own search state, handed back to find next unchanged
-  uint8_t attribute;
-  uint8_t time[2];
-  uint8_t date[2];
-  uint8_t size[4];
-  char name[13];
-};
-static_assert(sizeof(FindData) == 43, "DOS fills 43 bytes of the transfer area");
+// The disk transfer area as find first and next fill it; find next takes DOS's search state in it
+// back unchanged.
+using FindData = layout::find::Record;
 
-constexpr uint16_t kCarry = 0x0001;
 constexpr uint16_t kNormalFiles = 0x0000;
 
 uint32_t SizeOf(const FindData& found) {
@@ -43,7 +37,7 @@ bool FindFirst(const char* spec, FindData& found) {
   regs.cx = kNormalFiles;
   regs.ds = name.segment();
   regs.dx = name.offset();
-  return (platform::Interrupt(0x21, regs) & kCarry) == 0;
+  return (platform::Interrupt(0x21, regs) & layout::flags::kCarry) == 0;
 }
 
 // Find next (4Fh) from the search state in `found`; FALSE when no more files match.
@@ -52,7 +46,7 @@ bool FindNext(FindData& found) {
   SetTransferArea(area);
   platform::Registers regs{};
   regs.ax = 0x4F00;
-  return (platform::Interrupt(0x21, regs) & kCarry) == 0;
+  return (platform::Interrupt(0x21, regs) & layout::flags::kCarry) == 0;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "install/installer.h"
+#include "layouts/flags.h"
 #include "platform/seam.h"
 #include "runtime/text.h"
 
@@ -8,5 +9,5 @@ int16_t MakeDirectory(const char* pathName) {
   regs.ax = 0x3900;
   regs.ds = name.segment();
   regs.dx = name.offset();
-  return (platform::Interrupt(0x21, regs) & 0x0001) != 0 ? -1 : 0;
+  return (platform::Interrupt(0x21, regs) & layout::flags::kCarry) != 0 ? -1 : 0;
 }

@@ -3,18 +3,20 @@
 // quotes grouping blanks into one argument and themselves dropped.
 #include <stdint.h>
 
+#include "layouts/dos.h"
 #include "platform/seam.h"
 #include "runtime/runtime.h"
 
 namespace {
 
-constexpr uint16_t kMaxBlock = 0x8000;
+constexpr uint16_t kMaxBlock = layout::environment::kMaxSize;
 constexpr uint16_t kMaxPath = 127;
 // The tail holds at most 127 characters, so at most 64 arguments.
-constexpr int kMaxArguments = 64;
+constexpr uint16_t kMaxTail = layout::psp::kTailCapacity;
+constexpr int kMaxArguments = (kMaxTail + 1) / 2;
 
 char programPath[kMaxPath + 1];
-char tailText[128];
+char tailText[kMaxTail + 1];
 char* vector[kMaxArguments + 2];
 
 // Copies the path that follows the environment's strings and their count word; empty when
@@ -52,13 +54,14 @@ namespace rt {
 
 int Arguments(char*** argv) {
   const uint16_t psp = platform::PspSegment();
-  ReadProgramPath(platform::PeekWord(psp, 0x2c));
+  ReadProgramPath(platform::PeekWord(psp, layout::psp::kEnvironment));
 
-  uint16_t length = platform::PeekByte(psp, 0x80);
-  if (length > 127) length = 127;
+  uint16_t length = platform::PeekByte(psp, layout::psp::kTail);
+  if (length > kMaxTail) length = kMaxTail;
   uint16_t n = 0;
   for (; n < length; ++n) {
-    const char c = static_cast<char>(platform::PeekByte(psp, static_cast<uint16_t>(0x81 + n)));
+    const char c = static_cast<char>(
+        platform::PeekByte(psp, static_cast<uint16_t>(layout::psp::kTailText + n)));
     if (c == '\r') break;
     tailText[n] = c;
   }

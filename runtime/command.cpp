@@ -2,6 +2,7 @@
 // block built from the program's own list, so children inherit what PutEnv added.
 #include <stdint.h>
 
+#include "layouts/dos.h"
 #include "platform/seam.h"
 #include "runtime/dos.h"
 #include "runtime/runtime.h"
@@ -24,7 +25,7 @@ uint16_t BuildEnvironment() {
   uint32_t size = 1;  // the NUL that ends the list
   for (uint16_t i = 0; i < count; ++i) size += strlen(entries[i]) + 1;
   if (count == 0) size = 2;
-  if (size > 0x8000) return 0;
+  if (size > layout::environment::kMaxSize) return 0;
 
   Registers regs{};
   regs.ax = 0x4800;
@@ -73,7 +74,7 @@ int RunCommand(const char* command) {
   const size_t nameLength = strlen(processor);
   if (length > kMaxCommand || nameLength > kMaxProgramName) return -1;
 
-  uint8_t tail[128] = {};
+  uint8_t tail[1 + layout::psp::kTailCapacity] = {};
   const size_t switchLength = sizeof(kSwitch) - 1;
   tail[0] = static_cast<uint8_t>(switchLength + length);
   memcpy(tail + 1, kSwitch, switchLength);
@@ -92,10 +93,11 @@ int RunCommand(const char* command) {
   {
     NearBuffer tailNear(tail, sizeof(tail));
     NearBuffer fcbNear(fcb, sizeof(fcb));
-    const uint16_t block[7] = {environment,      tailNear.offset(), tailNear.segment(),
-                               fcbNear.offset(), fcbNear.segment(), fcbNear.offset(),
-                               fcbNear.segment()};
-    NearBuffer blockNear(block, sizeof(block));
+    const layout::exec::ParameterBlock block = {environment,
+                                                {tailNear.offset(), tailNear.segment()},
+                                                {fcbNear.offset(), fcbNear.segment()},
+                                                {fcbNear.offset(), fcbNear.segment()}};
+    NearBuffer blockNear(&block, sizeof(block));
     NearBuffer nameNear(processor, static_cast<uint16_t>(nameLength + 1));
     Registers regs{};
     regs.ax = 0x4b00;

@@ -3,13 +3,14 @@
 
 #include <stdint.h>
 
+#include "layouts/flags.h"
 #include "platform/seam.h"
 
 namespace rt::dos {
 
 // INT 21h with `regs`; true when DOS reports success (carry clear).
 inline bool Call(platform::Registers& regs) {
-  return (platform::Interrupt(0x21, regs) & 1) == 0;
+  return (platform::Interrupt(0x21, regs) & layout::flags::kCarry) == 0;
 }
 
 // The largest transfer one DOS read or write makes; buffers are never larger.

@@ -3,14 +3,14 @@
 // child's block from this list, so children see the changes.
 #include <stdint.h>
 
+#include "layouts/dos.h"
 #include "platform/seam.h"
 #include "runtime/dos.h"
 #include "runtime/runtime.h"
 
 namespace {
 
-// DOS keeps an environment within 32 KiB.
-constexpr uint16_t kMaxBlock = 0x8000;
+constexpr uint16_t kMaxBlock = layout::environment::kMaxSize;
 constexpr uint16_t kSpareEntries = 8;
 
 bool loaded = false;
@@ -30,7 +30,7 @@ uint16_t BlockLength(uint16_t segment) {
 
 bool Load() {
   if (loaded) return true;
-  const uint16_t segment = platform::PeekWord(platform::PspSegment(), 0x2c);
+  const uint16_t segment = platform::PeekWord(platform::PspSegment(), layout::psp::kEnvironment);
   const uint16_t length = BlockLength(segment);
   char* copy = nullptr;
   uint16_t count = 0;

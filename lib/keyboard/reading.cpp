@@ -1,16 +1,9 @@
 // The public key reading every dialogue of the library goes through, with the keyboard macros:
 // Alt = records, the end key stops a recording, a key with a macro replays it.
 #include "keyboard.h"
+#include "layouts/bios_data.h"
 #include "macro_state.h"
 #include "platform/seam.h"
-
-namespace {
-
-constexpr uint16_t kBiosDataSegment = 0x0040;
-constexpr uint16_t kShiftFlags = 0x0017;
-constexpr uint8_t kCtrlBit = 0x04;
-
-}  // namespace
 
 namespace kbd {
 
@@ -73,7 +66,10 @@ int16_t KbdGetC() {
 }
 
 BOOLEAN CtrlKeyIsPressed() {
-  return (platform::PeekByte(kBiosDataSegment, kShiftFlags) & kCtrlBit) != 0 ? TRUE : FALSE;
+  return (platform::PeekByte(layout::bda::kSegment, layout::bda::kShiftFlags) &
+          layout::bda::kCtrl) != 0
+             ? TRUE
+             : FALSE;
 }
 
 void KbdClear() {

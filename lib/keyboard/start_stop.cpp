@@ -1,14 +1,12 @@
 // Keyboard start and stop: keyboard type and the Ctrl-Break trap.
 #include "keyboard.h"
+#include "layouts/bios_data.h"
 #include "platform/seam.h"
 
 IntrCtrlBreak CtrlBrkVector = {};
 
 namespace {
 
-constexpr uint16_t kBiosDataSegment = 0x0040;
-constexpr uint16_t kKeyboardStatus3 = 0x0096;
-constexpr uint8_t kEnhancedKeyboard = 0x10;
 constexpr uint16_t kBiosCtrlBreak = 0x1B;
 constexpr uint16_t kDosCtrlBreak = 0x23;
 
@@ -16,7 +14,8 @@ constexpr uint16_t kDosCtrlBreak = 0x23;
 
 void KbdInit() {
   CtlBreakPressed = FALSE;
-  Keyboard101 = (platform::PeekByte(kBiosDataSegment, kKeyboardStatus3) & kEnhancedKeyboard) != 0
+  Keyboard101 = (platform::PeekByte(layout::bda::kSegment, layout::bda::kKeyboardStatus3) &
+                 layout::bda::kEnhancedKeyboard) != 0
                     ? TRUE
                     : FALSE;
   IntrGetVector(kBiosCtrlBreak, &CtrlBrkVector.OldVector);

@@ -5,11 +5,10 @@
 
 namespace {
 
-constexpr uint8_t kInRetrace = 0x01;
 constexpr uint8_t kLastControl = 13;  // carriage return; ScnOutC takes everything up to it
 
 bool InRetrace() {
-  return (platform::InPort(scn::kCgaStatusPort) & kInRetrace) != 0;
+  return (platform::InPort(layout::port::kColorStatus) & layout::port::kRetrace) != 0;
 }
 
 // Waits out a retrace already under way, so the access cannot fall at its end, then waits with

@@ -2,6 +2,8 @@
 // tests include it to bring the module back to its start values between cases.
 #pragma once
 
+#include "layouts/bios_data.h"
+#include "layouts/ports.h"
 #include "screen.h"
 
 namespace scn {
@@ -10,10 +12,6 @@ constexpr int16_t kRows = 25;
 constexpr int16_t kColumns = 80;
 constexpr uint16_t kMonoSegment = 0xB000;
 constexpr uint16_t kColorSegment = 0xB800;
-constexpr int16_t kCgaStatusPort = 0x3DA;
-constexpr int16_t kCgaColorSelectPort = 0x3D9;
-constexpr uint16_t kBiosDataSegment = 0x40;
-constexpr uint16_t kBiosPaletteOffset = 0x66;
 constexpr uint8_t kBlank = 0x20;
 
 // Statics of the screen module (start-up and cursor).

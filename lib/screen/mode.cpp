@@ -5,7 +5,7 @@
 void ScnSetModeOfScreen(int16_t NewMode) {
   if (NewMode == ModeOfScreen && !scn::firstTime) return;
   scn::Video(static_cast<uint16_t>(NewMode));
-  Palette = platform::PeekByte(scn::kBiosDataSegment, scn::kBiosPaletteOffset);
+  Palette = platform::PeekByte(layout::bda::kSegment, layout::bda::kPalette);
   ModeOfScreen = NewMode;
   scn::firstTime = FALSE;
 }
@@ -16,8 +16,8 @@ int16_t ScnGetModeOfScreen() {
 
 void ScnSetPalette(uint8_t NewPalette) {
   if (BwCard) return;
-  OutPort(scn::kCgaColorSelectPort, NewPalette);
-  platform::PokeByte(scn::kBiosDataSegment, scn::kBiosPaletteOffset, NewPalette);
+  OutPort(layout::port::kColorSelect, NewPalette);
+  platform::PokeByte(layout::bda::kSegment, layout::bda::kPalette, NewPalette);
   Palette = NewPalette;
 }
 

@@ -4,11 +4,10 @@
 
 namespace {
 
-// Bits 4 and 5 of the equipment list both set: the initial video mode is 80 x 25 monochrome.
 bool EquipmentSaysMonochrome() {
   SYSINT_REGS regs{};
   sysint(0x11, &regs, &regs);
-  return (regs.AXregister & 0x30) == 0x30;
+  return (regs.AXregister & layout::bda::kInitialVideo) == layout::bda::kInitialMonochrome;
 }
 
 }  // namespace
@@ -49,7 +48,7 @@ int16_t ScnInit() {
   UseBios = MultiTasking();
   scn::originalScreenMode = scn::ScnGetMode();
   scn::originalPalette =
-      static_cast<int16_t>(platform::PeekWord(scn::kBiosDataSegment, scn::kBiosPaletteOffset));
+      static_cast<int16_t>(platform::PeekWord(layout::bda::kSegment, layout::bda::kPalette));
 
   NonSnowColored = FALSE;
   scn::ScnGetCardType();

@@ -4,16 +4,16 @@
 
 #include <stdint.h>
 
+#include "layouts/dos.h"
+#include "layouts/flags.h"
 #include "platform/seam.h"
 #include "runtime/text.h"
 
 namespace utils_dos {
 
-inline constexpr uint16_t kCarry = 0x0001;
-
 // Issues INT 21h; true when DOS cleared the carry flag.
 inline bool Call(platform::Registers& regs) {
-  return (platform::Interrupt(0x21, regs) & kCarry) == 0;
+  return (platform::Interrupt(0x21, regs) & layout::flags::kCarry) == 0;
 }
 
 // Current drive, 0 for A.
@@ -48,21 +48,6 @@ inline bool Delete(const char* name) {
   regs.dx = path.offset();
   return Call(regs);
 }
-
-inline constexpr uint8_t kAttributeHidden = 0x02;
-inline constexpr uint8_t kAttributeSystem = 0x04;
-inline constexpr uint8_t kAttributeDirectory = 0x10;
-
-// What find first and find next (4Eh, 4Fh) leave in the disk transfer area.
-struct FoundFile {
-  uint8_t reserved[21];  // DOS keeps its search state here
-  uint8_t attribute;
-  uint8_t time[2];
-  uint8_t date[2];
-  uint8_t size[4];
-  char name[13];  // upper case, NUL-terminated
-};
-static_assert(sizeof(FoundFile) == 43, "the find record of the disk transfer area");
 
 // Points the disk transfer area at a find record of its own while it lives and puts back the
 // one it found. DOS writes the record in place; Current() reads it out.
@@ -106,14 +91,14 @@ class FindArea {
     return Call(regs);
   }
   // The record of the last match, read from where DOS wrote it.
-  const FoundFile& Current() {
+  const layout::find::Record& Current() {
     platform::CopyFromFar(&found_, buffer_.segment(), buffer_.offset(), sizeof found_);
     return found_;
   }
 
  private:
-  FoundFile record_;
-  FoundFile found_{};
+  layout::find::Record record_;
+  layout::find::Record found_{};
   platform::NearBuffer buffer_;
   uint16_t savedSegment_ = 0;
   uint16_t savedOffset_ = 0;

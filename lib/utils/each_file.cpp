@@ -26,7 +26,7 @@ int16_t EachFile(unsigned char* FullWildCard, int16_t (*Function)(unsigned char*
   utils_dos::FindArea find;
   for (bool found = find.First(reinterpret_cast<const char*>(FullWildCard), 0); found;
        found = find.Next()) {
-    const utils_dos::FoundFile& file = find.Current();
+    const layout::find::Record& file = find.Current();
     size_t length = 0;
     while (length < sizeof file.name - 1 && file.name[length] != '\0') ++length;
     memcpy(fullName + prefix, file.name, length);

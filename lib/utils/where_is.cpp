@@ -87,8 +87,7 @@ bool FullName(const char* path, char* full) {
 // Whether `path` names a file, directory, hidden or system file that exists.
 bool Exists(const char* path) {
   utils_dos::FindArea find;
-  return find.First(path, utils_dos::kAttributeHidden | utils_dos::kAttributeSystem |
-                              utils_dos::kAttributeDirectory);
+  return find.First(path, layout::attr::kHidden | layout::attr::kSystem | layout::attr::kDirectory);
 }
 
 // Looks at `candidate`; on a match writes its drive and directory into `directory`.

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "layouts/bios_data.h"
+#include "layouts/flags.h"
 #include "pc/bios/keyboard.h"
 #include "pc/machine.h"
 #include "pc/pic/interrupt_controller.h"
@@ -12,10 +14,6 @@
 namespace pc {
 
 namespace {
-
-constexpr uint32_t Bda(uint16_t offset) {
-  return (uint32_t(kBiosDataSegment) << 4) + offset;
-}
 
 // A fault whose vector still points at the BIOS: report where it happened and end the run.
 void Fault(Machine& m, const char* what) {
@@ -29,12 +27,13 @@ void Fault(Machine& m, const char* what) {
 constexpr uint32_t kTicksPerDay = 0x1800B0;
 
 uint32_t Ticks(Machine& m) {
-  return m.Read16(Bda(bda::kTimerTicks)) | uint32_t(m.Read16(Bda(bda::kTimerTicks + 2))) << 16;
+  return m.Read16(bda::Linear(bda::kTimerTicks)) |
+         uint32_t(m.Read16(bda::Linear(bda::kTimerTicks + 2))) << 16;
 }
 
 void SetTicks(Machine& m, uint32_t ticks) {
-  m.Write16(Bda(bda::kTimerTicks), uint16_t(ticks));
-  m.Write16(Bda(bda::kTimerTicks + 2), uint16_t(ticks >> 16));
+  m.Write16(bda::Linear(bda::kTimerTicks), uint16_t(ticks));
+  m.Write16(bda::Linear(bda::kTimerTicks + 2), uint16_t(ticks >> 16));
 }
 
 // INT 8, IRQ 0 of timer channel 0: one more tick (and the day's rollover), INT 1Ch through the
@@ -43,7 +42,7 @@ void TimerTick(Machine& m) {
   uint32_t ticks = Ticks(m) + 1;
   if (ticks >= kTicksPerDay) {
     ticks = 0;
-    m.Write8(Bda(bda::kMidnight), 1);
+    m.Write8(bda::Linear(bda::kMidnight), 1);
   }
   SetTicks(m, ticks);
   // Only a hooked INT 1Ch is called: the BIOS's own does nothing, and skipping it keeps the
@@ -71,12 +70,12 @@ void TimeOfDay(Machine& m) {
     case 0x00:
       m.set_cx(uint16_t(Ticks(m) >> 16));
       m.set_dx(uint16_t(Ticks(m)));
-      m.set_al(m.Read8(Bda(bda::kMidnight)));
-      m.Write8(Bda(bda::kMidnight), 0);
+      m.set_al(m.Read8(bda::Linear(bda::kMidnight)));
+      m.Write8(bda::Linear(bda::kMidnight), 0);
       break;
     case 0x01:
       SetTicks(m, uint32_t(m.cx()) << 16 | m.dx());
-      m.Write8(Bda(bda::kMidnight), 0);
+      m.Write8(bda::Linear(bda::kMidnight), 0);
       break;
     case 0x02:  // the real-time clock's time, BCD: CH hours, CL minutes, DH seconds
       m.set_cx(uint16_t(Cmos(m, 0x04) << 8 | Cmos(m, 0x02)));
@@ -109,8 +108,8 @@ void TimeOfDay(Machine& m) {
 }  // namespace
 
 uint16_t EquipmentWordFor(Adapter adapter) {
-  uint16_t video = IsMonochromeDisplay(adapter) ? 3 : 2;
-  return uint16_t(0x0001 | (video << 4));
+  return uint16_t(bda::kHasDiskettes |
+                  (IsMonochromeDisplay(adapter) ? bda::kInitialMonochrome : bda::kInitialColor80));
 }
 
 void InstallBios(Machine& machine) {
@@ -118,8 +117,9 @@ void InstallBios(Machine& machine) {
   machine.keyboard().Reset();
   machine.InstallService(0x00, [](Machine& m) { Fault(m, "divide error"); });
   machine.InstallService(0x10, [](Machine& m) { m.video().Service(); });
-  machine.InstallService(0x11, [](Machine& m) { m.set_ax(m.Read16(Bda(bda::kEquipment))); });
-  machine.InstallService(0x12, [](Machine& m) { m.set_ax(m.Read16(Bda(bda::kMemoryKb))); });
+  machine.InstallService(0x11,
+                         [](Machine& m) { m.set_ax(m.Read16(bda::Linear(bda::kEquipment))); });
+  machine.InstallService(0x12, [](Machine& m) { m.set_ax(m.Read16(bda::Linear(bda::kMemoryKb))); });
   machine.InstallService(0x15, [](Machine& m) {
     if (m.ah() == 0x86) {  // the AT wait: CX:DX microseconds
       m.timer().Wait((uint32_t(m.cx()) << 16) | m.dx());
@@ -128,7 +128,7 @@ void InstallBios(Machine& machine) {
       return;
     }
     m.set_ah(0x86);  // no other system service
-    m.SetFlag(kCarry, true);
+    m.SetFlag(layout::flags::kCarry, true);
   });
   machine.InstallService(0x16, [](Machine& m) { m.keyboard().Service(); });
   machine.InstallService(0x18, [](Machine& m) { Fault(m, "ROM BASIC called"); });

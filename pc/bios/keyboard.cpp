@@ -2,16 +2,14 @@
 
 #include <cstdio>
 
+#include "layouts/bios_data.h"
+#include "layouts/flags.h"
 #include "pc/keyboard_controller/keyboard_controller.h"
 #include "pc/machine.h"
 
 namespace pc {
 
 namespace {
-
-constexpr uint32_t Bda(uint16_t offset) {
-  return (uint32_t(kBiosDataSegment) << 4) + offset;
-}
 
 // A program that polls this many times in a row with nothing left to type is waiting for good.
 constexpr int kPollsBeforeOutOfKeys = 1000;
@@ -41,73 +39,76 @@ std::optional<uint16_t> ForOldFunctions(uint16_t key) {
 }  // namespace
 
 void KeyboardBios::Reset() {
-  m_.Write16(Bda(bda::kKeyBufferStart), bda::kKeyBuffer);
-  m_.Write16(Bda(bda::kKeyBufferStop), bda::kKeyBufferEnd);
+  m_.Write16(bda::Linear(bda::kKeyBufferStart), bda::kKeyBuffer);
+  m_.Write16(bda::Linear(bda::kKeyBufferStop), bda::kKeyBufferEnd);
   Clear();
-  m_.Write8(Bda(bda::kShiftFlags), 0);
-  m_.Write8(Bda(bda::kShiftFlags2), 0);
-  m_.Write8(Bda(bda::kKeyboardStatus3), m_.config().enhancedKeyboard ? 0x10 : 0x00);
+  m_.Write8(bda::Linear(bda::kShiftFlags), 0);
+  m_.Write8(bda::Linear(bda::kShiftFlags2), 0);
+  m_.Write8(bda::Linear(bda::kKeyboardStatus3),
+            m_.config().enhancedKeyboard ? bda::kEnhancedKeyboard : 0);
 }
 
 bool KeyboardBios::Empty() const {
-  return m_.Read16(Bda(bda::kKeyHead)) == m_.Read16(Bda(bda::kKeyTail));
+  return m_.Read16(bda::Linear(bda::kKeyHead)) == m_.Read16(bda::Linear(bda::kKeyTail));
 }
 
 int KeyboardBios::Count() const {
-  int head = m_.Read16(Bda(bda::kKeyHead));
-  int tail = m_.Read16(Bda(bda::kKeyTail));
+  int head = m_.Read16(bda::Linear(bda::kKeyHead));
+  int tail = m_.Read16(bda::Linear(bda::kKeyTail));
   int size = bda::kKeyBufferEnd - bda::kKeyBuffer;
   return ((tail - head + size) % size) / 2;
 }
 
 std::optional<uint16_t> KeyboardBios::Peek() const {
   if (Empty()) return std::nullopt;
-  return m_.Read16(Bda(m_.Read16(Bda(bda::kKeyHead))));
+  return m_.Read16(bda::Linear(m_.Read16(bda::Linear(bda::kKeyHead))));
 }
 
 uint16_t KeyboardBios::Pop() {
   if (Empty()) return 0;
-  uint16_t head = m_.Read16(Bda(bda::kKeyHead));
-  uint16_t key = m_.Read16(Bda(head));
+  uint16_t head = m_.Read16(bda::Linear(bda::kKeyHead));
+  uint16_t key = m_.Read16(bda::Linear(head));
   head = uint16_t(head + 2);
   if (head >= bda::kKeyBufferEnd) head = bda::kKeyBuffer;
-  m_.Write16(Bda(bda::kKeyHead), head);
+  m_.Write16(bda::Linear(bda::kKeyHead), head);
   return key;
 }
 
 bool KeyboardBios::Type(uint16_t key) {
   // The key passes the controller as a real one does on its way to the keyboard interrupt.
   m_.keyboardController().KeyArrived(uint8_t(key >> 8));
-  uint16_t tail = m_.Read16(Bda(bda::kKeyTail));
+  uint16_t tail = m_.Read16(bda::Linear(bda::kKeyTail));
   uint16_t next = uint16_t(tail + 2);
   if (next >= bda::kKeyBufferEnd) next = bda::kKeyBuffer;
-  if (next == m_.Read16(Bda(bda::kKeyHead))) return false;  // full: the BIOS would beep
-  m_.Write16(Bda(tail), key);
-  m_.Write16(Bda(bda::kKeyTail), next);
+  if (next == m_.Read16(bda::Linear(bda::kKeyHead))) return false;  // full: the BIOS would beep
+  m_.Write16(bda::Linear(tail), key);
+  m_.Write16(bda::Linear(bda::kKeyTail), next);
   emptyPolls_ = 0;
   return true;
 }
 
 void KeyboardBios::Clear() {
-  m_.Write16(Bda(bda::kKeyHead), bda::kKeyBuffer);
-  m_.Write16(Bda(bda::kKeyTail), bda::kKeyBuffer);
+  m_.Write16(bda::Linear(bda::kKeyHead), bda::kKeyBuffer);
+  m_.Write16(bda::Linear(bda::kKeyTail), bda::kKeyBuffer);
 }
 
 void KeyboardBios::SetShiftFlags(uint8_t flags) {
-  m_.Write8(Bda(bda::kShiftFlags), flags);
+  m_.Write8(bda::Linear(bda::kShiftFlags), flags);
 }
 
 bool KeyboardBios::NumLock() const {
-  return (m_.Read8(Bda(bda::kShiftFlags)) & 0x20) != 0;
+  return (m_.Read8(bda::Linear(bda::kShiftFlags)) & bda::kNumLock) != 0;
 }
 
 void KeyboardBios::ToggleNumLock() {
-  m_.Write8(Bda(bda::kShiftFlags), uint8_t(m_.Read8(Bda(bda::kShiftFlags)) ^ 0x20));
+  m_.Write8(bda::Linear(bda::kShiftFlags),
+            uint8_t(m_.Read8(bda::Linear(bda::kShiftFlags)) ^ bda::kNumLock));
 }
 
 void KeyboardBios::PressCtrlBreak() {
   Clear();
-  m_.Write8(Bda(bda::kBreakFlag), uint8_t(m_.Read8(Bda(bda::kBreakFlag)) | 0x80));
+  m_.Write8(bda::Linear(bda::kBreakFlag),
+            uint8_t(m_.Read8(bda::Linear(bda::kBreakFlag)) | bda::kBreakPressed));
   Regs regs = m_.regs();
   m_.CallInterrupt(0x1B, regs);
   Type(0x0000);
@@ -123,8 +124,8 @@ bool KeyboardBios::WaitForKey(bool blocking) {
 }
 
 bool KeyboardBios::BufferIntact() {
-  uint16_t head = m_.Read16(Bda(bda::kKeyHead));
-  uint16_t tail = m_.Read16(Bda(bda::kKeyTail));
+  uint16_t head = m_.Read16(bda::Linear(bda::kKeyHead));
+  uint16_t tail = m_.Read16(bda::Linear(bda::kKeyTail));
   auto inside = [](uint16_t p) {
     return p >= bda::kKeyBuffer && p < bda::kKeyBufferEnd && (p - bda::kKeyBuffer) % 2 == 0;
   };
@@ -179,20 +180,20 @@ void KeyboardBios::Service() {
       }
       while (function == 0x01 && !Empty() && !ForOldFunctions(*Peek())) Pop();
       if (Empty()) {
-        m.SetFlag(kZero, true);
+        m.SetFlag(layout::flags::kZero, true);
         return;
       }
       uint16_t key = *Peek();
       m.set_ax(function == 0x01 ? *ForOldFunctions(key) : key);
-      m.SetFlag(kZero, false);
+      m.SetFlag(layout::flags::kZero, false);
       return;
     }
     case 0x02:
-      m.set_al(m.Read8(Bda(bda::kShiftFlags)));
+      m.set_al(m.Read8(bda::Linear(bda::kShiftFlags)));
       return;
     case 0x12:
-      m.set_al(m.Read8(Bda(bda::kShiftFlags)));
-      m.set_ah(m.Read8(Bda(bda::kShiftFlags2)));
+      m.set_al(m.Read8(bda::Linear(bda::kShiftFlags)));
+      m.set_ah(m.Read8(bda::Linear(bda::kShiftFlags2)));
       return;
     case 0x05:
       m.set_al(Type(m.cx()) ? 0 : 1);

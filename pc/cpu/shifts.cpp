@@ -6,18 +6,13 @@
 #include <bit>
 #include <cstdint>
 
+#include "layouts/flags.h"
 #include "pc/cpu/instruction.h"
 #include "pc/machine.h"
 
 namespace pc {
 
 namespace {
-
-constexpr uint32_t kCarryFlag = 0x0001;
-constexpr uint32_t kParityFlag = 0x0004;
-constexpr uint32_t kZeroFlag = 0x0040;
-constexpr uint32_t kSignFlag = 0x0080;
-constexpr uint32_t kOverflowFlag = 0x0800;
 
 // What a byte at the start of an instruction says about it here.
 enum class Lead : uint8_t { kOther, kPrefix, kShift, kTwoByte };
@@ -159,13 +154,14 @@ Outcome Shift(unsigned operation, unsigned bits, uint32_t d, unsigned count, boo
 }
 
 uint32_t NewFlags(uint32_t flags, const Outcome& out, unsigned bits) {
-  uint32_t changed = kCarryFlag | kOverflowFlag;
-  uint32_t set = (out.carry ? kCarryFlag : 0) | (out.overflow ? kOverflowFlag : 0);
+  uint32_t changed = layout::flags::kCarry | layout::flags::kOverflow;
+  uint32_t set =
+      (out.carry ? layout::flags::kCarry : 0) | (out.overflow ? layout::flags::kOverflow : 0);
   if (!out.rotate) {
-    changed |= kSignFlag | kZeroFlag | kParityFlag;
-    if (Top(out.value, bits)) set |= kSignFlag;
-    if (out.value == 0) set |= kZeroFlag;
-    if (std::popcount(out.value & 0xFF) % 2 == 0) set |= kParityFlag;
+    changed |= layout::flags::kSign | layout::flags::kZero | layout::flags::kParity;
+    if (Top(out.value, bits)) set |= layout::flags::kSign;
+    if (out.value == 0) set |= layout::flags::kZero;
+    if (std::popcount(out.value & 0xFF) % 2 == 0) set |= layout::flags::kParity;
   }
   return (flags & ~changed) | set;
 }
@@ -202,8 +198,9 @@ bool RunShift(Machine& machine) {
   if (count != 0) {
     unsigned bits = bytes * 8;
     uint32_t& flags = insn.flags();
-    Outcome out = isDouble ? DoubleShift(left, bits, d, insn.Register(insn.reg(), bytes), count)
-                           : Shift(insn.reg(), bits, d, count, (flags & kCarryFlag) != 0);
+    Outcome out = isDouble
+                      ? DoubleShift(left, bits, d, insn.Register(insn.reg(), bytes), count)
+                      : Shift(insn.reg(), bits, d, count, (flags & layout::flags::kCarry) != 0);
     insn.Store(bytes, out.value);
     flags = NewFlags(flags, out, bits);
   }

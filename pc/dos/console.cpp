@@ -1,6 +1,7 @@
 // The console: character devices over the BIOS (output by video teletype, input through
 // INT 16h, both through the interrupt table so resident hooks see them), the console functions
 // of INT 21h, and Ctrl-C / Ctrl-Break checking.
+#include "layouts/flags.h"
 #include "pc/bios/keyboard.h"
 #include "pc/dos/dos.h"
 #include "pc/dos/internal.h"
@@ -59,7 +60,7 @@ bool Dos::KeyWaiting() {
   Regs r;
   r.ax = 0x0100;
   uint16_t flags = m_.CallInterrupt(0x16, r);
-  return !m_.stopped() && !(flags & kZero);
+  return !m_.stopped() && !(flags & layout::flags::kZero);
 }
 
 bool Dos::CheckBreak(bool console) {
@@ -85,7 +86,7 @@ bool Dos::CheckBreak(bool console) {
   if (m_.stopped()) return true;
   if (!iret) {
     m_.set_sp(uint16_t(m_.sp() + 2));
-    if (m_.Flag(kCarry)) {
+    if (m_.Flag(layout::flags::kCarry)) {
       Terminate(0, 1, std::nullopt);
       return true;
     }
@@ -178,11 +179,11 @@ void Dos::ConsoleFunction(uint8_t function) {
       if (m.dl() == 0xFF) {
         if (pendingScan_ < 0 && !KeyWaiting()) {
           m.set_al(0);
-          m.SetFlag(kZero, true);
+          m.SetFlag(layout::flags::kZero, true);
           return;
         }
         m.set_al(readChar(false));
-        m.SetFlag(kZero, false);
+        m.SetFlag(layout::flags::kZero, false);
         return;
       }
       ConsoleOut(m.dl());

@@ -1,12 +1,15 @@
 // Drives, current directories, the disk transfer area and directory searches.
 #include <algorithm>
 
+#include "layouts/dos.h"
 #include "pc/dos/dos.h"
 #include "pc/dos/internal.h"
 
 namespace pc {
 
 namespace {
+
+namespace find = layout::find;
 
 constexpr size_t kMaxSearches = 64;
 // Orders the searches by use; only comparisons between the searches of one table matter.
@@ -98,13 +101,13 @@ void Dos::FindNext() {
   }
   it->second->lastUse = ++searchClock;
   const DirEntry& e = it->second->entries[it->second->next++];
-  m.Write8(dta + 0x15, e.attributes);
-  m.Write16(dta + 0x16, e.time);
-  m.Write16(dta + 0x18, e.date);
-  m.Write16(dta + 0x1A, uint16_t(e.size));
-  m.Write16(dta + 0x1C, uint16_t(e.size >> 16));
-  for (int i = 0; i < 13; ++i) {
-    m.Write8(dta + 0x1E + i, i < int(e.name.size()) ? uint8_t(e.name[i]) : 0);
+  m.Write8(dta + find::kAttribute, e.attributes);
+  m.Write16(dta + find::kTime, e.time);
+  m.Write16(dta + find::kDate, e.date);
+  m.Write16(dta + find::kSize, uint16_t(e.size));
+  m.Write16(dta + find::kSize + 2, uint16_t(e.size >> 16));
+  for (int i = 0; i < find::kNameSize; ++i) {
+    m.Write8(dta + find::kName + i, i < int(e.name.size()) ? uint8_t(e.name[i]) : 0);
   }
   // A search that has handed out its last entry answers "no more files" from here on, with or
   // without its table slot.

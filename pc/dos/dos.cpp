@@ -54,10 +54,10 @@ Dos::Dos(Machine& machine, DosConfig config)
   }
 
   // The memory arena: one free block from the first control block to 640 KiB.
-  uint32_t mcb = Machine::Linear(kFirstMcbSegment, 0);
-  m_.Write8(mcb, 'Z');
-  m_.Write16(mcb + 1, 0);
-  m_.Write16(mcb + 3, uint16_t(kTopOfMemory - kFirstMcbSegment - 1));
+  uint32_t first = Machine::Linear(kFirstMcbSegment, 0);
+  m_.Write8(first + layout::mcb::kKind, layout::mcb::kLast);
+  m_.Write16(first + layout::mcb::kOwner, layout::mcb::kFree);
+  m_.Write16(first + layout::mcb::kParagraphs, uint16_t(kTopOfMemory - kFirstMcbSegment - 1));
   InstallCountryTables();
   commandTrap_ = m_.AddTrap([this](Machine&) { RunCommandProcess(); }, Machine::TrapReturn::kNone);
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "layouts/dos.h"
 #include "pc/dos/drives.h"
 #include "pc/machine.h"
 
@@ -191,7 +192,7 @@ class Dos {
   uint16_t nextSearch_ = 1;
   uint16_t currentPsp_ = 0;
   uint16_t dtaSegment_ = 0;
-  uint16_t dtaOffset_ = 0x80;
+  uint16_t dtaOffset_ = layout::psp::kTail;
   uint16_t lastReturnCode_ = 0;
   bool breakAll_ = false;
   bool breakPending_ = false;

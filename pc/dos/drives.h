@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "layouts/dos.h"
+
 namespace pc {
 
 struct DriveConfig {
@@ -41,14 +43,8 @@ struct DosPath {
   DosPath Parent() const;
 };
 
-namespace attr {
-inline constexpr uint8_t kReadOnly = 0x01;
-inline constexpr uint8_t kHidden = 0x02;
-inline constexpr uint8_t kSystem = 0x04;
-inline constexpr uint8_t kVolume = 0x08;
-inline constexpr uint8_t kDirectory = 0x10;
-inline constexpr uint8_t kArchive = 0x20;
-}  // namespace attr
+// The attribute bits (layouts/dos.h), by the name pc's code has known them by.
+namespace attr = layout::attr;
 
 struct DirEntry {
   std::string name;  // DOS name

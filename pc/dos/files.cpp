@@ -117,7 +117,7 @@ void Dos::SetHandleCount(uint16_t count) {
   HandleTable handles(m_, currentPsp_);
   uint16_t size = handles.size();
   FarPtr old = handles.address();
-  FarPtr inPrefix{currentPsp_, 0x18};
+  FarPtr inPrefix{currentPsp_, layout::psp::kHandles};
   uint16_t wanted = std::max(count, HandleTable::kInPrefix);
   // Handles open at or past the new end would be lost.
   for (uint16_t h = wanted; h < size; ++h) {

@@ -4,6 +4,8 @@
 
 namespace pc {
 
+namespace psp = layout::psp;
+
 int FileTable::Add(std::unique_ptr<Dos::OpenFile> file) {
   for (int i = 0; i < kEntries; ++i) {
     if (!entries_[size_t(i)]) {
@@ -36,11 +38,12 @@ int FileTable::used() const {
 }
 
 uint16_t HandleTable::size() const {
-  return m_.Read16(Machine::Linear(psp_, 0x32));
+  return m_.Read16(Machine::Linear(psp_, psp::kHandleCount));
 }
 
 FarPtr HandleTable::address() const {
-  return {m_.Read16(Machine::Linear(psp_, 0x36)), m_.Read16(Machine::Linear(psp_, 0x34))};
+  return {m_.Read16(Machine::Linear(psp_, psp::kHandleTable + layout::kFarSegment)),
+          m_.Read16(Machine::Linear(psp_, psp::kHandleTable))};
 }
 
 uint8_t HandleTable::Raw(int handle) const {
@@ -63,9 +66,9 @@ int HandleTable::FirstFree() const {
 }
 
 void HandleTable::Place(FarPtr where, uint16_t size) {
-  m_.Write16(Machine::Linear(psp_, 0x32), size);
-  m_.Write16(Machine::Linear(psp_, 0x34), where.offset);
-  m_.Write16(Machine::Linear(psp_, 0x36), where.segment);
+  m_.Write16(Machine::Linear(psp_, psp::kHandleCount), size);
+  m_.Write16(Machine::Linear(psp_, psp::kHandleTable), where.offset);
+  m_.Write16(Machine::Linear(psp_, psp::kHandleTable + layout::kFarSegment), where.segment);
 }
 
 }  // namespace pc

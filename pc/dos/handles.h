@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "layouts/dos.h"
 #include "pc/dos/internal.h"
 
 namespace pc {
@@ -36,7 +37,7 @@ class FileTable {
 class HandleTable {
  public:
   static constexpr uint8_t kFree = 0xFF;
-  static constexpr uint16_t kInPrefix = 20;  // the size of the table at 18h of the prefix
+  static constexpr uint16_t kInPrefix = layout::psp::kHandlesInPrefix;
 
   HandleTable(Machine& machine, uint16_t psp) : m_(machine), psp_(psp) {}
   uint16_t size() const;

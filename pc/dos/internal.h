@@ -29,7 +29,7 @@ struct Dos::Process {
   uint16_t parent = 0;  // 0: started from outside; its end stops the machine
   CpuState resume;      // the parent's CPU at its EXEC call
   uint16_t dtaSegment = 0;
-  uint16_t dtaOffset = 0x80;
+  uint16_t dtaOffset = layout::psp::kTail;
   std::string path;
   bool native = false;
 };

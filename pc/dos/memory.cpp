@@ -1,10 +1,13 @@
 // Memory blocks: a chain of memory control blocks from kFirstMcbSegment to the top of
 // conventional memory, as DOS keeps it (signature 'M' or 'Z', owner, size in paragraphs).
+#include "layouts/dos.h"
 #include "pc/dos/dos.h"
 
 namespace pc {
 
 namespace {
+
+namespace mcb = layout::mcb;
 
 struct Mcb {
   uint16_t segment;  // of the header; the block starts one paragraph later
@@ -15,20 +18,22 @@ struct Mcb {
 
 Mcb ReadMcb(const Machine& m, uint16_t segment) {
   uint32_t at = Machine::Linear(segment, 0);
-  return {segment, m.Read8(at), m.Read16(at + 1), m.Read16(at + 3)};
+  return {segment, m.Read8(at + mcb::kKind), m.Read16(at + mcb::kOwner),
+          m.Read16(at + mcb::kParagraphs)};
 }
 
 void WriteMcb(Machine& m, const Mcb& b) {
   uint32_t at = Machine::Linear(b.segment, 0);
-  m.Write8(at, b.kind);
-  m.Write16(at + 1, b.owner);
-  m.Write16(at + 3, b.size);
+  m.Write8(at + mcb::kKind, b.kind);
+  m.Write16(at + mcb::kOwner, b.owner);
+  m.Write16(at + mcb::kParagraphs, b.size);
 }
 
 // A block that can be in the chain: its signature, and an end past its start and not past the
 // top of memory. Every walk stops at the first block that is not, so every walk ends.
 bool Sound(const Mcb& b) {
-  return (b.kind == 'M' || b.kind == 'Z') && uint32_t(b.segment) + b.size + 1 <= kTopOfMemory;
+  return (b.kind == mcb::kMiddle || b.kind == mcb::kLast) &&
+         uint32_t(b.segment) + b.size + 1 <= kTopOfMemory;
 }
 
 uint16_t After(const Mcb& b) {
@@ -43,7 +48,7 @@ bool Walk(const Machine& m, F&& f) {
     Mcb b = ReadMcb(m, seg);
     if (!Sound(b)) return false;
     if (f(b)) return true;
-    if (b.kind == 'Z') return true;
+    if (b.kind == mcb::kLast) return true;
     seg = After(b);
   }
 }
@@ -54,10 +59,10 @@ bool Coalesce(Machine& m) {
   for (;;) {
     Mcb b = ReadMcb(m, seg);
     if (!Sound(b)) return false;
-    if (b.kind == 'Z') return true;
+    if (b.kind == mcb::kLast) return true;
     Mcb next = ReadMcb(m, After(b));
     if (!Sound(next)) return false;
-    if (b.owner == 0 && next.owner == 0) {
+    if (b.owner == mcb::kFree && next.owner == mcb::kFree) {
       b.size = uint16_t(b.size + next.size + 1);
       b.kind = next.kind;
       WriteMcb(m, b);
@@ -67,9 +72,11 @@ bool Coalesce(Machine& m) {
   }
 }
 
-void SetName(Machine& m, uint16_t mcb, const std::string& name) {
-  uint32_t at = Machine::Linear(mcb, 8);
-  for (int i = 0; i < 8; ++i) m.Write8(at + i, i < int(name.size()) ? uint8_t(name[i]) : 0);
+void SetName(Machine& m, uint16_t segment, const std::string& name) {
+  uint32_t at = Machine::Linear(segment, mcb::kName);
+  for (int i = 0; i < mcb::kNameSize; ++i) {
+    m.Write8(at + i, i < int(name.size()) ? uint8_t(name[i]) : 0);
+  }
 }
 
 }  // namespace
@@ -81,7 +88,7 @@ bool Dos::MemoryChainIntact() const {
 uint16_t Dos::LargestFree() const {
   uint16_t largest = 0;
   Walk(m_, [&](const Mcb& b) {
-    if (b.owner == 0 && b.size > largest) largest = b.size;
+    if (b.owner == mcb::kFree && b.size > largest) largest = b.size;
     return false;
   });
   return largest;
@@ -90,13 +97,14 @@ uint16_t Dos::LargestFree() const {
 std::optional<uint16_t> Dos::Allocate(uint16_t paragraphs, uint16_t owner, uint16_t* largest) {
   std::optional<uint16_t> found;
   Walk(m_, [&](const Mcb& b) {
-    if (b.owner != 0 || b.size < paragraphs) return false;
+    if (b.owner != mcb::kFree || b.size < paragraphs) return false;
     Mcb taken = b;
     if (b.size > paragraphs) {
-      Mcb rest{uint16_t(b.segment + paragraphs + 1), b.kind, 0, uint16_t(b.size - paragraphs - 1)};
+      Mcb rest{uint16_t(b.segment + paragraphs + 1), b.kind, mcb::kFree,
+               uint16_t(b.size - paragraphs - 1)};
       WriteMcb(m_, rest);
       SetName(m_, rest.segment, "");
-      taken.kind = 'M';
+      taken.kind = mcb::kMiddle;
       taken.size = paragraphs;
     }
     taken.owner = owner;
@@ -115,7 +123,7 @@ uint16_t Dos::Free(uint16_t segment) {
     if (uint16_t(b.segment + 1) != segment) return false;
     ok = true;
     Mcb f = b;
-    f.owner = 0;
+    f.owner = mcb::kFree;
     WriteMcb(m_, f);
     return true;
   });
@@ -131,15 +139,16 @@ uint16_t Dos::Resize(uint16_t segment, uint16_t paragraphs, uint16_t* largest) {
     known = known || x.segment == uint16_t(segment - 1);
     return known;
   });
-  if (!known || b.owner == 0) return dos_error::kInvalidBlock;
+  if (!known || b.owner == mcb::kFree) return dos_error::kInvalidBlock;
   Coalesce(m_);
   b = ReadMcb(m_, uint16_t(segment - 1));
   if (paragraphs <= b.size) {
     if (paragraphs < b.size) {
-      Mcb rest{uint16_t(b.segment + paragraphs + 1), b.kind, 0, uint16_t(b.size - paragraphs - 1)};
+      Mcb rest{uint16_t(b.segment + paragraphs + 1), b.kind, mcb::kFree,
+               uint16_t(b.size - paragraphs - 1)};
       WriteMcb(m_, rest);
       SetName(m_, rest.segment, "");
-      b.kind = 'M';
+      b.kind = mcb::kMiddle;
       b.size = paragraphs;
       WriteMcb(m_, b);
       Coalesce(m_);
@@ -148,18 +157,18 @@ uint16_t Dos::Resize(uint16_t segment, uint16_t paragraphs, uint16_t* largest) {
   }
   // Growing: only into a free block right behind.
   uint32_t available = b.size;
-  if (b.kind == 'M') {
+  if (b.kind == mcb::kMiddle) {
     Mcb next = ReadMcb(m_, uint16_t(b.segment + b.size + 1));
-    if (next.owner == 0) available += uint32_t(next.size) + 1;
+    if (next.owner == mcb::kFree) available += uint32_t(next.size) + 1;
     if (paragraphs <= available) {
       uint16_t total = uint16_t(available);
       uint8_t lastKind = next.kind;
       if (paragraphs < total) {
-        Mcb rest{uint16_t(b.segment + paragraphs + 1), lastKind, 0,
+        Mcb rest{uint16_t(b.segment + paragraphs + 1), lastKind, mcb::kFree,
                  uint16_t(total - paragraphs - 1)};
         WriteMcb(m_, rest);
         SetName(m_, rest.segment, "");
-        b.kind = 'M';
+        b.kind = mcb::kMiddle;
         b.size = paragraphs;
       } else {
         b.kind = lastKind;
@@ -177,7 +186,7 @@ void Dos::FreeOwnedBy(uint16_t psp) {
   Walk(m_, [&](const Mcb& b) {
     if (b.owner == psp) {
       Mcb f = b;
-      f.owner = 0;
+      f.owner = mcb::kFree;
       WriteMcb(m_, f);
     }
     return false;

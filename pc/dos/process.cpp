@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "layouts/dos.h"
+#include "layouts/flags.h"
 #include "pc/dos/dos.h"
 #include "pc/dos/handles.h"
 #include "pc/dos/internal.h"
@@ -15,11 +17,23 @@ namespace pc {
 
 namespace {
 
+namespace exe = layout::exe;
+namespace exec = layout::exec;
+namespace mcb = layout::mcb;
+namespace psp = layout::psp;
+
 // Longest .COM: its image, the prefix and a stack word in one segment.
 constexpr uint64_t kMaxComSize = 0xFF00;
 
 uint16_t Word(const uint8_t* d) {
   return uint16_t(d[0] | (d[1] << 8));
+}
+
+// The signature, or its two bytes the other way round as some linkers wrote them.
+bool IsExe(const uint8_t* d, size_t size) {
+  const uint8_t m = exe::kSignatureBytes[0];
+  const uint8_t z = exe::kSignatureBytes[1];
+  return size >= 2 && ((d[0] == m && d[1] == z) || (d[0] == z && d[1] == m));
 }
 
 // The bytes of a program file the loader needs, read only after its sizes are checked: a .COM
@@ -36,23 +50,25 @@ std::optional<std::vector<uint8_t>> ReadProgramFile(int fd, uint16_t* error, std
     return fail(dos_error::kAccessDenied, "cannot read program");
   }
   uint64_t size = uint64_t(st.st_size);
-  uint8_t head[0x1C] = {};
+  uint8_t head[exe::kSize] = {};
   ssize_t got = pread(fd, head, sizeof head, 0);
   if (got < 0) return fail(dos_error::kAccessDenied, "cannot read program");
-  bool exe = got >= 2 && ((head[0] == 'M' && head[1] == 'Z') || (head[0] == 'Z' && head[1] == 'M'));
+  bool isExe = IsExe(head, size_t(got));
   uint64_t need = size;
-  if (!exe) {
+  if (!isExe) {
     if (size > kMaxComSize) return fail(dos_error::kNoMemory, "program too large for a .COM");
   } else if (got == sizeof head) {
-    uint64_t lastPage = Word(head + 2);
-    uint64_t pages = Word(head + 4);
-    uint64_t image = pages * 512 - (lastPage && lastPage < 512 ? 512 - lastPage : 0);
-    uint64_t header = uint64_t(Word(head + 8)) * 16;
+    const uint64_t page = exe::kPageSize;
+    uint64_t lastPage = Word(head + exe::kLastPageBytes);
+    uint64_t pages = Word(head + exe::kPages);
+    uint64_t image = pages * page - (lastPage && lastPage < page ? page - lastPage : 0);
+    uint64_t header = uint64_t(Word(head + exe::kHeaderParagraphs)) * 16;
     uint64_t module = std::min(image, size) > header ? std::min(image, size) - header : 0;
-    if ((module + 15) / 16 + 0x10 > 0xFFFF) {
+    if ((module + 15) / 16 + psp::kParagraphs > 0xFFFF) {
       return fail(dos_error::kNoMemory, "not enough memory for the program");
     }
-    uint64_t relocations = Word(head + 0x18) + uint64_t(Word(head + 6)) * 4;
+    uint64_t relocations = Word(head + exe::kRelocationTable) +
+                           uint64_t(Word(head + exe::kRelocations)) * exe::kRelocationSize;
     need = std::min(size, std::max({image, relocations, uint64_t(sizeof head)}));
   }
   std::vector<uint8_t> data(need);
@@ -91,7 +107,7 @@ std::vector<std::string> Dos::EnvironmentStrings(uint16_t envSegment) const {
   std::vector<std::string> out;
   if (!envSegment) return out;
   uint32_t at = Machine::Linear(envSegment, 0);
-  uint32_t end = at + 0x8000;
+  uint32_t end = at + layout::environment::kMaxSize;
   while (at < end) {
     std::string s = m_.ReadString(at, end - at);
     if (s.empty()) break;
@@ -113,7 +129,7 @@ std::optional<uint16_t> Dos::BuildEnvironment(const std::vector<std::string>& st
   block += '\0';
   block += programPath;
   block += '\0';
-  if (block.size() > 0x8000) return std::nullopt;
+  if (block.size() > layout::environment::kMaxSize) return std::nullopt;
   uint16_t paragraphs = uint16_t((block.size() + 15) / 16);
   auto seg = Allocate(paragraphs, owner, nullptr);
   if (!seg) return std::nullopt;
@@ -124,54 +140,54 @@ std::optional<uint16_t> Dos::BuildEnvironment(const std::vector<std::string>& st
 void Dos::BuildPsp(uint16_t psp, uint16_t blockEnd, uint16_t parent, uint16_t env,
                    const std::string& tail) {
   uint32_t at = Machine::Linear(psp, 0);
-  for (int i = 0; i < 256; ++i) m_.Write8(at + i, 0);
-  m_.Write8(at + 0, 0xCD);
-  m_.Write8(at + 1, 0x20);
-  m_.Write16(at + 2, blockEnd);
+  for (int i = 0; i < psp::kSize; ++i) m_.Write8(at + i, 0);
+  m_.Write8(at + psp::kInt20, 0xCD);
+  m_.Write8(at + psp::kInt20 + 1, 0x20);
+  m_.Write16(at + psp::kMemoryEnd, blockEnd);
   auto putVector = [&](uint16_t offset, uint8_t number) {
     FarPtr v = m_.Vector(number);
     m_.Write16(at + offset, v.offset);
-    m_.Write16(at + offset + 2, v.segment);
+    m_.Write16(at + offset + layout::kFarSegment, v.segment);
   };
-  putVector(0x0A, 0x22);
-  putVector(0x0E, 0x23);
-  putVector(0x12, 0x24);
-  m_.Write16(at + 0x16, parent ? parent : psp);
+  putVector(psp::kTerminate, 0x22);
+  putVector(psp::kCtrlBreak, 0x23);
+  putVector(psp::kCriticalError, 0x24);
+  m_.Write16(at + psp::kParent, parent ? parent : psp);
   // Handles: a child inherits its parent's first 20; a process from outside gets the five
   // devices.
   for (uint16_t h = 0; h < HandleTable::kInPrefix; ++h)
-    m_.Write8(at + 0x18 + h, HandleTable::kFree);
+    m_.Write8(at + psp::kHandles + h, HandleTable::kFree);
   if (parent && processes_.count(parent)) {
     HandleTable from(m_, parent);
     for (uint16_t h = 0; h < HandleTable::kInPrefix; ++h) {
       uint8_t s = from.Raw(h);
       if (files_->Get(s)) {
         files_->Retain(s);
-        m_.Write8(at + 0x18 + h, s);
+        m_.Write8(at + psp::kHandles + h, s);
       }
     }
   } else {
     const char* devices[] = {"CON", "CON", "CON", "AUX", "PRN"};
     for (uint16_t h = 0; h < 5; ++h) {
       int s = files_->Add(DeviceFile(devices[h]));
-      if (s >= 0) m_.Write8(at + 0x18 + h, uint8_t(s));
+      if (s >= 0) m_.Write8(at + psp::kHandles + h, uint8_t(s));
     }
   }
-  m_.Write16(at + 0x2C, env);
-  HandleTable(m_, psp).Place({psp, 0x18}, HandleTable::kInPrefix);
-  m_.Write16(at + 0x38, 0xFFFF);
-  m_.Write16(at + 0x3A, 0xFFFF);
-  m_.Write16(at + 0x40, 0x0005);
-  m_.Write8(at + 0x50, 0xCD);
-  m_.Write8(at + 0x51, 0x21);
-  m_.Write8(at + 0x52, 0xCB);
-  for (uint32_t fcb : {0x5Cu, 0x6Cu}) {
+  m_.Write16(at + psp::kEnvironment, env);
+  HandleTable(m_, psp).Place({psp, psp::kHandles}, HandleTable::kInPrefix);
+  m_.Write16(at + psp::kPrevious, 0xFFFF);
+  m_.Write16(at + psp::kPrevious + layout::kFarSegment, 0xFFFF);
+  m_.Write16(at + psp::kDosVersion, 0x0005);
+  m_.Write8(at + psp::kDosCall, 0xCD);
+  m_.Write8(at + psp::kDosCall + 1, 0x21);
+  m_.Write8(at + psp::kDosCall + 2, 0xCB);
+  for (uint32_t fcb : {psp::kFcb1, psp::kFcb2}) {
     for (int i = 1; i <= 11; ++i) m_.Write8(at + fcb + i, ' ');
   }
-  std::string t = tail.substr(0, 126);
-  m_.Write8(at + 0x80, uint8_t(t.size()));
-  m_.WriteBlock(at + 0x81, t.data(), t.size());
-  m_.Write8(at + 0x81 + uint32_t(t.size()), 0x0D);
+  std::string t = tail.substr(0, psp::kTailCapacity - 1);
+  m_.Write8(at + psp::kTail, uint8_t(t.size()));
+  m_.WriteBlock(at + psp::kTailText, t.data(), t.size());
+  m_.Write8(at + psp::kTailText + uint32_t(t.size()), 0x0D);
 }
 
 std::optional<Dos::Loaded> Dos::Load(const DosPath& path, const std::vector<uint8_t>& image,
@@ -182,61 +198,64 @@ std::optional<Dos::Loaded> Dos::Load(const DosPath& path, const std::vector<uint
     if (reason) *reason = std::move(why);
     return std::nullopt;
   };
-  bool exe = image.size() >= 2 &&
-             ((image[0] == 'M' && image[1] == 'Z') || (image[0] == 'Z' && image[1] == 'M'));
   Loaded loaded;
   uint16_t largest = LargestFree();
-  if (!exe) {
-    if (image.size() > 0xFF00) return fail(dos_error::kNoMemory, "program too large for a .COM");
-    uint32_t needed = (0x100 + uint32_t(image.size()) + 0x100 + 15) / 16;
+  if (!IsExe(image.data(), image.size())) {
+    if (image.size() > kMaxComSize) {
+      return fail(dos_error::kNoMemory, "program too large for a .COM");
+    }
+    uint32_t needed = (psp::kSize + uint32_t(image.size()) + 0x100 + 15) / 16;
     if (largest < needed) return fail(dos_error::kNoMemory, "not enough memory for the program");
     auto psp = Allocate(largest, 0xFFFF, nullptr);
     if (!psp) return fail(dos_error::kNoMemory, "not enough memory for the program");
     loaded.psp = *psp;
-    m_.WriteBlock(Machine::Linear(*psp, 0x100), image.data(), image.size());
+    m_.WriteBlock(Machine::Linear(*psp, psp::kSize), image.data(), image.size());
     uint16_t top = largest >= 0x1000 ? 0xFFFE : uint16_t(largest * 16 - 2);
     m_.Write16(Machine::Linear(*psp, top), 0);
     loaded.cs = loaded.ss = *psp;
-    loaded.ip = 0x100;
+    loaded.ip = psp::kSize;
     loaded.sp = top;
     BuildPsp(*psp, uint16_t(*psp + largest), parent, envSegment, tail);
   } else {
-    if (image.size() < 0x1C) return fail(dos_error::kBadFormat, "malformed EXE header (too short)");
-    uint16_t lastPage = Word(image, 2);
-    uint16_t pages = Word(image, 4);
-    uint16_t relocations = Word(image, 6);
-    uint16_t headerParas = Word(image, 8);
-    uint16_t minAlloc = Word(image, 0x0A);
-    uint16_t maxAlloc = Word(image, 0x0C);
-    uint16_t ss = Word(image, 0x0E);
-    uint16_t sp = Word(image, 0x10);
-    uint16_t ip = Word(image, 0x14);
-    uint16_t cs = Word(image, 0x16);
-    uint16_t relocTable = Word(image, 0x18);
-    if (lastPage >= 512 || pages == 0) {
+    if (image.size() < exe::kSize) {
+      return fail(dos_error::kBadFormat, "malformed EXE header (too short)");
+    }
+    uint16_t lastPage = Word(image, exe::kLastPageBytes);
+    uint16_t pages = Word(image, exe::kPages);
+    uint16_t relocations = Word(image, exe::kRelocations);
+    uint16_t headerParas = Word(image, exe::kHeaderParagraphs);
+    uint16_t minAlloc = Word(image, exe::kMinAlloc);
+    uint16_t maxAlloc = Word(image, exe::kMaxAlloc);
+    uint16_t ss = Word(image, exe::kSs);
+    uint16_t sp = Word(image, exe::kSp);
+    uint16_t ip = Word(image, exe::kIp);
+    uint16_t cs = Word(image, exe::kCs);
+    uint16_t relocTable = Word(image, exe::kRelocationTable);
+    const uint32_t page = exe::kPageSize;
+    if (lastPage >= page || pages == 0) {
       return fail(dos_error::kBadFormat, "malformed EXE header (bad page counts)");
     }
-    uint32_t fileSize = pages * 512u - (lastPage ? 512u - lastPage : 0u);
+    uint32_t fileSize = pages * page - (lastPage ? page - lastPage : 0u);
     uint32_t headerSize = headerParas * 16u;
-    if (headerSize < 0x1C || headerSize > image.size() || headerSize > fileSize) {
+    if (headerSize < exe::kSize || headerSize > image.size() || headerSize > fileSize) {
       return fail(dos_error::kBadFormat, "malformed EXE header (bad header size)");
     }
     fileSize = std::min<uint32_t>(fileSize, uint32_t(image.size()));
     uint32_t loadSize = fileSize - headerSize;
-    if (uint32_t(relocTable) + relocations * 4u > image.size()) {
+    if (uint32_t(relocTable) + relocations * uint32_t(exe::kRelocationSize) > image.size()) {
       return fail(dos_error::kBadFormat, "malformed EXE header (relocation table outside file)");
     }
     uint32_t loadParas = (loadSize + 15) / 16;
-    uint32_t needed = 0x10 + loadParas + minAlloc;
+    uint32_t needed = psp::kParagraphs + loadParas + minAlloc;
     if (needed > 0xFFFF || largest < needed) {
       return fail(dos_error::kNoMemory, "not enough memory for the program");
     }
-    uint32_t wanted =
-        std::max<uint32_t>(needed, std::min<uint32_t>(0x10 + loadParas + maxAlloc, largest));
+    uint32_t wanted = std::max<uint32_t>(
+        needed, std::min<uint32_t>(psp::kParagraphs + loadParas + maxAlloc, largest));
     if (maxAlloc == 0) wanted = largest;
     for (uint16_t i = 0; i < relocations; ++i) {
-      size_t at = relocTable + i * 4u;
-      uint32_t target = Word(image, at) + Word(image, at + 2) * 16u;
+      size_t at = relocTable + i * size_t(exe::kRelocationSize);
+      uint32_t target = Word(image, at) + Word(image, at + layout::kFarSegment) * 16u;
       if (target + 2 > loadSize) {
         return fail(dos_error::kBadFormat, "malformed EXE header (relocation outside image)");
       }
@@ -246,11 +265,12 @@ std::optional<Dos::Loaded> Dos::Load(const DosPath& path, const std::vector<uint
     }
     auto psp = Allocate(uint16_t(wanted), 0xFFFF, nullptr);
     if (!psp) return fail(dos_error::kNoMemory, "not enough memory for the program");
-    uint16_t start = uint16_t(*psp + 0x10);
+    uint16_t start = uint16_t(*psp + psp::kParagraphs);
     m_.WriteBlock(Machine::Linear(start, 0), image.data() + headerSize, loadSize);
     for (uint16_t i = 0; i < relocations; ++i) {
-      size_t at = relocTable + i * 4u;
-      uint32_t target = Machine::Linear(uint16_t(start + Word(image, at + 2)), Word(image, at));
+      size_t at = relocTable + i * size_t(exe::kRelocationSize);
+      uint32_t target =
+          Machine::Linear(uint16_t(start + Word(image, at + layout::kFarSegment)), Word(image, at));
       m_.Write16(target, uint16_t(m_.Read16(target) + start));
     }
     loaded.psp = *psp;
@@ -261,11 +281,11 @@ std::optional<Dos::Loaded> Dos::Load(const DosPath& path, const std::vector<uint
     BuildPsp(*psp, uint16_t(*psp + wanted), parent, envSegment, tail);
   }
   // The blocks belong to the new process; its name goes into the block header as DOS 4+ does.
-  m_.Write16(Machine::Linear(uint16_t(loaded.psp - 1), 1), loaded.psp);
-  if (envSegment) m_.Write16(Machine::Linear(uint16_t(envSegment - 1), 1), loaded.psp);
+  m_.Write16(Machine::Linear(uint16_t(loaded.psp - 1), mcb::kOwner), loaded.psp);
+  if (envSegment) m_.Write16(Machine::Linear(uint16_t(envSegment - 1), mcb::kOwner), loaded.psp);
   std::string name = path.Name().substr(0, path.Name().find('.'));
-  for (int i = 0; i < 8; ++i) {
-    m_.Write8(Machine::Linear(uint16_t(loaded.psp - 1), uint16_t(8 + i)),
+  for (int i = 0; i < mcb::kNameSize; ++i) {
+    m_.Write8(Machine::Linear(uint16_t(loaded.psp - 1), uint16_t(mcb::kName + i)),
               i < int(name.size()) ? uint8_t(name[i]) : 0);
   }
   return loaded;
@@ -274,7 +294,7 @@ std::optional<Dos::Loaded> Dos::Load(const DosPath& path, const std::vector<uint
 void Dos::StartProcess(const Loaded& loaded) {
   currentPsp_ = loaded.psp;
   dtaSegment_ = loaded.psp;
-  dtaOffset_ = 0x80;
+  dtaOffset_ = psp::kTail;
   m_.set_seg(Seg::kDs, loaded.psp);
   m_.set_seg(Seg::kEs, loaded.psp);
   m_.set_seg(Seg::kSs, loaded.ss);
@@ -286,7 +306,7 @@ void Dos::StartProcess(const Loaded& loaded) {
   m_.set_si(loaded.ip);
   m_.set_di(loaded.sp);
   m_.set_bp(0x091C);
-  m_.set_flags(0x0202);
+  m_.set_flags(layout::flags::kInterrupt | layout::flags::kAlwaysOne);
   m_.Jump(loaded.cs, loaded.ip);
 }
 
@@ -298,7 +318,7 @@ Dos::NativeProcess Dos::CreateNativeProcess() {
   for (const auto& [name, value] : environment_) strings.push_back(name + "=" + value);
   std::string path = std::string(1, drives_->current()) + ":\\NATIVE.COM";
   auto env = BuildEnvironment(strings, path, *psp);
-  m_.Write16(Machine::Linear(uint16_t(*psp - 1), 1), *psp);
+  m_.Write16(Machine::Linear(uint16_t(*psp - 1), mcb::kOwner), *psp);
   BuildPsp(*psp, uint16_t(*psp + 0x1000), 0, env.value_or(0), "");
   auto p = std::make_unique<Process>();
   p->psp = *psp;
@@ -307,7 +327,7 @@ Dos::NativeProcess Dos::CreateNativeProcess() {
   processes_[*psp] = std::move(p);
   currentPsp_ = *psp;
   dtaSegment_ = *psp;
-  dtaOffset_ = 0x80;
+  dtaOffset_ = psp::kTail;
   np.psp = *psp;
   np.environment = env.value_or(0);
   return np;
@@ -391,8 +411,8 @@ void Dos::RunCommandProcess() {
   Resize(psp, 0x40, &largest);
   m_.set_seg(Seg::kSs, psp);
   m_.set_sp(0x03FE);
-  uint32_t at = Machine::Linear(psp, 0x80);
-  std::string tail(std::min<uint8_t>(m_.Read8(at), 126), '\0');
+  uint32_t at = Machine::Linear(psp, psp::kTail);
+  std::string tail(std::min<uint8_t>(m_.Read8(at), psp::kTailCapacity - 1), '\0');
   m_.ReadBlock(at + 1, tail.data(), tail.size());
   int status = RunCommandProcessor(*this, tail);
   if (!m_.stopped()) Terminate(uint8_t(status), 0, std::nullopt);
@@ -421,9 +441,10 @@ void Dos::Exec() {
     return;
   }
   uint32_t block = Machine::Linear(m_.es(), m_.bx());
-  uint16_t envSegment = m_.Read16(block);
-  FarPtr tailPtr{m_.Read16(block + 4), m_.Read16(block + 2)};
-  uint8_t tailLength = std::min<uint8_t>(m_.Read8(tailPtr.linear()), 126);
+  uint16_t envSegment = m_.Read16(block + exec::kEnvironment);
+  FarPtr tailPtr{m_.Read16(block + exec::kTail + layout::kFarSegment),
+                 m_.Read16(block + exec::kTail)};
+  uint8_t tailLength = std::min<uint8_t>(m_.Read8(tailPtr.linear()), psp::kTailCapacity - 1);
   std::string tail;
   for (uint8_t i = 0; i < tailLength; ++i) {
     char c = char(m_.Read8(tailPtr.linear() + 1 + i));
@@ -445,7 +466,7 @@ void Dos::Exec() {
   }
   std::vector<std::string> strings =
       envSegment ? EnvironmentStrings(envSegment)
-                 : EnvironmentStrings(m_.Read16(Machine::Linear(currentPsp_, 0x2C)));
+                 : EnvironmentStrings(m_.Read16(Machine::Linear(currentPsp_, psp::kEnvironment)));
   auto env = BuildEnvironment(strings, path->Text(), currentPsp_);
   if (!env) {
     m_.Fail(dos_error::kNoMemory);
@@ -465,8 +486,8 @@ void Dos::Exec() {
   p->resume = m_.SaveCpu();
   p->dtaSegment = dtaSegment_;
   p->dtaOffset = dtaOffset_;
-  m_.Write16(Machine::Linear(currentPsp_, 0x2E), m_.sp());
-  m_.Write16(Machine::Linear(currentPsp_, 0x30), m_.ss());
+  m_.Write16(Machine::Linear(currentPsp_, psp::kSavedStack), m_.sp());
+  m_.Write16(Machine::Linear(currentPsp_, psp::kSavedStack + layout::kFarSegment), m_.ss());
   processes_[loaded->psp] = std::move(p);
   StartProcess(*loaded);
 }
@@ -476,12 +497,12 @@ void Dos::Terminate(uint8_t code, uint8_t type, std::optional<uint16_t> keepPara
   auto it = processes_.find(psp);
   uint32_t at = Machine::Linear(psp, 0);
   auto vectorAt = [&](uint16_t offset) {
-    return FarPtr{m_.Read16(at + offset + 2), m_.Read16(at + offset)};
+    return FarPtr{m_.Read16(at + offset + layout::kFarSegment), m_.Read16(at + offset)};
   };
   if (psp) {
-    m_.SetVector(0x22, vectorAt(0x0A));
-    m_.SetVector(0x23, vectorAt(0x0E));
-    m_.SetVector(0x24, vectorAt(0x12));
+    m_.SetVector(0x22, vectorAt(psp::kTerminate));
+    m_.SetVector(0x23, vectorAt(psp::kCtrlBreak));
+    m_.SetVector(0x24, vectorAt(psp::kCriticalError));
   }
   if (!MemoryChainIntact()) {
     // DOS halts the machine here ("Memory allocation error").
@@ -508,7 +529,7 @@ void Dos::Terminate(uint8_t code, uint8_t type, std::optional<uint16_t> keepPara
   dtaSegment_ = p->dtaSegment;
   dtaOffset_ = p->dtaOffset;
   m_.RestoreCpu(p->resume);
-  m_.SetFlag(kCarry, false);
+  m_.SetFlag(layout::flags::kCarry, false);
 }
 
 std::string Dos::ProgramPath(uint16_t psp) const {

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 
+#include "layouts/dos.h"
+#include "layouts/flags.h"
 #include "pc/dos/dos.h"
 
 namespace pc {
 
 namespace {
+
+namespace exec = layout::exec;
+namespace find = layout::find;
 
 // The block: two paths, a disk transfer area, an EXEC parameter block, a command tail and a
 // buffer for reads and typed lines.
@@ -40,7 +45,7 @@ DosClient::~DosClient() {
 uint16_t DosClient::Call(Regs& r) {
   uint16_t flags = m_.CallInterrupt(0x21, r);
   if (m_.stopped()) return dos_error::kInvalidFunction;
-  return (flags & kCarry) ? r.ax : 0;
+  return (flags & layout::flags::kCarry) ? r.ax : 0;
 }
 
 uint16_t DosClient::Put(uint16_t offset, const std::string& text) {
@@ -164,11 +169,11 @@ std::vector<DosClient::Found> DosClient::Find(const std::string& pattern, uint8_
   while (*error == 0) {
     uint32_t at = Machine::Linear(segment_, kDta);
     Found f;
-    f.attributes = m_.Read8(at + 0x15);
-    f.time = m_.Read16(at + 0x16);
-    f.date = m_.Read16(at + 0x18);
-    f.size = m_.Read16(at + 0x1A) | uint32_t(m_.Read16(at + 0x1C)) << 16;
-    f.name = m_.ReadString(at + 0x1E, 13);
+    f.attributes = m_.Read8(at + find::kAttribute);
+    f.time = m_.Read16(at + find::kTime);
+    f.date = m_.Read16(at + find::kDate);
+    f.size = m_.Read16(at + find::kSize) | uint32_t(m_.Read16(at + find::kSize + 2)) << 16;
+    f.name = m_.ReadString(at + find::kName, find::kNameSize);
     found.push_back(f);
     Regs next;
     next.ax = 0x4F00;
@@ -199,7 +204,7 @@ std::optional<std::string> DosClient::ReadLine() {
 
 std::optional<uint8_t> DosClient::Exec(const std::string& path, const std::string& tail,
                                        uint16_t* error) {
-  std::string t = tail.substr(0, 126);
+  std::string t = tail.substr(0, layout::psp::kTailCapacity - 1);
   uint32_t tailAt = Machine::Linear(segment_, kTail);
   m_.Write8(tailAt, uint8_t(t.size()));
   m_.WriteBlock(tailAt + 1, t.data(), t.size());
@@ -211,13 +216,13 @@ std::optional<uint8_t> DosClient::Exec(const std::string& path, const std::strin
     m_.Write8(Machine::Linear(segment_, kFcb + 0x10 + i), ' ');
   }
   uint32_t block = Machine::Linear(segment_, kExecBlock);
-  m_.Write16(block, 0);  // the caller's environment
-  m_.Write16(block + 2, kTail);
-  m_.Write16(block + 4, segment_);
-  m_.Write16(block + 6, kFcb);
-  m_.Write16(block + 8, segment_);
-  m_.Write16(block + 10, kFcb + 0x10);
-  m_.Write16(block + 12, segment_);
+  m_.Write16(block + exec::kEnvironment, 0);  // the caller's environment
+  m_.Write16(block + exec::kTail + layout::kFarOffset, kTail);
+  m_.Write16(block + exec::kTail + layout::kFarSegment, segment_);
+  m_.Write16(block + exec::kFcb1 + layout::kFarOffset, kFcb);
+  m_.Write16(block + exec::kFcb1 + layout::kFarSegment, segment_);
+  m_.Write16(block + exec::kFcb2 + layout::kFarOffset, kFcb + 0x10);
+  m_.Write16(block + exec::kFcb2 + layout::kFarSegment, segment_);
   Regs r;
   r.ax = 0x4B00;
   r.ds = segment_;

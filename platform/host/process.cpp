@@ -1,3 +1,4 @@
+#include "layouts/flags.h"
 #include "pc/machine.h"
 #include "platform/host/state.h"
 #include "platform/seam.h"
@@ -49,7 +50,7 @@ FarAddress CtrlBreakEntry(int16_t (*routine)()) {
         if (goOn) {
           machine.set_flags(machine.Pop16());
         } else {
-          machine.SetFlag(pc::kCarry, true);
+          machine.SetFlag(layout::flags::kCarry, true);
         }
         machine.Jump(cs, ip);
       },

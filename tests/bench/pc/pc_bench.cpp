@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "layouts/flags.h"
 #include "pc/dos/dos.h"
 #include "pc/machine.h"
 #include "pc/session.h"
@@ -81,7 +82,7 @@ void FindFirstCost(int files) {
       r.cx = cx;
       r.dx = dx;
       r.ds = kSegment;
-      return !(machine.CallInterrupt(0x21, r) & 1);  // the flags: carry is failure
+      return !(machine.CallInterrupt(0x21, r) & layout::flags::kCarry);
     };
     const auto pattern = [&](const std::string& text) {
       for (size_t i = 0; i <= text.size(); ++i)

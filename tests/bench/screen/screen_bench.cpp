@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "layouts/ports.h"
 #include "pc/dos/dos.h"
 #include "pc/machine.h"
 #include "pc/video/video_bios.h"
@@ -73,7 +74,7 @@ Cost Run(const Path& path, const char* work, int count) {
   cost.instructions = double(machine.instructions());
   cost.interrupts = double(videoCalls);
   for (const pc::PortRecord& r : machine.portLog()) {
-    if (!r.write && r.port == 0x3DA) ++cost.statusReads;
+    if (!r.write && r.port == layout::port::kColorStatus) ++cost.statusReads;
   }
   cost.flagChanges = double(machine.flagEvents().size());
   cost.textAccesses = double(machine.display().accesses().size());

@@ -1,5 +1,6 @@
 #include "load_run.h"
 
+#include "layouts/ports.h"
 #include "pc/bios/keyboard.h"
 #include "pc/dos/dos.h"
 #include "pc/video/video_bios.h"
@@ -57,7 +58,7 @@ LoadCost Measure(const LoadRun& run) {
   cost.instructions = double(machine.instructions());
   cost.serviceCalls = double(serviceCalls);
   for (const pc::PortRecord& r : machine.portLog()) {
-    if (!r.write && r.port == 0x3DA) ++cost.statusReads;
+    if (!r.write && r.port == layout::port::kColorStatus) ++cost.statusReads;
   }
   cost.textAccesses = double(machine.display().accesses().size());
   return cost;

@@ -4,6 +4,7 @@
 // 4003 bytes each in the same form.
 #include <stdint.h>
 
+#include "layouts/bios_data.h"
 #include "platform/seam.h"
 #include "runtime/runtime.h"
 
@@ -57,10 +58,11 @@ bool WriteSnapshots(const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const uint8_t mode = platform::PeekByte(0x40, 0x49);
-  const uint8_t page = platform::PeekByte(0x40, 0x62) & 7;
+  const uint8_t mode = platform::PeekByte(layout::bda::kSegment, layout::bda::kVideoMode);
+  const uint8_t page = platform::PeekByte(layout::bda::kSegment, layout::bda::kActivePage) & 7;
   const uint16_t segment = (mode == 7) ? 0xb000 : 0xb800;
-  platform::CopyFromFar(screen, segment, platform::PeekWord(0x40, 0x4e), 4000);
+  platform::CopyFromFar(screen, segment,
+                        platform::PeekWord(layout::bda::kSegment, layout::bda::kPageOffset), 4000);
   screen[4000] = mode;
   screen[4001] = platform::PeekByte(0x40, static_cast<uint16_t>(0x51 + 2 * page));
   screen[4002] = platform::PeekByte(0x40, static_cast<uint16_t>(0x50 + 2 * page));

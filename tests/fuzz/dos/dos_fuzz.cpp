@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 
+#include "layouts/bios_data.h"
+#include "layouts/dos.h"
 #include "pc/bios/keyboard.h"
 #include "pc/dos/dos.h"
 #include "pc/machine.h"
@@ -75,9 +77,9 @@ const fs::path& Folder() {
 uint16_t BlockAt(const pc::Machine& m, unsigned index) {
   uint16_t seg = pc::kFirstMcbSegment;
   for (unsigned i = 0; i < index; ++i) {
-    uint8_t kind = m.Read8(pc::Machine::Linear(seg, 0));
-    if (kind != 'M') break;
-    seg = uint16_t(seg + m.Read16(pc::Machine::Linear(seg, 3)) + 1);
+    uint8_t kind = m.Read8(pc::Machine::Linear(seg, layout::mcb::kKind));
+    if (kind != layout::mcb::kMiddle) break;
+    seg = uint16_t(seg + m.Read16(pc::Machine::Linear(seg, layout::mcb::kParagraphs)) + 1);
   }
   return seg;
 }
@@ -85,20 +87,26 @@ uint16_t BlockAt(const pc::Machine& m, unsigned index) {
 void Break(pc::Machine& m, uint16_t psp, const uint8_t* control) {
   uint8_t edits = control[0];
   if (edits & kKeyBuffer) {
-    m.Write16(pc::Machine::Linear(pc::kBiosDataSegment, pc::bda::kKeyHead), Word(control + 2));
-    m.Write16(pc::Machine::Linear(pc::kBiosDataSegment, pc::bda::kKeyTail), Word(control + 4));
+    m.Write16(layout::bda::Linear(layout::bda::kKeyHead), Word(control + 2));
+    m.Write16(layout::bda::Linear(layout::bda::kKeyTail), Word(control + 4));
   }
-  if (psp && (edits & kHandleBytes)) m.WriteBlock(pc::Machine::Linear(psp, 0x18), control + 6, 20);
+  if (psp && (edits & kHandleBytes)) {
+    m.WriteBlock(pc::Machine::Linear(psp, layout::psp::kHandles), control + 6,
+                 layout::psp::kHandlesInPrefix);
+  }
   if (psp && (edits & kHandleTable)) {
-    m.Write16(pc::Machine::Linear(psp, 0x32), Word(control + 26));
-    m.Write16(pc::Machine::Linear(psp, 0x34), Word(control + 28));
-    if (control[1] & 1) m.Write16(pc::Machine::Linear(psp, 0x36), Word(control + 30));
+    const uint16_t table = layout::psp::kHandleTable;
+    m.Write16(pc::Machine::Linear(psp, layout::psp::kHandleCount), Word(control + 26));
+    m.Write16(pc::Machine::Linear(psp, table + layout::kFarOffset), Word(control + 28));
+    if (control[1] & 1) {
+      m.Write16(pc::Machine::Linear(psp, table + layout::kFarSegment), Word(control + 30));
+    }
   }
   if (edits & kMemoryBlock) {
     uint32_t at = pc::Machine::Linear(BlockAt(m, control[32] % 8), 0);
-    m.Write8(at, control[33]);
-    m.Write16(at + 1, Word(control + 34));
-    m.Write16(at + 3, Word(control + 36));
+    m.Write8(at + layout::mcb::kKind, control[33]);
+    m.Write16(at + layout::mcb::kOwner, Word(control + 34));
+    m.Write16(at + layout::mcb::kParagraphs, Word(control + 36));
   }
 }
 
@@ -141,8 +149,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   m.WriteBlock(pc::Machine::Linear(kScratch, 0), name, sizeof name);
   const uint8_t tail[] = {0, 0x0D};
   m.WriteBlock(pc::Machine::Linear(kScratch, 0x20), tail, sizeof tail);
-  const uint16_t block[7] = {0, 0x20, kScratch, 0x5C, kScratch, 0x6C, kScratch};
-  m.WriteBlock(pc::Machine::Linear(kScratch, 0x40), block, sizeof block);
+  const layout::exec::ParameterBlock block = {
+      0, {0x20, kScratch}, {0x5C, kScratch}, {0x6C, kScratch}};
+  m.WriteBlock(pc::Machine::Linear(kScratch, 0x40), &block, sizeof block);
   auto call = [&](uint8_t number, pc::Regs r) {
     if (m.stopped()) m.ClearStop();
     m.SetInstructionLimit(m.instructions() + kBudget);

@@ -2,6 +2,8 @@
 // real one keeps it; the CGA's retrace and snow.
 #include <gtest/gtest.h>
 
+#include "layouts/bios_data.h"
+#include "layouts/ports.h"
 #include "pc/bios/bios.h"
 #include "platform/seam.h"
 #include "virtual_pc.h"
@@ -60,7 +62,8 @@ TEST_P(AdapterTest, DetectionAnswers) {
   r = {};
   platform::Interrupt(0x11, r);
   EXPECT_EQ((r.ax >> 4) & 3, c.equipmentVideo);
-  EXPECT_EQ(platform::PeekWord(0x40, 0x10), r.ax);  // the BIOS data area agrees
+  // The BIOS data area agrees.
+  EXPECT_EQ(platform::PeekWord(layout::bda::kSegment, layout::bda::kEquipment), r.ax);
 }
 
 TEST_P(AdapterTest, TextBufferOfTheInitialMode) {
@@ -114,9 +117,9 @@ class RetraceTest : public VirtualPcTest {
 
 TEST_F(RetraceTest, StatusBitZeroTogglesSoWaitLoopsEnd) {
   int changes = 0;
-  uint8_t last = platform::InPort(0x3DA) & 1;
+  uint8_t last = platform::InPort(layout::port::kColorStatus) & layout::port::kRetrace;
   for (int i = 0; i < 64; ++i) {
-    uint8_t now = platform::InPort(0x3DA) & 1;
+    uint8_t now = platform::InPort(layout::port::kColorStatus) & layout::port::kRetrace;
     if (now != last) ++changes;
     last = now;
   }
@@ -128,10 +131,10 @@ TEST_F(RetraceTest, AccessOutsideARetraceIsSnow) {
   platform::PokeByte(0xB800, 0, 'A');
   EXPECT_EQ(machine().display().snowCount(), 1u);
   // Wait for a retrace to begin, as the library does, then store: no snow.
-  while (platform::InPort(0x3DA) & 1) {
+  while (platform::InPort(layout::port::kColorStatus) & layout::port::kRetrace) {
   }
   platform::DisableInterrupts();
-  while (!(platform::InPort(0x3DA) & 1)) {
+  while (!(platform::InPort(layout::port::kColorStatus) & layout::port::kRetrace)) {
   }
   platform::PokeByte(0xB800, 2, 'B');
   platform::EnableInterrupts();
@@ -142,7 +145,7 @@ TEST_F(RetraceTest, AccessOutsideARetraceIsSnow) {
   EXPECT_FALSE(accesses[1].interruptsEnabled);
   EXPECT_TRUE(accesses[0].interruptsEnabled);
   // Reads count too, and the monochrome buffer never snows.
-  while (platform::InPort(0x3DA) & 1) {
+  while (platform::InPort(layout::port::kColorStatus) & layout::port::kRetrace) {
   }
   platform::PeekByte(0xB800, 0);
   EXPECT_EQ(machine().display().snowCount(), 2u);

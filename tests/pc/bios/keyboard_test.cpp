@@ -2,6 +2,8 @@
 // Ctrl-Break.
 #include <gtest/gtest.h>
 
+#include "layouts/bios_data.h"
+#include "layouts/flags.h"
 #include "platform/host/host.h"
 #include "platform/seam.h"
 #include "virtual_pc.h"
@@ -25,9 +27,9 @@ TEST_F(KeyboardTest, ReadAndPeekTheBuffer) {
   QueueScript("ab");
   uint16_t flags = 0;
   Keyboard(0x0100, 0, &flags);  // one look at an empty buffer: nothing yet
-  EXPECT_TRUE(flags & pc::kZero);
+  EXPECT_TRUE(flags & layout::flags::kZero);
   Keyboard(0x0100, 0, &flags);  // still waiting: the next key arrives
-  EXPECT_FALSE(flags & pc::kZero);
+  EXPECT_FALSE(flags & layout::flags::kZero);
   EXPECT_EQ(Keyboard(0x0000).ax, 0x1E61);
   EXPECT_EQ(Keyboard(0x1000).ax, 0x3062);  // a read waits for the next one
   EXPECT_EQ(KeysLeft(), 0u);
@@ -57,12 +59,16 @@ TEST_F(KeyboardTest, StuffingFillsFifteenKeys) {
 }
 
 TEST_F(KeyboardTest, BiosDataBytes) {
-  EXPECT_EQ(platform::PeekByte(0x40, 0x96) & 0x10, 0x10);
+  EXPECT_EQ(platform::PeekByte(layout::bda::kSegment, layout::bda::kKeyboardStatus3) &
+                layout::bda::kEnhancedKeyboard,
+            layout::bda::kEnhancedKeyboard);
   machine().keyboard().SetShiftFlags(0x03);
   EXPECT_EQ(Keyboard(0x0200).ax & 0xFF, 0x03);
-  EXPECT_EQ(platform::PeekByte(0x40, 0x17), 0x03);
+  EXPECT_EQ(platform::PeekByte(layout::bda::kSegment, layout::bda::kShiftFlags), 0x03);
   Boot({.enhancedKeyboard = false, .dos = false});
-  EXPECT_EQ(platform::PeekByte(0x40, 0x96) & 0x10, 0);
+  EXPECT_EQ(platform::PeekByte(layout::bda::kSegment, layout::bda::kKeyboardStatus3) &
+                layout::bda::kEnhancedKeyboard,
+            0);
 }
 
 TEST_F(KeyboardTest, CtrlBreakCallsInt1BAndStoresAZeroWord) {
@@ -75,7 +81,9 @@ TEST_F(KeyboardTest, CtrlBreakCallsInt1BAndStoresAZeroWord) {
   EXPECT_EQ(Keyboard(0x0000).ax, 0x1E61);
   EXPECT_EQ(Keyboard(0x0000).ax, 0x0000);  // the buffer was emptied, then 0000h stored
   EXPECT_EQ(machine().Read8(pc::Machine::Linear(0x1000, 0x10)), 1);
-  EXPECT_EQ(platform::PeekByte(0x40, 0x71) & 0x80, 0x80);
+  EXPECT_EQ(platform::PeekByte(layout::bda::kSegment, layout::bda::kBreakFlag) &
+                layout::bda::kBreakPressed,
+            layout::bda::kBreakPressed);
 }
 
 TEST_F(KeyboardTest, WaitingWithNoKeysLeftStopsTheMachine) {
@@ -102,8 +110,8 @@ TEST_F(KeyboardTest, BufferPointersAProgramBrokeEndTheRun) {
   for (const auto& c : broken) {
     for (uint16_t function : {0x0000, 0x0100, 0x0500, 0x1000, 0x1100}) {
       Boot({.dos = false});
-      platform::PokeWord(0x40, 0x1A, c.head);
-      platform::PokeWord(0x40, 0x1C, c.tail);
+      platform::PokeWord(layout::bda::kSegment, layout::bda::kKeyHead, c.head);
+      platform::PokeWord(layout::bda::kSegment, layout::bda::kKeyTail, c.tail);
       EXPECT_THROW(Keyboard(function, 0x1E61), platform::host::MachineStopped);
       EXPECT_EQ(machine().stopReason(), pc::Stop::kBroken) << c.head << " " << c.tail;
       char text[64];
@@ -114,11 +122,12 @@ TEST_F(KeyboardTest, BufferPointersAProgramBrokeEndTheRun) {
   }
   // The last slot and a tail that wrapped round are sound; shift flags need no buffer.
   Boot({.dos = false});
-  platform::PokeWord(0x40, 0x1A, 0x3C);
-  platform::PokeWord(0x40, 0x1C, 0x1E);
-  platform::PokeWord(0x40, 0x3C, 0x1E61);
+  const uint16_t lastSlot = layout::bda::kKeyBufferEnd - 2;
+  platform::PokeWord(layout::bda::kSegment, layout::bda::kKeyHead, lastSlot);
+  platform::PokeWord(layout::bda::kSegment, layout::bda::kKeyTail, layout::bda::kKeyBuffer);
+  platform::PokeWord(layout::bda::kSegment, lastSlot, 0x1E61);
   EXPECT_EQ(Keyboard(0x0000).ax, 0x1E61);
-  platform::PokeWord(0x40, 0x1A, 0x0001);
+  platform::PokeWord(layout::bda::kSegment, layout::bda::kKeyHead, 0x0001);
   EXPECT_EQ(Keyboard(0x0200).ax & 0xFF00, 0x0200);
 }
 

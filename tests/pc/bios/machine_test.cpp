@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "layouts/flags.h"
 #include "platform/seam.h"
 #include "virtual_pc.h"
 
@@ -47,10 +48,10 @@ TEST_F(MachineTest, FlagsSetByTheServiceReachTheCaller) {
   platform::Registers r{};
   r.ax = 0x0100;  // keyboard: nothing waiting, ZF set
   uint16_t flags = platform::Interrupt(0x16, r);
-  EXPECT_TRUE(flags & pc::kZero);
+  EXPECT_TRUE(flags & layout::flags::kZero);
   machine().keyboard().Type(0x1E61);
   flags = platform::Interrupt(0x16, r);
-  EXPECT_FALSE(flags & pc::kZero);
+  EXPECT_FALSE(flags & layout::flags::kZero);
   EXPECT_EQ(r.ax, 0x1E61);
 }
 

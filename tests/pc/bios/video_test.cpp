@@ -1,6 +1,8 @@
 // The video BIOS functions the library and fastvideo use.
 #include <gtest/gtest.h>
 
+#include "layouts/bios_data.h"
+#include "layouts/ports.h"
 #include "platform/host/host.h"
 #include "platform/seam.h"
 #include "virtual_pc.h"
@@ -38,7 +40,7 @@ TEST_F(VideoTest, CursorShapeAndPosition) {
   auto r = Video(0x0300);
   EXPECT_EQ(r.dx, 0x0C28);
   EXPECT_EQ(r.cx, 0x0607);
-  EXPECT_EQ(platform::PeekWord(0x40, 0x50), 0x0C28);
+  EXPECT_EQ(platform::PeekWord(layout::bda::kSegment, layout::bda::kCursorPos), 0x0C28);
 }
 
 TEST_F(VideoTest, WriteCharacterAndAttributeRepeatsWithoutMovingTheCursor) {
@@ -114,19 +116,20 @@ TEST_F(VideoTest, ModeQueryAndPalette) {
   auto r = Video(0x0F00);
   EXPECT_EQ(r.ax, 0x5003);
   EXPECT_EQ(r.bx >> 8, 0);
-  EXPECT_EQ(platform::PeekByte(0x40, 0x66), 0x30);  // mode set leaves palette 30h
-  Video(0x0B00, 0x0001);                            // background/border blue: bits 0-4 replaced
-  EXPECT_EQ(platform::PeekByte(0x40, 0x66), 0x21);
-  EXPECT_EQ(machine().bus().LastOut(0x3D9), 0x21);
+  // A mode set leaves palette 30h.
+  EXPECT_EQ(platform::PeekByte(layout::bda::kSegment, layout::bda::kPalette), 0x30);
+  Video(0x0B00, 0x0001);  // background/border blue: bits 0-4 replaced
+  EXPECT_EQ(platform::PeekByte(layout::bda::kSegment, layout::bda::kPalette), 0x21);
+  EXPECT_EQ(machine().bus().LastOut(layout::port::kColorSelect), 0x21);
   Video(0x0B00, 0x0100);  // palette 0: bit 5 cleared
-  EXPECT_EQ(platform::PeekByte(0x40, 0x66), 0x01);
+  EXPECT_EQ(platform::PeekByte(layout::bda::kSegment, layout::bda::kPalette), 0x01);
 }
 
 TEST_F(VideoTest, PaletteIsIgnoredOnTheMonochromeAdapter) {
   Boot({.adapter = pc::Adapter::kMda, .dos = false});
-  uint8_t before = platform::PeekByte(0x40, 0x66);
+  uint8_t before = platform::PeekByte(layout::bda::kSegment, layout::bda::kPalette);
   Video(0x0B00, 0x0001);
-  EXPECT_EQ(platform::PeekByte(0x40, 0x66), before);
+  EXPECT_EQ(platform::PeekByte(layout::bda::kSegment, layout::bda::kPalette), before);
 }
 
 TEST_F(VideoTest, InterruptLogRecordsCallsInOrder) {
@@ -146,7 +149,7 @@ TEST_F(VideoTest, AWidthTheProgramMadeUpIsTakenAsAtMost80Columns) {
   for (uint16_t columns : {uint16_t(81), uint16_t(0xFFFF), uint16_t(0)}) {
     Boot({.dos = false});
     FillRows();
-    platform::PokeWord(0x40, 0x4A, columns);
+    platform::PokeWord(layout::bda::kSegment, layout::bda::kColumns, columns);
     Video(0x0200, 0, 0, 0x1800);  // the bottom row
     Video(0x0E0A);                // a line feed there scrolls the screen
     EXPECT_FALSE(machine().stopped()) << columns;

@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "layouts/flags.h"
 #include "pc/machine.h"
 #include "virtual_pc.h"
 
 namespace {
 
-constexpr uint16_t kO = 0x800, kS = 0x80, kZ = 0x40, kA = 0x10, kP = 0x04, kC = 0x01;
+namespace flags = layout::flags;
+constexpr uint16_t kO = flags::kOverflow, kS = flags::kSign, kZ = flags::kZero, kA = flags::kAdjust,
+                   kP = flags::kParity, kC = flags::kCarry;
 constexpr uint16_t kStatus = kO | kS | kZ | kA | kP | kC;
 constexpr uint16_t kCodeSegment = 0x1000;
 constexpr uint16_t kFlagsAt = 0x0200;  // where the code under test leaves its flags

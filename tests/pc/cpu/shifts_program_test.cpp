@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "layouts/flags.h"
 #include "pc/session.h"
 
 namespace fs = std::filesystem;
@@ -153,7 +154,9 @@ constexpr Expected kExpected[] = {
 
 std::string FlagLetters(uint16_t flags) {
   static constexpr char kLetters[] = "OSZAPC";
-  static constexpr uint16_t kBits[] = {0x800, 0x80, 0x40, 0x10, 0x04, 0x01};
+  static constexpr uint16_t kBits[] = {layout::flags::kOverflow, layout::flags::kSign,
+                                       layout::flags::kZero,     layout::flags::kAdjust,
+                                       layout::flags::kParity,   layout::flags::kCarry};
   std::string s;
   for (int i = 0; i < 6; ++i) s += (flags & kBits[i]) ? kLetters[i] : '-';
   return s;

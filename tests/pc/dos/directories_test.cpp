@@ -6,6 +6,7 @@
 #include <set>
 
 #include "dos_test.h"
+#include "layouts/dos.h"
 
 namespace {
 
@@ -35,7 +36,8 @@ class DirectoriesTest : public VirtualPcTest {
     if (r.carry && error) *error = r.regs.ax;
     while (!r.carry) {
       char name[14] = {};
-      platform::CopyFromFar(name, d.segment(), uint16_t(d.offset() + 0x1E), 13);
+      platform::CopyFromFar(name, d.segment(), uint16_t(d.offset() + layout::find::kName),
+                            layout::find::kNameSize);
       names.push_back(name);
       r = Dos21({.ax = 0x4F00});
     }
@@ -151,12 +153,16 @@ TEST_F(DirectoriesTest, FindWithWildcardsAndAttributes) {
   WriteFile('C', "HIDE.TXT", "4");
   WriteFile('C', "SUB/X.TXT", "5");
   WriteFile('C', "not-dos-name.text", "6");
-  Dos21({.ax = 0x4301, .cx = 0x02}, "C:\\HIDE.TXT");
+  Dos21({.ax = 0x4301, .cx = layout::attr::kHidden}, "C:\\HIDE.TXT");
   EXPECT_EQ(Find("C:\\*.TXT", 0), (std::vector<std::string>{"A.TXT", "B.TXT"}));
-  EXPECT_EQ(Find("C:\\*.TXT", 0x02), (std::vector<std::string>{"A.TXT", "B.TXT", "HIDE.TXT"}));
-  EXPECT_EQ(Find("C:\\?.*", 0x10), (std::vector<std::string>{"A.TXT", "B.TXT", "C.BAK"}));
-  EXPECT_EQ(Find("C:\\*.*", 0x10), (std::vector<std::string>{"A.TXT", "B.TXT", "C.BAK", "SUB"}));
-  EXPECT_EQ(Find("C:\\SUB\\*.*", 0x10), (std::vector<std::string>{".", "..", "X.TXT"}));
+  EXPECT_EQ(Find("C:\\*.TXT", layout::attr::kHidden),
+            (std::vector<std::string>{"A.TXT", "B.TXT", "HIDE.TXT"}));
+  EXPECT_EQ(Find("C:\\?.*", layout::attr::kDirectory),
+            (std::vector<std::string>{"A.TXT", "B.TXT", "C.BAK"}));
+  EXPECT_EQ(Find("C:\\*.*", layout::attr::kDirectory),
+            (std::vector<std::string>{"A.TXT", "B.TXT", "C.BAK", "SUB"}));
+  EXPECT_EQ(Find("C:\\SUB\\*.*", layout::attr::kDirectory),
+            (std::vector<std::string>{".", "..", "X.TXT"}));
   uint16_t error = 0;
   EXPECT_TRUE(Find("C:\\*.XYZ", 0, &error).empty());
   EXPECT_EQ(error, 18);
@@ -172,8 +178,9 @@ TEST_F(DirectoriesTest, FindFillsSizeAndAttributes) {
   platform::NearBuffer d(dta, sizeof dta, true);
   Dos21({.ax = 0x1A00, .dx = d.offset(), .ds = d.segment()});
   ASSERT_FALSE(Dos21({.ax = 0x4E00, .cx = 0}, "C:\\SIZE.DAT").carry);
-  EXPECT_EQ(platform::PeekWord(d.segment(), uint16_t(d.offset() + 0x1A)), 300);
-  EXPECT_EQ(platform::PeekByte(d.segment(), uint16_t(d.offset() + 0x15)), 0x20);
+  EXPECT_EQ(platform::PeekWord(d.segment(), uint16_t(d.offset() + layout::find::kSize)), 300);
+  EXPECT_EQ(platform::PeekByte(d.segment(), uint16_t(d.offset() + layout::find::kAttribute)),
+            layout::attr::kArchive);
   auto dtaNow = Dos21({.ax = 0x2F00});
   EXPECT_EQ(dtaNow.regs.bx, d.offset());
 }
@@ -199,7 +206,8 @@ TEST_F(DirectoriesTest, SearchesNestWithoutLosingTheOuterListing) {
   auto r = Dos21({.ax = 0x4E00, .cx = 0}, "C:\\*.TXT");
   while (!r.carry) {
     char name[14] = {};
-    platform::CopyFromFar(name, o.segment(), uint16_t(o.offset() + 0x1E), 13);
+    platform::CopyFromFar(name, o.segment(), uint16_t(o.offset() + layout::find::kName),
+                          layout::find::kNameSize);
     listed.push_back(name);
     Dos21({.ax = 0x1A00, .dx = i.offset(), .ds = i.segment()});
     EXPECT_FALSE(Dos21({.ax = 0x4E00, .cx = 0}, (std::string("C:\\") + name).c_str()).carry);

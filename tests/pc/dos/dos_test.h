@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "layouts/dos.h"
+#include "layouts/flags.h"
 #include "platform/seam.h"
 #include "virtual_pc.h"
 
@@ -20,33 +22,34 @@ inline DosResult Dos21(platform::Registers regs, const char* text = nullptr) {
     regs.ds = buffer.segment();
     regs.dx = buffer.offset();
     uint16_t flags = platform::Interrupt(0x21, regs);
-    return {regs, (flags & 1) != 0};
+    return {regs, (flags & layout::flags::kCarry) != 0};
   }
   uint16_t flags = platform::Interrupt(0x21, regs);
-  return {regs, (flags & 1) != 0};
+  return {regs, (flags & layout::flags::kCarry) != 0};
 }
 
 // EXEC of `program` with command tail `tail` from native code, as the runtime's command runner
 // does it. Returns the carry flag; `*code` gets the child's return code (function 4Dh).
 inline bool Exec(const std::string& program, const std::string& tail, uint16_t* code) {
-  std::string t = tail.substr(0, 126);
-  uint8_t tailBytes[128] = {};
+  std::string t = tail.substr(0, layout::psp::kTailCapacity - 1);
+  uint8_t tailBytes[1 + layout::psp::kTailCapacity] = {};
   tailBytes[0] = uint8_t(t.size());
   std::memcpy(tailBytes + 1, t.data(), t.size());
   tailBytes[1 + t.size()] = '\r';
   platform::NearBuffer path(program.c_str(), uint16_t(program.size() + 1));
   platform::NearBuffer tailBuffer(tailBytes, sizeof tailBytes);
-  uint16_t block[7] = {
-      0,    tailBuffer.offset(),   tailBuffer.segment(), 0x5C, platform::PspSegment(),
-      0x6C, platform::PspSegment()};
-  platform::NearBuffer blockBuffer(block, sizeof block);
+  const layout::exec::ParameterBlock block = {0,
+                                              {tailBuffer.offset(), tailBuffer.segment()},
+                                              {layout::psp::kFcb1, platform::PspSegment()},
+                                              {layout::psp::kFcb2, platform::PspSegment()}};
+  platform::NearBuffer blockBuffer(&block, sizeof block);
   platform::Registers r{};
   r.ax = 0x4B00;
   r.ds = path.segment();
   r.dx = path.offset();
   r.es = blockBuffer.segment();
   r.bx = blockBuffer.offset();
-  bool carry = platform::Interrupt(0x21, r) & 1;
+  bool carry = platform::Interrupt(0x21, r) & layout::flags::kCarry;
   platform::Registers q{};
   q.ax = 0x4D00;
   platform::Interrupt(0x21, q);

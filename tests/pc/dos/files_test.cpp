@@ -6,8 +6,11 @@
 #include <fstream>
 
 #include "dos_test.h"
+#include "layouts/dos.h"
 
 namespace {
+
+namespace attr = layout::attr;
 
 class FilesTest : public VirtualPcTest {
  protected:
@@ -107,8 +110,9 @@ TEST_F(FilesTest, SidecarThatIsALinkOutIsNeitherReadNorWritten) {
   { std::ofstream(outside) << "A.TXT HS\n"; }
   std::filesystem::create_symlink(outside, Folder('C') / ".DOSATTR");
   WriteFile('C', "A.TXT", "a");
-  EXPECT_EQ(Dos21({.ax = 0x4300}, "C:\\A.TXT").regs.cx, 0x20);  // its lines are not believed
-  EXPECT_EQ(Dos21({.ax = 0x4301, .cx = 0x02}, "C:\\A.TXT").regs.ax, 5);  // nor written
+  // Its lines are not believed, nor written.
+  EXPECT_EQ(Dos21({.ax = 0x4300}, "C:\\A.TXT").regs.cx, attr::kArchive);
+  EXPECT_EQ(Dos21({.ax = 0x4301, .cx = attr::kHidden}, "C:\\A.TXT").regs.ax, 5);
   std::ifstream in(outside);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, "A.TXT HS\n");
@@ -122,23 +126,24 @@ TEST_F(FilesTest, ReadOnlyDriveAndFiles) {
   uint16_t h = Open("Z:\\COMMAND.COM", 0);  // reading is fine
   Close(h);
   WriteFile('C', "RO.TXT", "x");
-  EXPECT_FALSE(Dos21({.ax = 0x4301, .cx = 0x01}, "C:\\RO.TXT").carry);
+  EXPECT_FALSE(Dos21({.ax = 0x4301, .cx = attr::kReadOnly}, "C:\\RO.TXT").carry);
   EXPECT_EQ(Dos21({.ax = 0x3D02}, "C:\\RO.TXT").regs.ax, 5);
   EXPECT_EQ(Dos21({.ax = 0x4100}, "C:\\RO.TXT").regs.ax, 5);
-  EXPECT_EQ(Dos21({.ax = 0x4300}, "C:\\RO.TXT").regs.cx & 0x01, 0x01);
+  EXPECT_EQ(Dos21({.ax = 0x4300}, "C:\\RO.TXT").regs.cx & attr::kReadOnly, attr::kReadOnly);
 }
 
 TEST_F(FilesTest, HiddenAndSystemLiveInTheSidecar) {
   WriteFile('C', "H.SYS", "x");
-  EXPECT_FALSE(Dos21({.ax = 0x4301, .cx = 0x06}, "C:\\H.SYS").carry);
-  EXPECT_EQ(Dos21({.ax = 0x4300}, "C:\\H.SYS").regs.cx, 0x26);
+  const uint16_t hiddenSystem = attr::kHidden | attr::kSystem;
+  EXPECT_FALSE(Dos21({.ax = 0x4301, .cx = hiddenSystem}, "C:\\H.SYS").carry);
+  EXPECT_EQ(Dos21({.ax = 0x4300}, "C:\\H.SYS").regs.cx, hiddenSystem | attr::kArchive);
   EXPECT_EQ(ReadFile('C', ".DOSATTR"), "H.SYS HS\n");
   EXPECT_EQ(Dos21({.ax = 0x3D00}, "C:\\.DOSATTR").regs.ax, 2);  // invisible to DOS
 }
 
 TEST_F(FilesTest, DeleteAndRename) {
   WriteFile('C', "OLD.TXT", "x");
-  EXPECT_FALSE(Dos21({.ax = 0x4301, .cx = 0x02}, "C:\\OLD.TXT").carry);
+  EXPECT_FALSE(Dos21({.ax = 0x4301, .cx = attr::kHidden}, "C:\\OLD.TXT").carry);
   {
     platform::NearBuffer to("C:\\DIR\\NEW.TXT", 15);
     EXPECT_EQ(Dos21({.ax = 0x5600, .di = to.offset(), .es = to.segment()}, "C:\\OLD.TXT").regs.ax,
@@ -149,7 +154,8 @@ TEST_F(FilesTest, DeleteAndRename) {
     EXPECT_FALSE(Dos21({.ax = 0x5600, .di = to.offset(), .es = to.segment()}, "C:\\OLD.TXT").carry);
   }
   EXPECT_EQ(ReadFile('C', "NEW.TXT"), "x");
-  EXPECT_EQ(Dos21({.ax = 0x4300}, "C:\\NEW.TXT").regs.cx & 0x02, 0x02);  // hidden went along
+  EXPECT_EQ(Dos21({.ax = 0x4300}, "C:\\NEW.TXT").regs.cx & attr::kHidden,
+            attr::kHidden);  // hidden went along
   {
     platform::NearBuffer to("Z:\\NEW.TXT", 11);
     EXPECT_EQ(Dos21({.ax = 0x5600, .di = to.offset(), .es = to.segment()}, "C:\\NEW.TXT").regs.ax,

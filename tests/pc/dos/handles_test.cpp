@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "dos_test.h"
+#include "layouts/dos.h"
 
 namespace {
 
@@ -58,13 +59,15 @@ TEST(FileTable, TheLastHandleClosesTheFile) {
 class HandleTableTest : public VirtualPcTest {
  protected:
   pc::HandleTable Table() { return pc::HandleTable(machine(), platform::PspSegment()); }
-  uint32_t Slot(int handle) { return pc::Machine::Linear(platform::PspSegment(), 0x18 + handle); }
+  uint32_t Slot(int handle) {
+    return pc::Machine::Linear(platform::PspSegment(), layout::psp::kHandles + handle);
+  }
 };
 
 TEST_F(HandleTableTest, TwentyInThePrefixWithTheFiveStandardHandles) {
   auto t = Table();
   EXPECT_EQ(t.size(), 20);
-  EXPECT_EQ(t.address(), (pc::FarPtr{platform::PspSegment(), 0x18}));
+  EXPECT_EQ(t.address(), (pc::FarPtr{platform::PspSegment(), layout::psp::kHandles}));
   EXPECT_EQ(t.FirstFree(), 5);
   for (int h : {-1, 20, 21, 0xFFFF}) EXPECT_EQ(t.Raw(h), pc::HandleTable::kFree) << h;
   uint8_t after = machine().Read8(Slot(20));  // the environment's segment follows
@@ -99,7 +102,9 @@ class HandlesTest : public VirtualPcTest {
     return Dos21({.ax = 0x4600, .bx = from, .cx = to});
   }
   DosResult Close(uint16_t h) { return Dos21({.ax = 0x3E00, .bx = h}); }
-  uint32_t Slot(int handle) { return pc::Machine::Linear(platform::PspSegment(), 0x18 + handle); }
+  uint32_t Slot(int handle) {
+    return pc::Machine::Linear(platform::PspSegment(), layout::psp::kHandles + handle);
+  }
 };
 
 TEST_F(HandlesTest, DuplicatesShareTheEntryUntilTheLastCloses) {
@@ -161,7 +166,7 @@ TEST_F(HandlesTest, HandleCountGrowsShrinksAndRefusesToLoseOpenHandles) {
   EXPECT_EQ(Dos21({.ax = 0x6700, .bx = 20}).regs.ax, 4);  // handle 29 is open
   for (int i = 20; i < 30; ++i) EXPECT_FALSE(Close(uint16_t(i)).carry);
   ASSERT_FALSE(Dos21({.ax = 0x6700, .bx = 20}).carry);
-  EXPECT_EQ(Table().address(), (pc::FarPtr{platform::PspSegment(), 0x18}));
+  EXPECT_EQ(Table().address(), (pc::FarPtr{platform::PspSegment(), layout::psp::kHandles}));
   uint16_t largest = Dos21({.ax = 0x4800, .bx = 0xFFFF}).regs.bx;
   ASSERT_FALSE(Dos21({.ax = 0x4800, .bx = largest}).carry);
   EXPECT_EQ(Dos21({.ax = 0x6700, .bx = 40}).regs.ax, 8);  // no memory left for the table

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "dos_test.h"
+#include "layouts/dos.h"
 #include "pc/session.h"
 
 namespace fs = std::filesystem;
@@ -95,22 +96,30 @@ TEST_F(ProgramsTest, MalformedProgramsAreRefused) {
     std::vector<uint8_t> bytes;
     const char* reason;
   };
+  namespace exe = layout::exe;
+  // A 64-byte MZ file of one page: zero but for the signature, the page counts and `fields`.
+  auto exeFile = [](std::initializer_list<std::pair<uint16_t, uint16_t>> fields) {
+    std::vector<uint8_t> bytes(64, 0);
+    auto put = [&](uint16_t at, uint16_t value) {
+      bytes[at] = uint8_t(value);
+      bytes[at + 1] = uint8_t(value >> 8);
+    };
+    bytes[exe::kSignature] = exe::kSignatureBytes[0];
+    bytes[exe::kSignature + 1] = exe::kSignatureBytes[1];
+    put(exe::kLastPageBytes, 64);
+    put(exe::kPages, 1);
+    for (auto [at, value] : fields) put(at, value);
+    return bytes;
+  };
   std::vector<uint8_t> shortHeader = {'M', 'Z', 1, 0};
-  std::vector<uint8_t> badHeaderSize(64, 0);
-  badHeaderSize[0] = 'M';
-  badHeaderSize[1] = 'Z';
-  badHeaderSize[2] = 64;   // last page
-  badHeaderSize[4] = 1;    // pages
-  badHeaderSize[8] = 200;  // header paragraphs far past the file
-  std::vector<uint8_t> badRelocation(64, 0);
-  badRelocation[0] = 'M';
-  badRelocation[1] = 'Z';
-  badRelocation[2] = 64;
-  badRelocation[4] = 1;
-  badRelocation[6] = 1;      // one relocation
-  badRelocation[8] = 2;      // 32-byte header
-  badRelocation[0x18] = 28;  // table at 28
-  badRelocation[28] = 0xF0;  // offset F0h: outside the 32-byte image
+  // Header paragraphs far past the file.
+  std::vector<uint8_t> badHeaderSize = exeFile({{exe::kHeaderParagraphs, 200}});
+  // One relocation in a table right after the 28 bytes, in a 32-byte header; its offset F0h is
+  // outside the 32-byte image.
+  std::vector<uint8_t> badRelocation = exeFile({{exe::kRelocations, 1},
+                                                {exe::kHeaderParagraphs, 2},
+                                                {exe::kRelocationTable, exe::kSize},
+                                                {exe::kSize, 0xF0}});
   const Case cases[] = {
       {"SHORT.EXE", shortHeader, "too short"},
       {"HEADER.EXE", badHeaderSize, "header size"},
@@ -160,8 +169,8 @@ class NativeProcessTest : public VirtualPcTest {};
 
 TEST_F(NativeProcessTest, PrefixAndEnvironment) {
   uint16_t psp = platform::PspSegment();
-  EXPECT_EQ(platform::PeekWord(psp, 0), 0x20CD);
-  uint16_t env = platform::PeekWord(psp, 0x2C);
+  EXPECT_EQ(platform::PeekWord(psp, layout::psp::kInt20), 0x20CD);
+  uint16_t env = platform::PeekWord(psp, layout::psp::kEnvironment);
   std::string strings;
   for (uint16_t i = 0; i < 64; ++i) strings += char(platform::PeekByte(env, i));
   EXPECT_EQ(strings.substr(0, 24), std::string("COMSPEC=Z:\\COMMAND.COM\0P", 24));
@@ -196,20 +205,20 @@ TEST_F(NativeProcessTest, BrokenMemoryChainIsError7AndEveryWalkEnds) {
   };
   const Case cases[] = {
       {"no signature", 'X', 0x10},
-      {"a size that wraps round to itself", 'M', 0xFFFF},
-      {"a last block past the top of memory", 'Z', uint16_t(0xA000 - a.regs.ax + 1)},
-      {"a block running into the video buffer", 'M', uint16_t(0xA000 - a.regs.ax)},
+      {"a size that wraps round to itself", layout::mcb::kMiddle, 0xFFFF},
+      {"a last block past the top of memory", layout::mcb::kLast, uint16_t(0xA000 - a.regs.ax + 1)},
+      {"a block running into the video buffer", layout::mcb::kMiddle, uint16_t(0xA000 - a.regs.ax)},
   };
   for (const auto& c : cases) {
-    uint8_t kind = machine().Read8(mcb);
-    uint16_t size = machine().Read16(mcb + 3);
-    machine().Write8(mcb, c.kind);
-    machine().Write16(mcb + 3, c.size);
+    uint8_t kind = machine().Read8(mcb + layout::mcb::kKind);
+    uint16_t size = machine().Read16(mcb + layout::mcb::kParagraphs);
+    machine().Write8(mcb + layout::mcb::kKind, c.kind);
+    machine().Write16(mcb + layout::mcb::kParagraphs, c.size);
     EXPECT_EQ(Dos21({.ax = 0x4800, .bx = 1}).regs.ax, 7) << c.what;
     EXPECT_EQ(Dos21({.ax = 0x4900, .es = a.regs.ax}).regs.ax, 7) << c.what;
     EXPECT_EQ(Dos21({.ax = 0x4A00, .bx = 1, .es = a.regs.ax}).regs.ax, 7) << c.what;
-    machine().Write8(mcb, kind);
-    machine().Write16(mcb + 3, size);
+    machine().Write8(mcb + layout::mcb::kKind, kind);
+    machine().Write16(mcb + layout::mcb::kParagraphs, size);
   }
   EXPECT_FALSE(Dos21({.ax = 0x4900, .es = a.regs.ax}).carry);  // sound again
 }

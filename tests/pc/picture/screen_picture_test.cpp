@@ -8,8 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "layouts/bios_data.h"
+#include "layouts/ports.h"
 #include "pc/machine.h"
-#include "pc/memory_map.h"
 #include "pc/video/video_bios.h"
 
 namespace {
@@ -25,8 +26,6 @@ constexpr Rgb kYellow{0xFF, 0xFF, 0x55};
 constexpr Rgb kGreen{0x00, 0xAA, 0x00};
 constexpr Rgb kBrightGreen{0x55, 0xFF, 0x55};
 constexpr Rgb kWhite{0xFF, 0xFF, 0xFF};
-
-constexpr uint32_t kBda = 0x400;
 
 // In the VGA font, pixel (3, 2) of 'A' is set and (0, 0) is not; its bottom row is empty.
 constexpr int kOnX = 3, kOnY = 2;
@@ -55,8 +54,9 @@ class ScreenPictureTest : public ::testing::Test {
   // the EGA and VGA.
   void SetBlink(bool on) {
     if (!pc::IsEgaClass(m().adapter())) {
-      uint8_t select = m().Read8(kBda + pc::bda::kModeSelect);
-      m().Out(m().adapter() == Adapter::kMda ? 0x3B8 : 0x3D8,
+      uint8_t select = m().Read8(layout::bda::Linear(layout::bda::kModeSelect));
+      m().Out(m().adapter() == Adapter::kMda ? layout::port::kMonoModeSelect
+                                             : layout::port::kColorModeSelect,
               uint8_t(on ? select | 0x20 : select & ~0x20));
       return;
     }
@@ -237,7 +237,8 @@ TEST_F(ScreenPictureTest, TheCursorFillsItsScanLinesScaledToTheCell) {
     Put(5, 10, ' ', 0x07);
     m().video().SetCursor(0, 5, 10);
     if (c.emulationOff) {
-      m().Write8(kBda + pc::bda::kEgaInfo, m().Read8(kBda + pc::bda::kEgaInfo) | 1);
+      m().Write8(layout::bda::Linear(layout::bda::kEgaInfo),
+                 m().Read8(layout::bda::Linear(layout::bda::kEgaInfo)) | 1);
     }
     SetShape(c.shape);
     pc::Image p = Draw();

@@ -7,12 +7,19 @@
 #include <cmath>
 #include <vector>
 
+#include "layouts/flags.h"
+#include "layouts/ports.h"
 #include "platform/seam.h"
 #include "virtual_pc.h"
 
 namespace {
 
 using pc::TimerSpeaker;
+
+constexpr uint16_t kCount = layout::port::kTimer2;
+constexpr uint16_t kMode = layout::port::kTimerMode;
+constexpr uint16_t kControl = layout::port::kSystemControl;
+constexpr uint8_t kGateAndData = layout::port::kTimer2Gate | layout::port::kSpeakerData;
 
 class TimerSpeakerTest : public VirtualPcTest {
  protected:
@@ -40,12 +47,12 @@ class TimerSpeakerTest : public VirtualPcTest {
     return flags;
   }
   void Load(uint8_t mode, std::initializer_list<uint8_t> count) {
-    platform::OutPort(0x43, mode);
-    for (uint8_t b : count) platform::OutPort(0x42, b);
+    platform::OutPort(kMode, mode);
+    for (uint8_t b : count) platform::OutPort(kCount, b);
   }
   void Speaker(bool on) {
-    const uint8_t bits = platform::InPort(0x61);
-    platform::OutPort(0x61, on ? uint8_t(bits | 0x03) : uint8_t(bits & 0xFC));
+    const uint8_t bits = platform::InPort(kControl);
+    platform::OutPort(kControl, on ? uint8_t(bits | kGateAndData) : uint8_t(bits & ~kGateAndData));
   }
 };
 
@@ -72,7 +79,7 @@ TEST_F(TimerSpeakerTest, AProgramsClickIsOneToneOf440HzFor10Ms) {
 TEST_F(TimerSpeakerTest, TheWaitTakesCxDxMicrosecondsAndSucceeds) {
   platform::Registers r{};
   const uint16_t flags = Wait(0x0001, 0x0002, &r);
-  EXPECT_FALSE(flags & pc::kCarry);
+  EXPECT_FALSE(flags & layout::flags::kCarry);
   EXPECT_EQ(r.ax >> 8, 0);
   EXPECT_EQ(timer().clock(), 0x10002u);
   Wait(0, 0);
@@ -80,7 +87,7 @@ TEST_F(TimerSpeakerTest, TheWaitTakesCxDxMicrosecondsAndSucceeds) {
   // Other system services are still absent.
   platform::Registers other{};
   other.ax = 0x8800;
-  EXPECT_TRUE(platform::Interrupt(0x15, other) & pc::kCarry);
+  EXPECT_TRUE(platform::Interrupt(0x15, other) & layout::flags::kCarry);
   EXPECT_EQ(other.ax >> 8, 0x86);
   EXPECT_EQ(timer().clock(), 0x10002u);
 }
@@ -96,16 +103,16 @@ TEST_F(TimerSpeakerTest, CountsAreWrittenAsTheModeByteSays) {
     uint32_t divisor;  // 0: no tone
   };
   const Case cases[] = {
-      {"low then high", {{0x43, 0xB6}, {0x42, 0x97}, {0x42, 0x0A}}, 2711},
-      {"low byte only", {{0x43, 0x96}, {0x42, 0x40}}, 0x40},
-      {"high byte only", {{0x43, 0xA6}, {0x42, 0x12}}, 0x1200},
-      {"zero is 65536", {{0x43, 0xB6}, {0x42, 0x00}, {0x42, 0x00}}, 65536},
-      {"half a count", {{0x43, 0xB6}, {0x42, 0x97}}, 0},
+      {"low then high", {{kMode, 0xB6}, {kCount, 0x97}, {kCount, 0x0A}}, 2711},
+      {"low byte only", {{kMode, 0x96}, {kCount, 0x40}}, 0x40},
+      {"high byte only", {{kMode, 0xA6}, {kCount, 0x12}}, 0x1200},
+      {"zero is 65536", {{kMode, 0xB6}, {kCount, 0x00}, {kCount, 0x00}}, 65536},
+      {"half a count", {{kMode, 0xB6}, {kCount, 0x97}}, 0},
       {"a new mode byte starts the count afresh",
-       {{0x43, 0xB6}, {0x42, 0x11}, {0x43, 0xB6}, {0x42, 0x97}, {0x42, 0x0A}},
+       {{kMode, 0xB6}, {kCount, 0x11}, {kMode, 0xB6}, {kCount, 0x97}, {kCount, 0x0A}},
        2711},
       {"a mode byte for channel 0 leaves channel 2 alone",
-       {{0x43, 0xB6}, {0x42, 0x97}, {0x43, 0x36}, {0x42, 0x0A}},
+       {{kMode, 0xB6}, {kCount, 0x97}, {kMode, 0x36}, {kCount, 0x0A}},
        2711},
   };
   for (const Case& c : cases) {
@@ -140,21 +147,21 @@ TEST_F(TimerSpeakerTest, TheSpeakerSoundsOnlyWithGateDataAndACount) {
   for (const Case& c : cases) {
     Boot(Options());
     Load(0xB6, {0x97, 0x0A});
-    platform::OutPort(0x61, c.port61);
+    platform::OutPort(kControl, c.port61);
     EXPECT_EQ(timer().sounding(), c.sounds) << c.name;
-    EXPECT_EQ(platform::InPort(0x61) & 0x0F, c.port61) << c.name;
+    EXPECT_EQ(platform::InPort(kControl) & 0x0F, c.port61) << c.name;
   }
   // A count loaded after the gate opened starts the tone then.
   Boot(Options());
-  platform::OutPort(0x43, 0xB6);
-  platform::OutPort(0x61, 0x03);
+  platform::OutPort(kMode, 0xB6);
+  platform::OutPort(kControl, 0x03);
   EXPECT_FALSE(timer().sounding());
   Wait(0, 100);
-  platform::OutPort(0x42, 0x97);
-  platform::OutPort(0x42, 0x0A);
+  platform::OutPort(kCount, 0x97);
+  platform::OutPort(kCount, 0x0A);
   EXPECT_TRUE(timer().sounding());
   Wait(0, 200);
-  platform::OutPort(0x61, 0x00);
+  platform::OutPort(kControl, 0x00);
   ASSERT_EQ(timer().tones().size(), 1u);
   EXPECT_EQ(timer().tones()[0].start, 100u);
   EXPECT_EQ(timer().tones()[0].length, 200u);
@@ -168,7 +175,7 @@ TEST_F(TimerSpeakerTest, ANewCountOrModeEndsTheToneInProgress) {
   Wait(0, 300);
   Load(0xB6, {0x4C, 0x05});  // the same count again: the tone goes on
   Wait(0, 50);
-  platform::OutPort(0x43, 0xB6);  // a mode byte alone silences the channel
+  platform::OutPort(kMode, 0xB6);  // a mode byte alone silences the channel
   Wait(0, 1000);
   Speaker(false);
   const auto& tones = timer().tones();
@@ -193,28 +200,28 @@ TEST_F(TimerSpeakerTest, ASoundWithoutAWaitIsAToneOfNoLength) {
 }
 
 TEST_F(TimerSpeakerTest, TheCountReadsBackDownFromItsLoad) {
-  Load(0xB6, {0x00, 0x10});       // 4096
-  platform::OutPort(0x43, 0x80);  // latch channel 2
-  EXPECT_EQ(platform::InPort(0x42), 0x00);
-  EXPECT_EQ(platform::InPort(0x42), 0x10);
+  Load(0xB6, {0x00, 0x10});        // 4096
+  platform::OutPort(kMode, 0x80);  // latch channel 2
+  EXPECT_EQ(platform::InPort(kCount), 0x00);
+  EXPECT_EQ(platform::InPort(kCount), 0x10);
   // 1000 us are 1193 input ticks.
   Wait(0, 1000);
-  platform::OutPort(0x43, 0x80);
+  platform::OutPort(kMode, 0x80);
   Wait(0, 1000);  // the latch keeps the value it took
-  const int low = platform::InPort(0x42);
-  const int high = platform::InPort(0x42);
+  const int low = platform::InPort(kCount);
+  const int high = platform::InPort(kCount);
   EXPECT_EQ(high << 8 | low, 4096 - 1193);
   // Without a latch the count is read as it stands.
-  const int nowLow = platform::InPort(0x42);
-  const int nowHigh = platform::InPort(0x42);
+  const int nowLow = platform::InPort(kCount);
+  const int nowHigh = platform::InPort(kCount);
   EXPECT_EQ(nowHigh << 8 | nowLow, 4096 - 2386);
 }
 
 TEST_F(TimerSpeakerTest, TheRefreshBitChangesOnEveryRead) {
-  const uint8_t first = platform::InPort(0x61) & 0x10;
-  const uint8_t second = platform::InPort(0x61) & 0x10;
+  const uint8_t first = platform::InPort(kControl) & layout::port::kRefresh;
+  const uint8_t second = platform::InPort(kControl) & layout::port::kRefresh;
   EXPECT_NE(first, second);
-  EXPECT_EQ(platform::InPort(0x61) & 0x10, first);
+  EXPECT_EQ(platform::InPort(kControl) & layout::port::kRefresh, first);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <vector>
 
+#include "layouts/bios_data.h"
+#include "layouts/ports.h"
 #include "pc/video/vga_registers.h"
 #include "platform/seam.h"
 #include "virtual_pc.h"
@@ -40,9 +42,10 @@ class VideoRomTest : public VirtualPcTest {
 
 TEST_F(VideoRomTest, TheRomTakesInt10hAndSetsMode3) {
   EXPECT_EQ(machine().Vector(0x10).segment, pc::kVideoRomSegment);
-  EXPECT_EQ(platform::PeekByte(0x40, 0x49), 3);
-  EXPECT_EQ(platform::PeekWord(0x40, 0x4A), 80);
-  EXPECT_EQ(platform::PeekWord(0x40, 0x63), 0x3D4);
+  EXPECT_EQ(platform::PeekByte(layout::bda::kSegment, layout::bda::kVideoMode), 3);
+  EXPECT_EQ(platform::PeekWord(layout::bda::kSegment, layout::bda::kColumns), 80);
+  EXPECT_EQ(platform::PeekWord(layout::bda::kSegment, layout::bda::kCrtcPort),
+            layout::port::kColorCrtcIndex);
   EXPECT_EQ(machine().In(pc::vga_port::kMiscRead) & 1, 1);  // colour I/O
   EXPECT_EQ(Crtc(0x09) & 0x1F, 15);                         // 16 scan lines a row
   EXPECT_EQ(Crtc(0x01), 79);                                // 80 columns shown

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "layouts/bios_data.h"
 #include "pc/session.h"
 #include "test_video_bios.h"
 
@@ -58,7 +59,7 @@ Result Workspace::Start(const InstallRun& run) {
   result.status = ran.status;
   result.dospcError = ran.error;
   if (ran.machine) {
-    result.videoMode = ran.machine->Read8(0x449);
+    result.videoMode = ran.machine->Read8(layout::bda::Linear(layout::bda::kVideoMode));
     pc::FarPtr breakVector = ran.machine->Vector(0x1B);
     result.ctrlBreakVector = uint32_t(breakVector.segment) << 16 | breakVector.offset;
     constexpr uint32_t kRow12 = 0xB8000 + 12 * 160;

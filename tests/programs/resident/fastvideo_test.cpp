@@ -9,13 +9,17 @@
 #include <vector>
 
 #include "fastvideo_fixture.h"
+#include "layouts/bios_data.h"
+#include "layouts/flags.h"
 
 namespace resident_test {
 namespace {
 
-constexpr uint16_t kIf = 0x0200;
-constexpr uint16_t kAllFlags = 0x0ED5;  // CF PF AF ZF SF IF DF OF
-constexpr uint16_t kArithmetic = 0x08D5;
+namespace flags = layout::flags;
+constexpr uint16_t kIf = flags::kInterrupt;
+constexpr uint16_t kArithmetic = flags::kCarry | flags::kParity | flags::kAdjust | flags::kZero |
+                                 flags::kSign | flags::kOverflow;
+constexpr uint16_t kAllFlags = kArithmetic | flags::kInterrupt | flags::kDirection;
 
 // ---- Installation ---------------------------------------------------------------------------
 
@@ -290,7 +294,7 @@ TEST_F(FastvideoTest, SetCursorGivesBackWhatThePreviousHandlerReturns) {
     }
     return false;  // on to the BIOS, which leaves them
   };
-  const pc::CpuState in = Marked(0x0200, 0x0000, 0x1111, 0x0304, kIf | 0x0001);
+  const pc::CpuState in = Marked(0x0200, 0x0000, 0x1111, 0x0304, kIf | flags::kCarry);
   const pc::CpuState out = Video(in);
   EXPECT_EQ(out.eax, (in.eax & 0xFFFF0000u) | 0x7777u);
   EXPECT_EQ(out.ecx, (in.ecx & 0xFFFF0000u) | 0xCAFEu);
@@ -312,7 +316,7 @@ TEST_F(FastvideoTest, UnservedFunctionIsAnsweredByThePreviousHandlerWithItsRegis
     m.set_dx(0xDEF0);
     m.set_si(0x1111);
     m.set_di(0x2222);
-    m.set_flags(0x0002 | 0x0001 | 0x0040 | 0x0080);  // carry, zero, sign; interrupts off
+    m.set_flags(flags::kAlwaysOne | flags::kCarry | flags::kZero | flags::kSign);  // interrupts off
     return true;
   };
   const pc::CpuState in = Marked(0x7E00, 0x0102, 0x0304, 0x0506, kIf | kArithmetic);
@@ -405,7 +409,8 @@ const ServedCase kServed[] = {
     {"TeletypeLineFeedScrolling", 0x0E0A, 0x0000, 0, 24, 3, false},
 };
 
-const uint16_t kFlagSets[] = {kIf, kAllFlags, kAllFlags & ~kIf, 0x0001 | 0x0400, 0x0000};
+const uint16_t kFlagSets[] = {kIf, kAllFlags, kAllFlags & ~kIf, flags::kCarry | flags::kDirection,
+                              0x0000};
 
 class FastvideoServedRegisters
     : public FastvideoTest,
@@ -488,7 +493,7 @@ std::vector<uint32_t> ChangedOutsideTextBuffer(const std::vector<uint8_t>& befor
   for (uint32_t a = 0; a < before.size(); ++a) {
     if (before[a] == after[a]) continue;
     if (a >= 0xB8000 && a < 0xC0000) continue;
-    if (a >= 0x400 && a < 0x500) continue;
+    if (a >= layout::bda::Linear(0) && a < layout::bda::Linear(layout::bda::kSize)) continue;
     if (a >= callerBlock && a < callerBlock + 0x10000) continue;
     if (a >= ownBlock && a < ownBlock + ownSize) continue;
     changed.push_back(a);
@@ -585,7 +590,8 @@ TEST_P(FastvideoCounts, StopAtTheEndOfThePage) {
   std::vector<uint32_t> changedElsewhere;
   for (uint32_t a = 0; a < after.size(); ++a) {
     if (after[a] == before[a] || (a >= first && a < end)) continue;
-    if (a >= 0x400 && a < 0x500) continue;  // the BIOS cursor
+    if (a >= layout::bda::Linear(0) && a < layout::bda::Linear(layout::bda::kSize))
+      continue;  // the BIOS cursor
     if (a >= callerStackSegment() * 16u && a < callerStackSegment() * 16u + 0x10000) continue;
     if (a >= fastvideo() * 16u && a < fastvideo() * 16u + BlockOf(fastvideo()).paragraphs * 16u)
       continue;

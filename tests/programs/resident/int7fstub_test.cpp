@@ -7,6 +7,8 @@
 #include <iterator>
 #include <vector>
 
+#include "layouts/dos.h"
+#include "layouts/flags.h"
 #include "resident_pc.h"
 
 namespace resident_test {
@@ -67,7 +69,7 @@ TEST_F(Int7fStubTest, PointsTheVectorAtItsRoutineAndKeeps19Paragraphs) {
   EXPECT_EQ(end.stop, pc::Stop::kExit);
   EXPECT_EQ(end.status, 0);
   EXPECT_EQ(end.output, "");
-  const uint16_t image = static_cast<uint16_t>(end.psp + 0x10);
+  const uint16_t image = static_cast<uint16_t>(end.psp + layout::psp::kParagraphs);
   EXPECT_EQ(VectorOffset(), 0x001E);
   EXPECT_EQ(VectorSegment(), image);
   EXPECT_EQ(machine().Read8(pc::Machine::Linear(image, 0)), 0xE9);
@@ -86,16 +88,16 @@ TEST_F(Int7fStubTest, PointsTheVectorAtItsRoutineAndKeeps19Paragraphs) {
 // on the IRET at 1Eh.
 TEST_F(Int7fStubTest, AStackInsideTheImageLosesTheRoutineToDos) {
   std::array<uint8_t, 32> header = kHeader;
-  header[0x0E] = 0x00;  // SS = image + 0
-  header[0x0F] = 0x00;
-  header[0x10] = 0x30;  // SP = 30h
-  header[0x11] = 0x00;
+  header[layout::exe::kSs] = 0x00;  // SS = image + 0
+  header[layout::exe::kSs + 1] = 0x00;
+  header[layout::exe::kSp] = 0x30;  // SP = 30h
+  header[layout::exe::kSp + 1] = 0x00;
   std::string file(header.begin(), header.end());
   file.append(kImage.begin(), kImage.end());
   WriteFile('C', "OLD7F.EXE", file);
   const ProgramEnd end = RunProgramOnC("OLD7F.EXE");
   EXPECT_EQ(end.status, 0);
-  const uint16_t image = static_cast<uint16_t>(end.psp + 0x10);
+  const uint16_t image = static_cast<uint16_t>(end.psp + layout::psp::kParagraphs);
   EXPECT_EQ(machine().Read16(pc::Machine::Linear(image, 0x1E)), 0x0013);
   EXPECT_EQ(machine().Read16(pc::Machine::Linear(image, 0x18)), 0x3100);  // the saved AX
 }
@@ -105,12 +107,12 @@ TEST_F(Int7fStubTest, SecondRunInstallsASecondCopy) {
   const ProgramEnd second = RunDosProgram("INT7FSTU.EXE");
   EXPECT_EQ(second.status, 0);
   ASSERT_NE(first.psp, second.psp);
-  EXPECT_EQ(VectorSegment(), second.psp + 0x10);
+  EXPECT_EQ(VectorSegment(), second.psp + layout::psp::kParagraphs);
   EXPECT_EQ(VectorOffset(), 0x001E);
   EXPECT_EQ(BlockOf(first.psp).paragraphs, 19);
   EXPECT_EQ(BlockOf(second.psp).paragraphs, 19);
   EXPECT_EQ(BlockOf(first.psp).owner, first.psp);
-  EXPECT_EQ(machine().Read8(pc::Machine::Linear(first.psp + 0x10, 0x1E)), 0xCF);
+  EXPECT_EQ(machine().Read8(pc::Machine::Linear(first.psp + layout::psp::kParagraphs, 0x1E)), 0xCF);
 }
 
 struct Int7fCase {
@@ -123,7 +125,7 @@ const Int7fCase kInt7fCases[] = {
     {"RequestPort1", 0x0000, 0xFFFC, 0, 0, 0x0202},
     {"RequestPort2", 0x0000, 0xFFFD, 0, 0, 0x0ED7},
     {"ReleasePort", 0x0100, 0xFFFC, 0, 0, 0x0001},
-    {"ReleaseTimeSlice", 0x0200, 0, 0, 0, 0x0400 | 0x0200},
+    {"ReleaseTimeSlice", 0x0200, 0, 0, 0, layout::flags::kDirection | layout::flags::kInterrupt},
     {"AnythingElse", 0xFFFF, 0x1234, 0x5678, 0x9ABC, 0x08C5},
     {"AllClear", 0x0000, 0x0000, 0x0000, 0x0000, 0x0000},
 };

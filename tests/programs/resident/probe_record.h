@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "layouts/flags.h"
+
 namespace resident_test {
 
 #pragma pack(push, 1)
@@ -20,28 +22,21 @@ struct ProbeRecord {
 #pragma pack(pop)
 static_assert(sizeof(ProbeRecord) == 40, "layout shared with regprobe.S");
 
-// Flags bits.
-constexpr uint16_t kCarry = 0x0001;
-constexpr uint16_t kParity = 0x0004;
-constexpr uint16_t kAdjust = 0x0010;
-constexpr uint16_t kZero = 0x0040;
-constexpr uint16_t kSign = 0x0080;
-constexpr uint16_t kInterrupt = 0x0200;
-constexpr uint16_t kDirection = 0x0400;
-constexpr uint16_t kOverflow = 0x0800;
 // The bits a real-mode program can set and read back through POPF/PUSHF.
-constexpr uint16_t kSettableFlags =
-    kCarry | kParity | kAdjust | kZero | kSign | kInterrupt | kDirection | kOverflow;
+constexpr uint16_t kSettableFlags = layout::flags::kCarry | layout::flags::kParity |
+                                    layout::flags::kAdjust | layout::flags::kZero |
+                                    layout::flags::kSign | layout::flags::kInterrupt |
+                                    layout::flags::kDirection | layout::flags::kOverflow;
 
 inline ProbeRecord Call(uint8_t interrupt, uint16_t ax, uint16_t bx = 0, uint16_t cx = 0,
-                        uint16_t dx = 0, uint16_t flags = kInterrupt) {
+                        uint16_t dx = 0, uint16_t flags = layout::flags::kInterrupt) {
   ProbeRecord r{};
   r.interrupt = interrupt;
   r.eax = ax;
   r.ebx = bx;
   r.ecx = cx;
   r.edx = dx;
-  r.flags = static_cast<uint16_t>(flags | 0x0002);
+  r.flags = static_cast<uint16_t>(flags | layout::flags::kAlwaysOne);
   return r;
 }
 

@@ -5,6 +5,7 @@
 #include <regex>
 #include <sstream>
 
+#include "layouts/dos.h"
 #include "pc/dos/dos.h"
 #include "platform/host/host.h"
 
@@ -54,7 +55,8 @@ ProgramEnd ResidentPcTest::RunProgramOnC(const std::string& name, const std::str
 MemoryBlock ResidentPcTest::BlockOf(uint16_t segment) const {
   const uint32_t mcb = pc::Machine::Linear(static_cast<uint16_t>(segment - 1), 0);
   pc::Machine& m = const_cast<ResidentPcTest*>(this)->machine();
-  return {m.Read8(mcb), m.Read16(mcb + 1), m.Read16(mcb + 3)};
+  return {m.Read8(mcb + layout::mcb::kKind), m.Read16(mcb + layout::mcb::kOwner),
+          m.Read16(mcb + layout::mcb::kParagraphs)};
 }
 
 uint16_t ResidentPcTest::callerStackSegment() const {

@@ -1,6 +1,7 @@
 // UTILTEST: runs the file, directory and country operations of the library on drives C: and D:
 // and writes one line per result, KEY=VALUE, to C:\RESULTS.TXT. It builds its own folders first,
 // so dospc and DOSBox start from the same empty drives and their lines can be compared.
+#include "layouts/flags.h"
 #include "lib/tui.h"
 #include "platform/seam.h"
 #include "runtime/runtime.h"
@@ -75,7 +76,7 @@ void LineNumber(const char* key, int32_t value) {
 // ---- DOS calls the program needs for its own set-up and checks.
 
 bool Dos(platform::Registers& regs) {
-  return (platform::Interrupt(0x21, regs) & 1) == 0;
+  return (platform::Interrupt(0x21, regs) & layout::flags::kCarry) == 0;
 }
 
 void MakeDirectory(const char* name) {

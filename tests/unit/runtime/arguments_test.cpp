@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "layouts/dos.h"
+#include "layouts/flags.h"
 #include "platform/seam.h"
 #include "runtime/runtime.h"
 #include "runtime_fixture.h"
@@ -20,7 +22,7 @@ class Arguments : public RuntimeTest {
     platform::Registers regs{};
     regs.ax = 0x4800;
     regs.bx = 0x100;
-    ASSERT_EQ(platform::Interrupt(0x21, regs) & 1, 0);
+    ASSERT_EQ(platform::Interrupt(0x21, regs) & layout::flags::kCarry, 0);
     const uint16_t segment = regs.ax;
     std::string block = strings;
     if (!strings.empty()) block += '\0';
@@ -30,14 +32,17 @@ class Arguments : public RuntimeTest {
     block += path;
     block += '\0';
     platform::CopyToFar(segment, 0, block.data(), static_cast<uint16_t>(block.size()));
-    platform::PokeWord(platform::PspSegment(), 0x2c, segment);
+    platform::PokeWord(platform::PspSegment(), layout::psp::kEnvironment, segment);
   }
   void SetTail(const std::string& tail, int count = -1) {
     const uint16_t psp = platform::PspSegment();
-    platform::PokeByte(psp, 0x80, static_cast<uint8_t>(count < 0 ? tail.size() : count));
-    for (size_t i = 0; i < tail.size() && i < 127; ++i)
-      platform::PokeByte(psp, static_cast<uint16_t>(0x81 + i), tail[i]);
-    if (tail.size() < 127) platform::PokeByte(psp, static_cast<uint16_t>(0x81 + tail.size()), '\r');
+    platform::PokeByte(psp, layout::psp::kTail,
+                       static_cast<uint8_t>(count < 0 ? tail.size() : count));
+    for (size_t i = 0; i < tail.size() && i < layout::psp::kTailCapacity; ++i)
+      platform::PokeByte(psp, static_cast<uint16_t>(layout::psp::kTailText + i), tail[i]);
+    if (tail.size() < layout::psp::kTailCapacity) {
+      platform::PokeByte(psp, static_cast<uint16_t>(layout::psp::kTailText + tail.size()), '\r');
+    }
   }
   std::vector<std::string> Vector() {
     char** argv = nullptr;
@@ -113,7 +118,7 @@ TEST_F(Arguments, TheProgramPathFromTheEnvironment) {
     SetTail("");
     EXPECT_EQ(Vector().at(0), c.expected);
   }
-  platform::PokeWord(platform::PspSegment(), 0x2c, 0);
+  platform::PokeWord(platform::PspSegment(), layout::psp::kEnvironment, 0);
   EXPECT_EQ(Vector().at(0), "") << "no environment at all";
 }
 

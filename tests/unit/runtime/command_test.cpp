@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "layouts/flags.h"
 #include "platform/seam.h"
 #include "runtime/runtime.h"
 #include "runtime_fixture.h"
@@ -83,7 +84,7 @@ TEST_F(CommandRunner, FailsWhenDosHasNoMemoryForTheChildsEnvironment) {
   regs.bx = 0xffff;
   platform::Interrupt(0x21, regs);  // fails, telling the largest block
   regs.ax = 0x4800;
-  ASSERT_EQ(platform::Interrupt(0x21, regs) & 1, 0);
+  ASSERT_EQ(platform::Interrupt(0x21, regs) & layout::flags::kCarry, 0);
   const uint16_t everything = regs.ax;
   EXPECT_EQ(rt::RunCommand("rem"), -1);
   EXPECT_TRUE(Commands().empty());

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "layouts/dos.h"
 #include "platform/seam.h"
 #include "runtime/runtime.h"
 #include "runtime_fixture.h"
@@ -18,7 +19,8 @@ class Environment : public RuntimeTest {
   }
   // The strings of the block DOS gave the program.
   std::string Block() {
-    return EnvironmentStrings(platform::PeekWord(platform::PspSegment(), 0x2c));
+    return EnvironmentStrings(
+        platform::PeekWord(platform::PspSegment(), layout::psp::kEnvironment));
   }
 };
 

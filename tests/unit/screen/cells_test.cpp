@@ -1,4 +1,5 @@
 // The four cell paths: where a write lands, what it costs, and how a cell is read back.
+#include "layouts/ports.h"
 #include "platform/seam.h"
 #include "screen_fixture.h"
 
@@ -38,10 +39,10 @@ TEST_P(DirectWriteTest, WriteLandsInItsBufferWithoutAnyInterrupt) {
   if (c.synchronised) {
     EXPECT_EQ(ColourStores(), 2u) << "character and attribute stored one by one";
     EXPECT_EQ(ColourStoresWithInterruptsOn(), 0u);
-    EXPECT_GE(PortReads(0x3DA), 2u);
+    EXPECT_GE(PortReads(layout::port::kColorStatus), 2u);
     EXPECT_EQ(SnowCount(), 0u);
   } else {
-    EXPECT_EQ(PortReads(0x3DA), 0u);
+    EXPECT_EQ(PortReads(layout::port::kColorStatus), 0u);
   }
 }
 
@@ -166,7 +167,7 @@ TEST_P(CellReadTest, ReadsTheBufferOfItsAdapter) {
   EXPECT_EQ(character, c.segment == kMono ? 'm' : 'c');
   EXPECT_EQ(attribute, c.segment == kMono ? 0x07 : 0x1E);
   EXPECT_TRUE(Calls().empty());
-  EXPECT_EQ(PortReads(0x3DA) > 0, c.synchronised);
+  EXPECT_EQ(PortReads(layout::port::kColorStatus) > 0, c.synchronised);
   EXPECT_EQ(SnowCount(), 0u);
   EXPECT_EQ(ScnRow(), 2);
   EXPECT_EQ(ScnColumn(), 2);
@@ -248,7 +249,7 @@ TEST_F(ScreenTest, SynchronisedAccessWaitsOutARetraceUnderWay) {
     SCOPED_TRACE(c.name);
     Start(Adapter::kCga);
     ScnCurOff();
-    while ((InPort(0x3DA) & 1) == 0) {
+    while ((InPort(layout::port::kColorStatus) & layout::port::kRetrace) == 0) {
     }
     ForgetCalls();
     c.access();
@@ -257,10 +258,13 @@ TEST_F(ScreenTest, SynchronisedAccessWaitsOutARetraceUnderWay) {
     // first poll of the next retrace; nothing starts inside a retrace and stops there.
     const std::vector<pc::PortRecord>& polls = machine().portLog();
     ASSERT_FALSE(polls.empty());
-    EXPECT_EQ(polls.front().value & 1, 1) << "the test starts inside a retrace";
+    EXPECT_EQ(polls.front().value & layout::port::kRetrace, layout::port::kRetrace)
+        << "the test starts inside a retrace";
     size_t retraceStarts = 0;
     for (size_t i = 1; i < polls.size(); ++i) {
-      if ((polls[i].value & 1) != 0 && (polls[i - 1].value & 1) == 0) ++retraceStarts;
+      if ((polls[i].value & layout::port::kRetrace) != 0 &&
+          (polls[i - 1].value & layout::port::kRetrace) == 0)
+        ++retraceStarts;
     }
     EXPECT_EQ(retraceStarts, c.bytes) << "each byte waits for a retrace to begin";
     EXPECT_EQ(polls.back().value & 1, 1);
@@ -282,14 +286,14 @@ TEST_F(ScreenTest, ColourBytesAreSynchronisedUnlessSnowFree) {
   EXPECT_EQ(CellIn(kColour, 1, 1).character, 0x41) << "the low byte only";
   EXPECT_EQ(colorin(2 * 81), 0x41);
   EXPECT_EQ(ColourStoresWithInterruptsOn(), 0u);
-  EXPECT_GE(PortReads(0x3DA), 4u);
+  EXPECT_GE(PortReads(layout::port::kColorStatus), 4u);
   EXPECT_EQ(SnowCount(), 0u);
 
   ScnSetSnowFree(TRUE);
   ForgetCalls();
   colorout(2 * 82, 'Z');
   EXPECT_EQ(colorin(2 * 82), 'Z');
-  EXPECT_EQ(PortReads(0x3DA), 0u);
+  EXPECT_EQ(PortReads(layout::port::kColorStatus), 0u);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // One-level save and restore of the picture of the working rows and the screen's settings.
+#include "layouts/ports.h"
 #include "screen_fixture.h"
 
 namespace {
@@ -113,7 +114,7 @@ TEST_F(ScreenTest, RestoreSetsTheSavedModeAndPalette) {
   ASSERT_EQ(modeSets.size(), 1u);
   EXPECT_EQ(modeSets[0].ax, 0x0003);
   EXPECT_EQ(ModeOfScreen, 3);
-  EXPECT_EQ(LastPortWrite(0x3D9), 0x21);
+  EXPECT_EQ(LastPortWrite(layout::port::kColorSelect), 0x21);
   EXPECT_EQ(Palette, 0x21);
 
   ForgetCalls();

@@ -1,6 +1,8 @@
 // Adapter detection, start-up and shut-down, video mode, palette and the working height.
 #include <vector>
 
+#include "layouts/bios_data.h"
+#include "layouts/ports.h"
 #include "platform/seam.h"
 #include "screen_fixture.h"
 
@@ -57,7 +59,7 @@ TEST_P(StartTest, TermRestoresTheStartModeAndPaletteAndClearsAllRows) {
   regs.AXregister = 0x0F00;
   sysint(0x10, &regs, &regs);
   const uint8_t bootMode = regs.AXregister & 0xFF;
-  platform::PokeByte(0x40, 0x66, 0x25);
+  platform::PokeByte(layout::bda::kSegment, layout::bda::kPalette, 0x25);
 
   ScnInit();
   ScnSetHeight(10);
@@ -72,7 +74,7 @@ TEST_P(StartTest, TermRestoresTheStartModeAndPaletteAndClearsAllRows) {
   const std::vector<Call> modeSets = VideoCalls(0x00);
   ASSERT_EQ(modeSets.size(), 1u);
   EXPECT_EQ(modeSets[0].al(), bootMode);
-  EXPECT_EQ(LastPortWrite(0x3D9), d.bwCard ? -1 : 0x25);
+  EXPECT_EQ(LastPortWrite(layout::port::kColorSelect), d.bwCard ? -1 : 0x25);
   EXPECT_EQ(ScnHeight(), 25);
   EXPECT_EQ(AttributeMask, 0x0F);
   EXPECT_FALSE(scn::RevVideo);
@@ -111,11 +113,11 @@ TEST_F(ScreenTest, InitUnderAMultitaskerUsesTheBios) {
 
 TEST_F(ScreenTest, InitSetsTheStartState) {
   Boot(Adapter::kCga);
-  platform::PokeWord(0x40, 0x66, 0x7A25);
+  platform::PokeWord(layout::bda::kSegment, layout::bda::kPalette, 0x7A25);
   ScnInit();
   EXPECT_EQ(Palette, 0x25) << "the palette found at start, not the one the mode set left";
   EXPECT_EQ(scn::originalPalette, 0x7A25);
-  EXPECT_EQ(LastPortWrite(0x3D9), -1) << "nothing written to the hardware";
+  EXPECT_EQ(LastPortWrite(layout::port::kColorSelect), -1) << "nothing written to the hardware";
   EXPECT_EQ(SavedAttributeMask, 0x1F);
   EXPECT_EQ(SavedModeOfScreen, 3);
   EXPECT_EQ(SavedPalette, 0x25);
@@ -156,7 +158,7 @@ TEST_F(ScreenTest, SecondInitKeepsTheModeAndTheModuleSettings) {
 
 TEST_F(ScreenTest, TermBeforeInitSetsModeTwoAndPaletteZero) {
   Boot(Adapter::kCga);
-  platform::PokeByte(0x40, 0x66, 0x3F);
+  platform::PokeByte(layout::bda::kSegment, layout::bda::kPalette, 0x3F);
   FillPattern();
   ForgetCalls();
 
@@ -172,8 +174,8 @@ TEST_F(ScreenTest, TermBeforeInitSetsModeTwoAndPaletteZero) {
   EXPECT_EQ(calls[2].cx, 0x0607) << "line cursor";
   EXPECT_EQ(calls[3].ah(), 0x02);
   EXPECT_EQ(calls[3].dx, 0x0000);
-  EXPECT_EQ(LastPortWrite(0x3D9), 0x00);
-  EXPECT_EQ(platform::PeekByte(0x40, 0x66), 0x00);
+  EXPECT_EQ(LastPortWrite(layout::port::kColorSelect), 0x00);
+  EXPECT_EQ(platform::PeekByte(layout::bda::kSegment, layout::bda::kPalette), 0x00);
   for (int row = 0; row < 25; ++row) {
     ASSERT_EQ(RowText(row), std::string(80, ' '));
     ASSERT_EQ(Cell(row, 40).attribute, 0x0F);
@@ -185,12 +187,13 @@ TEST_F(ScreenTest, SetModeOfScreenSkipsTheModeInForce) {
   ScnSetModeOfScreen(3);
   EXPECT_TRUE(Calls().empty());
 
-  platform::PokeByte(0x40, 0x66, 0x11);
+  platform::PokeByte(layout::bda::kSegment, layout::bda::kPalette, 0x11);
   ScnSetModeOfScreen(2);
   ASSERT_EQ(VideoCalls(0x00).size(), 1u);
   EXPECT_EQ(VideoCalls(0x00)[0].ax, 0x0002);
   EXPECT_EQ(ScnGetModeOfScreen(), 2);
-  EXPECT_EQ(Palette, platform::PeekByte(0x40, 0x66)) << "the BIOS byte after the mode set";
+  EXPECT_EQ(Palette, platform::PeekByte(layout::bda::kSegment, layout::bda::kPalette))
+      << "the BIOS byte after the mode set";
 }
 
 TEST_F(ScreenTest, FirstModeSetAlwaysReachesTheBios) {
@@ -204,16 +207,16 @@ TEST_F(ScreenTest, FirstModeSetAlwaysReachesTheBios) {
 TEST_F(ScreenTest, SetPaletteOnColourAdaptersOnly) {
   Start(Adapter::kCga);
   ScnSetPalette(0x2B);
-  EXPECT_EQ(LastPortWrite(0x3D9), 0x2B);
-  EXPECT_EQ(platform::PeekByte(0x40, 0x66), 0x2B);
+  EXPECT_EQ(LastPortWrite(layout::port::kColorSelect), 0x2B);
+  EXPECT_EQ(platform::PeekByte(layout::bda::kSegment, layout::bda::kPalette), 0x2B);
   EXPECT_EQ(Palette, 0x2B);
 
   Start(Adapter::kMonochrome);
-  const uint8_t before = platform::PeekByte(0x40, 0x66);
+  const uint8_t before = platform::PeekByte(layout::bda::kSegment, layout::bda::kPalette);
   const uint8_t palette = Palette;
   ScnSetPalette(0x2B);
-  EXPECT_EQ(LastPortWrite(0x3D9), -1);
-  EXPECT_EQ(platform::PeekByte(0x40, 0x66), before);
+  EXPECT_EQ(LastPortWrite(layout::port::kColorSelect), -1);
+  EXPECT_EQ(platform::PeekByte(layout::bda::kSegment, layout::bda::kPalette), before);
   EXPECT_EQ(Palette, palette);
 }
 

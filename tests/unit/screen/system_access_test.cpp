@@ -1,6 +1,8 @@
 // Software interrupts, I/O ports and the multitasker's interrupt 7Fh.
 #include <vector>
 
+#include "layouts/flags.h"
+#include "layouts/ports.h"
 #include "platform/seam.h"
 #include "screen_fixture.h"
 
@@ -52,7 +54,7 @@ TEST_F(SystemAccessTest, SysintLoadsAndStoresAllEightRegistersAndReturnsFlags) {
     SYSINT_REGS in{0x1111, 0x2222, 0x3333, 0x4444, 0x5555, 0x6666, 0x1234, 0x4321};
     SYSINT_REGS out{};
     const int16_t flags = sysint(0x60, &in, &out);
-    EXPECT_EQ(flags & 1, carry ? 1 : 0);
+    EXPECT_EQ((flags & layout::flags::kCarry) != 0, carry);
     EXPECT_EQ(out.AXregister, 0x2222);
     EXPECT_EQ(out.BXregister, 0x3333);
     EXPECT_EQ(out.CXregister, 0x4444);
@@ -86,14 +88,14 @@ TEST_F(SystemAccessTest, SysintReachesTheVideoBios) {
 }
 
 TEST_F(SystemAccessTest, PortsPassTheLowByteOnly) {
-  OutPort(0x3D9, 0x1234);
-  EXPECT_EQ(LastPortWrite(0x3D9), 0x34);
+  OutPort(layout::port::kColorSelect, 0x1234);
+  EXPECT_EQ(LastPortWrite(layout::port::kColorSelect), 0x34);
   for (int i = 0; i < 20; ++i) {
-    const int16_t value = InPort(0x3DA);
+    const int16_t value = InPort(layout::port::kColorStatus);
     EXPECT_GE(value, 0);
     EXPECT_LE(value, 255);
   }
-  EXPECT_EQ(PortReads(0x3DA), 20u);
+  EXPECT_EQ(PortReads(layout::port::kColorStatus), 20u);
 }
 
 TEST_F(SystemAccessTest, MultitaskerIsKnownByTheNearJumpAtTheStartOfTheVectorsSegment) {

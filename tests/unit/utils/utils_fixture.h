@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "layouts/flags.h"
 #include "lib/tui.h"
 #include "pc/dos/dos.h"
 #include "platform/seam.h"
@@ -21,7 +22,7 @@ struct DosResult {
 };
 
 inline DosResult CallDos(platform::Registers regs) {
-  bool ok = (platform::Interrupt(0x21, regs) & 1) == 0;
+  bool ok = (platform::Interrupt(0x21, regs) & layout::flags::kCarry) == 0;
   return {ok, regs};
 }
 
