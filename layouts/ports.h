@@ -24,6 +24,10 @@ inline constexpr uint8_t kTimer2Gate = 0x01;   // of kSystemControl
 inline constexpr uint8_t kSpeakerData = 0x02;  // of kSystemControl
 inline constexpr uint8_t kRefresh = 0x10;      // of kSystemControl: flips as memory refreshes
 
+// Real-time clock and CMOS memory: an index (bit 7 masks the NMI), then the byte.
+inline constexpr uint16_t kCmosIndex = 0x70;
+inline constexpr uint16_t kCmosData = 0x71;
+
 // Monochrome adapter, and an EGA or VGA with its I/O at 3Bxh.
 inline constexpr uint16_t kMonoCrtcIndex = 0x3B4;
 inline constexpr uint16_t kMonoCrtcData = 0x3B5;

@@ -23,7 +23,6 @@ namespace {
 constexpr uint8_t kTrapInt = 0xF0;  // the INT number inside trap slots; never dispatched
 constexpr uint32_t kInstructionsPerHostPoll = 1u << 16;
 constexpr uint32_t kInstructionsPerTimerCheck = 256;
-constexpr uint16_t kTrapFlag = 0x0100;
 
 unsigned MemIo(x86emu_t* emu, uint32_t addr, uint32_t* val, unsigned type);
 int Intr(x86emu_t* emu, uint8_t num, unsigned type);
@@ -431,7 +430,7 @@ int Machine::OnInterrupt(uint8_t number, unsigned type) {
       // A stub: serve natively. The caller's frame (IP, CS, FLAGS) is on top of the stack;
       // the service runs with the caller's interrupt flag, as a BIOS that enables it would.
       uint16_t callerFlags = Read16(Linear(ss(), uint16_t(sp() + 4)));
-      SetFlag(kInterrupt, (callerFlags & kInterrupt) != 0);
+      SetFlag(layout::flags::kInterrupt, (callerFlags & layout::flags::kInterrupt) != 0);
       uint8_t vector = uint8_t(fromIp / kStubSize);
       // A call that reached the stub without an INT through the table (a far call through the
       // vector, or a handler that calls the old vector) is logged here.
@@ -478,7 +477,7 @@ void Machine::RaiseFault(uint8_t number, uint16_t fromCs, uint16_t fromIp) {
   Push16(flags());
   Push16(fromCs);
   Push16(fromIp);
-  SetFlag(kInterrupt, false);
+  SetFlag(layout::flags::kInterrupt, false);
   Jump(v.segment, v.offset);
 }
 
@@ -508,13 +507,13 @@ bool Machine::OnCode() {
 }
 
 uint16_t Machine::CallInterrupt(uint8_t number, Regs& r) {
-  if (stopped()) return kCarry;
+  if (stopped()) return layout::flags::kCarry;
   CpuState saved = SaveCpu();
   set_regs(r);
   CallInterruptWithCpu(number);
   uint16_t result = flags();
   if (stopped()) {
-    result = kCarry;
+    result = layout::flags::kCarry;
   } else {
     r = regs();
   }
@@ -539,7 +538,7 @@ bool Machine::CallInterruptWithCpu(uint8_t number) {
   Push16(flags());
   Push16(returnTrap_.segment);
   Push16(returnTrap_.offset);
-  SetFlag(kInterrupt, false);
+  SetFlag(layout::flags::kInterrupt, false);
   FarPtr v = Vector(number);
   Jump(v.segment, v.offset);
   // The CPU library keeps the interrupt it is dispatching (ours, when this runs inside a
@@ -605,8 +604,8 @@ bool Machine::InjectHardwareInterrupt() {
   Push16(flags());
   Push16(cs());
   Push16(ip());
-  SetFlag(kInterrupt, false);
-  SetFlag(kTrapFlag, false);
+  SetFlag(layout::flags::kInterrupt, false);
+  SetFlag(layout::flags::kTrap, false);
   // Marked as dispatched, so that the stub does not log it as a call.
   lastDispatch_ = {vector, ss(), sp(), true};
   FarPtr v = Vector(vector);
@@ -673,7 +672,7 @@ void Machine::SetInstructionLimit(uint64_t limit) {
 }
 
 void Machine::SetInterruptFlagFromHost(bool enabled) {
-  SetFlag(kInterrupt, enabled);
+  SetFlag(layout::flags::kInterrupt, enabled);
   if (logging_ && flagEvents_.size() < config_.logLimit) {
     flagEvents_.push_back({enabled, instructions(), true});
   }

@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "layouts/flags.h"
 #include "pc/bus/bus.h"
 #include "pc/memory_map.h"
 #include "pc/video/adapter_model.h"
@@ -61,12 +62,6 @@ struct CpuState {
 };
 
 enum class Seg { kEs, kCs, kSs, kDs, kFs, kGs };
-
-// Flag bits.
-inline constexpr uint16_t kCarry = 0x0001;
-inline constexpr uint16_t kZero = 0x0040;
-inline constexpr uint16_t kInterrupt = 0x0200;
-inline constexpr uint16_t kDirection = 0x0400;
 
 // Why the machine stopped running.
 enum class Stop {
@@ -207,10 +202,10 @@ class Machine {
   void SetFlag(uint16_t bit, bool on);
   bool Flag(uint16_t bit) const { return (flags() & bit) != 0; }
   // The usual service result: carry clear, or carry set with AX = error code.
-  void Succeed() { SetFlag(kCarry, false); }
+  void Succeed() { SetFlag(layout::flags::kCarry, false); }
   void Fail(uint16_t error) {
     set_ax(error);
-    SetFlag(kCarry, true);
+    SetFlag(layout::flags::kCarry, true);
   }
   Regs regs() const;           // AX..DI, DS, ES
   void set_regs(const Regs&);  // AX..DI, DS, ES
@@ -267,7 +262,7 @@ class Machine {
 
   // ---- Interrupt flag, as native code sets it through the seam.
   void SetInterruptFlagFromHost(bool enabled);
-  bool InterruptsEnabled() const { return Flag(kInterrupt); }
+  bool InterruptsEnabled() const { return Flag(layout::flags::kInterrupt); }
 
   // ---- Logs (kept when config.logging is set, or after EnableLogging(true)): interrupts and
   // the interrupt flag here, ports on the bus, text-buffer accesses in the display adapter.

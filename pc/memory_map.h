@@ -18,6 +18,9 @@ inline constexpr uint16_t kTopOfMemory = 0xA000;  // 640 KiB
 
 inline constexpr uint16_t kMonoTextSegment = 0xB000;
 inline constexpr uint16_t kColorTextSegment = 0xB800;
+inline constexpr uint32_t kMonoTextBuffer = uint32_t(kMonoTextSegment) << 4;
+inline constexpr uint32_t kColorTextBuffer = uint32_t(kColorTextSegment) << 4;
+inline constexpr uint32_t kTextBuffersEnd = 0xC0000;  // the adapters' window ends here
 
 // BIOS trap stubs: vector n's stub at F000:(n * 8); further traps after them.
 inline constexpr uint16_t kBiosSegment = 0xF000;
@@ -26,8 +29,7 @@ inline constexpr uint16_t kTrapBase = 0x0800;
 inline constexpr uint16_t kTrapSize = 4;
 inline constexpr uint16_t kTrapLimit = 0x4000;  // traps end below this offset
 
-// The BIOS data area (layouts/bios_data.h), by the names pc's code has known it by.
+// The BIOS data area (layouts/bios_data.h), by the name pc's code knows it by.
 namespace bda = layout::bda;
-inline constexpr uint16_t kBiosDataSegment = bda::kSegment;
 
 }  // namespace pc

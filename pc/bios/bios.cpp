@@ -56,13 +56,13 @@ void TimerTick(Machine& m) {
 
 // The real-time clock through its ports, as an AT BIOS reads and sets it.
 uint8_t Cmos(Machine& m, uint8_t index) {
-  m.Out(RealTimeClock::kIndexPort, index);
-  return m.In(RealTimeClock::kDataPort);
+  m.Out(layout::port::kCmosIndex, index);
+  return m.In(layout::port::kCmosData);
 }
 
 void SetCmos(Machine& m, uint8_t index, uint8_t value) {
-  m.Out(RealTimeClock::kIndexPort, index);
-  m.Out(RealTimeClock::kDataPort, value);
+  m.Out(layout::port::kCmosIndex, index);
+  m.Out(layout::port::kCmosData, value);
 }
 
 void TimeOfDay(Machine& m) {

@@ -26,8 +26,8 @@ constexpr uint8_t kAck = 0xFA;
 }  // namespace
 
 void KeyboardController::Attach(Bus& bus) {
-  bus.AttachPort(kDataPort, this);
-  bus.AttachPort(kStatusPort, this);
+  bus.AttachPort(layout::port::kKeyboardData, this);
+  bus.AttachPort(layout::port::kKeyboardStatus, this);
 }
 
 void KeyboardController::Put(uint8_t byte) {
@@ -42,7 +42,7 @@ void KeyboardController::KeyArrived(uint8_t scanCode) {
 }
 
 uint8_t KeyboardController::In(uint16_t port) {
-  if (port == kStatusPort) {
+  if (port == layout::port::kKeyboardStatus) {
     uint8_t status = kSystemFlag | kNotLocked;
     if (waiting_ > 0) status |= kOutputFull;
     if (lastWasCommand_) status |= kCommandWritten;
@@ -57,7 +57,7 @@ uint8_t KeyboardController::In(uint16_t port) {
 }
 
 void KeyboardController::Out(uint16_t port, uint8_t value) {
-  if (port == kStatusPort) {
+  if (port == layout::port::kKeyboardStatus) {
     lastWasCommand_ = true;
     pending_ = 0;
     switch (value) {

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 
+#include "layouts/ports.h"
 #include "pc/bus/bus.h"
 
 namespace pc {
@@ -23,9 +24,6 @@ class Machine;
 
 class KeyboardController final : public PortDevice {
  public:
-  static constexpr uint16_t kDataPort = 0x60;
-  static constexpr uint16_t kStatusPort = 0x64;
-
   explicit KeyboardController(Machine& machine) : m_(machine) {}
   void Attach(Bus& bus);
   uint8_t In(uint16_t port) override;

@@ -21,12 +21,12 @@ constexpr uint8_t kSpecificEoi = 0x60;
 }  // namespace
 
 uint8_t InterruptController::In(uint16_t port) {
-  if (port == kDataPort) return mask_;
+  if (port == layout::port::kPicMask) return mask_;
   return readInService_ ? inService_ : requested_;
 }
 
 void InterruptController::Out(uint16_t port, uint8_t value) {
-  if (port == kDataPort) {
+  if (port == layout::port::kPicMask) {
     if (wantIcw2_) {
       base_ = value & 0xF8;
       wantIcw2_ = false;
@@ -58,7 +58,7 @@ void InterruptController::Out(uint16_t port, uint8_t value) {
   // OCW2: end of interrupt.
   if ((value & 0xE0) == kSpecificEoi) {
     inService_ &= uint8_t(~(1u << (value & 7)));
-  } else if (value & kNonSpecificEoi) {
+  } else if (value & layout::port::kEndOfInterrupt) {
     EndOfInterrupt();
   }
 }

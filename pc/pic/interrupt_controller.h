@@ -11,17 +11,16 @@
 
 #include <cstdint>
 
+#include "layouts/ports.h"
 #include "pc/bus/bus.h"
 
 namespace pc {
 
 class InterruptController final : public PortDevice {
  public:
-  static constexpr uint16_t kCommandPort = 0x20;
-  static constexpr uint16_t kDataPort = 0x21;
-  static constexpr uint8_t kNonSpecificEoi = 0x20;
-
-  void Attach(Bus& bus) { bus.AttachPorts(kCommandPort, kDataPort, this); }
+  void Attach(Bus& bus) {
+    bus.AttachPorts(layout::port::kPicCommand, layout::port::kPicMask, this);
+  }
   uint8_t In(uint16_t port) override;
   void Out(uint16_t port, uint8_t value) override;
 

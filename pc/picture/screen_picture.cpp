@@ -76,7 +76,7 @@ ScreenView ViewOf(const Machine& m) {
   const DisplayAdapter::Crt crt = m.display().crt();
   ScreenView v;
   v.adapter = m.adapter();
-  v.monochromeLook = crt.window == kTextBuffersBegin;
+  v.monochromeLook = crt.window == kMonoTextBuffer;
   v.columns = crt.columns == 40 ? 40 : 80;
   for (int i = 0; i < 25 * v.columns; ++i) {
     uint32_t at = crt.window + ((crt.start + 2u * uint32_t(i)) & 0x7FFF);

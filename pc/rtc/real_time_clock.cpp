@@ -189,7 +189,7 @@ void RealTimeClock::SetClockByte(uint8_t index, uint8_t value) {
 }
 
 uint8_t RealTimeClock::In(uint16_t port) {
-  if (port == kIndexPort) return 0xFF;  // the index register is write-only
+  if (port == layout::port::kCmosIndex) return 0xFF;  // the index register is write-only
   const uint8_t index = index_ & 0x7F;
   if (IsClockByte(index) || index == kCentury) return ClockByte(index);
   const uint8_t v = cmos_[index];
@@ -198,7 +198,7 @@ uint8_t RealTimeClock::In(uint16_t port) {
 }
 
 void RealTimeClock::Out(uint16_t port, uint8_t value) {
-  if (port == kIndexPort) {
+  if (port == layout::port::kCmosIndex) {
     index_ = value;  // bit 7 masks the NMI, which nothing raises here
     return;
   }

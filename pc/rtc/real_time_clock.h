@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 
+#include "layouts/ports.h"
 #include "pc/bus/bus.h"
 
 namespace pc {
@@ -18,11 +19,10 @@ class Machine;
 
 class RealTimeClock final : public PortDevice {
  public:
-  static constexpr uint16_t kIndexPort = 0x70;
-  static constexpr uint16_t kDataPort = 0x71;
-
   explicit RealTimeClock(Machine& machine);
-  void Attach(Bus& bus) { bus.AttachPorts(kIndexPort, kDataPort, this); }
+  void Attach(Bus& bus) {
+    bus.AttachPorts(layout::port::kCmosIndex, layout::port::kCmosData, this);
+  }
   uint8_t In(uint16_t port) override;
   void Out(uint16_t port, uint8_t value) override;
 

@@ -201,7 +201,7 @@ void TerminalFrontEnd::Draw(Machine& machine, bool full) {
     return;
   }
   const DisplayAdapter::Crt crt = machine.display().crt();
-  bool mono = crt.window == kTextBuffersBegin;
+  bool mono = crt.window == kMonoTextBuffer;
   bool blink = crt.blink;
   std::string s;
   if (full) {

@@ -2,7 +2,11 @@
 
 #include <thread>
 
+#include "layouts/ports.h"
+
 namespace pc {
+
+namespace port = layout::port;
 
 namespace {
 
@@ -19,7 +23,7 @@ double Tone::frequency() const {
 }
 
 void TimerSpeaker::Attach(Bus& bus) {
-  for (uint16_t port : {kChannel0Port, kCountPort, kModePort, kSpeakerPort}) {
+  for (uint16_t port : {port::kTimer0, port::kTimer2, port::kTimerMode, port::kSystemControl}) {
     bus.AttachPort(port, this);
   }
 }
@@ -53,7 +57,7 @@ uint64_t TimerSpeaker::Channel0Interrupts(uint64_t instructions) {
 
 void TimerSpeaker::Channel0Out(uint16_t port, uint8_t value) {
   Channel0& c = channel0_;
-  if (port == kModePort) {
+  if (port == port::kTimerMode) {
     const auto access = Access((value >> 4) & 0x03);
     if (access == Access::kLatch) {
       if (!c.latched) c.latch = Channel0Count();
@@ -131,9 +135,9 @@ uint8_t TimerSpeaker::CountRead(Access access, bool* readHigh, bool* latched, ui
 }
 
 uint8_t TimerSpeaker::In(uint16_t port) {
-  if (port == kChannel0Port) return Channel0In();
-  if (port == kCountPort) return ReadCount();
-  if (port == kSpeakerPort) {
+  if (port == port::kTimer0) return Channel0In();
+  if (port == port::kTimer2) return ReadCount();
+  if (port == port::kSystemControl) {
     // Programs time short delays by the refresh bit changing; flipping it on every read lets
     // such loops end, as the retrace model does for the status port.
     refresh_ = !refresh_;
@@ -143,11 +147,11 @@ uint8_t TimerSpeaker::In(uint16_t port) {
 }
 
 void TimerSpeaker::Out(uint16_t port, uint8_t value) {
-  if (port == kChannel0Port || (port == kModePort && (value >> 6) == kChannel0)) {
+  if (port == port::kTimer0 || (port == port::kTimerMode && (value >> 6) == kChannel0)) {
     Channel0Out(port, value);
-  } else if (port == kCountPort) {
+  } else if (port == port::kTimer2) {
     WriteCount(value);
-  } else if (port == kModePort) {
+  } else if (port == port::kTimerMode) {
     if ((value >> 6) != kChannel2) return;
     const auto access = Access((value >> 4) & 0x03);
     if (access == Access::kLatch) {
@@ -162,7 +166,7 @@ void TimerSpeaker::Out(uint16_t port, uint8_t value) {
     readHigh_ = false;
     latched_ = false;
     Update();
-  } else if (port == kSpeakerPort) {
+  } else if (port == port::kSystemControl) {
     gate_ = value & kWritableBits;
     Update();
   }

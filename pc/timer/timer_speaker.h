@@ -30,10 +30,6 @@ struct Tone {
 class TimerSpeaker final : public PortDevice {
  public:
   static constexpr uint32_t kInputHz = 1193182;
-  static constexpr uint16_t kChannel0Port = 0x40;
-  static constexpr uint16_t kCountPort = 0x42;
-  static constexpr uint16_t kModePort = 0x43;
-  static constexpr uint16_t kSpeakerPort = 0x61;
 
   // Registers ports 40h, 42h, 43h and 61h on `bus`.
   void Attach(Bus& bus);

@@ -6,7 +6,7 @@
 
 namespace pc {
 
-using namespace display_port;
+using namespace layout::port;
 
 DisplayAdapter::DisplayAdapter(Machine& machine, Adapter model, size_t logLimit)
     : m_(machine), model_(model), logLimit_(logLimit) {
@@ -20,7 +20,7 @@ bool DisplayAdapter::Monochrome() const {
 }
 
 void DisplayAdapter::Attach(Bus& bus) {
-  bus.AttachMemory(kTextBuffersBegin, kTextBuffersEnd, this);
+  bus.AttachMemory(kMonoTextBuffer, kTextBuffersEnd, this);
   if (vga_) {
     vga_->Attach(bus);
     return;
@@ -122,7 +122,7 @@ DisplayAdapter::Crt DisplayAdapter::crt() const {
     c.cursorEnd = v.crtc(0x0B) & 0x1F;
     c.cursorShown = (cursorStart & 0x20) == 0;
   } else {
-    c.window = model_ == Adapter::kMda ? kTextBuffersBegin : kColorTextBuffer;
+    c.window = model_ == Adapter::kMda ? kMonoTextBuffer : kColorTextBuffer;
     start = uint16_t(crtc_[0x0C] << 8 | crtc_[0x0D]);
     cursor = uint16_t(crtc_[0x0E] << 8 | crtc_[0x0F]);
     columns = crtc_[0x01];

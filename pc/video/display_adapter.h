@@ -17,29 +17,15 @@
 #include <string>
 #include <vector>
 
+#include "layouts/ports.h"
 #include "pc/bus/bus.h"
+#include "pc/memory_map.h"
 #include "pc/video/adapter_model.h"
 
 namespace pc {
 
 class Machine;
 class VgaRegisters;
-
-namespace display_port {
-inline constexpr uint16_t kMonoCrtcIndex = 0x3B4;
-inline constexpr uint16_t kMonoCrtcData = 0x3B5;
-inline constexpr uint16_t kMonoModeSelect = 0x3B8;
-inline constexpr uint16_t kMonoStatus = 0x3BA;
-inline constexpr uint16_t kColorCrtcIndex = 0x3D4;
-inline constexpr uint16_t kColorCrtcData = 0x3D5;
-inline constexpr uint16_t kColorModeSelect = 0x3D8;
-inline constexpr uint16_t kColorSelect = 0x3D9;
-inline constexpr uint16_t kColorStatus = 0x3DA;
-}  // namespace display_port
-
-inline constexpr uint32_t kTextBuffersBegin = 0xB0000;
-inline constexpr uint32_t kTextBuffersEnd = 0xC0000;
-inline constexpr uint32_t kColorTextBuffer = 0xB8000;
 
 // One access to a text buffer by a program.
 struct VideoAccess {
@@ -88,11 +74,11 @@ class DisplayAdapter final : public PortDevice, public MemoryDevice {
 
   // ---- The screen view.
   struct Crt {
-    uint32_t window = 0;  // linear address of the buffer window the display reads
-    uint16_t start = 0;   // byte offset of the first cell shown in the window
-    int columns = 80;     // cells a row, 1 to 80
-    int cellHeight = 8;   // scan lines, 1 to 32
-    bool blink = true;    // attribute bit 7 blinks; else it brightens the background
+    uint32_t window = 0;       // linear address of the buffer window the display reads
+    uint16_t start = 0;        // byte offset of the first cell shown in the window
+    int columns = 80;          // cells a row, 1 to 80
+    int cellHeight = 8;        // scan lines, 1 to 32
+    bool blink = true;         // attribute bit 7 blinks; else it brightens the background
     bool cursorShown = false;  // enabled and on the 25 rows of `columns` shown
     int cursorRow = 0, cursorColumn = 0;
     int cursorStart = 0, cursorEnd = 0;  // scan lines

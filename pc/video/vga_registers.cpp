@@ -1,10 +1,9 @@
 #include "pc/video/vga_registers.h"
 
-
 namespace pc {
 
 void VgaRegisters::Attach(Bus& bus) {
-  using namespace vga_port;
+  using namespace layout::port;
   bus.AttachPorts(kAttribute, kGraphicsData, this);
   for (uint16_t port : {kMonoCrtcIndex, kMonoCrtcData, kMonoStatus, kColorCrtcIndex, kColorCrtcData,
                         kColorStatus}) {
@@ -17,7 +16,7 @@ std::array<uint8_t, 3> VgaRegisters::dac(uint8_t entry) const {
 }
 
 uint8_t VgaRegisters::In(uint16_t port) {
-  using namespace vga_port;
+  using namespace layout::port;
   switch (port) {
     case kAttribute:
       return attributeIndex_;
@@ -61,7 +60,7 @@ uint8_t VgaRegisters::In(uint16_t port) {
 }
 
 void VgaRegisters::Out(uint16_t port, uint8_t value) {
-  using namespace vga_port;
+  using namespace layout::port;
   switch (port) {
     case kAttribute:
       if (attributeData_) {

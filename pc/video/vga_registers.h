@@ -7,27 +7,11 @@
 #include <array>
 #include <cstdint>
 
+#include "layouts/ports.h"
 #include "pc/bus/bus.h"
 #include "pc/video/display_adapter.h"
 
 namespace pc {
-
-
-namespace vga_port {
-inline constexpr uint16_t kAttribute = 0x3C0;  // index and data through one flip-flop
-inline constexpr uint16_t kAttributeRead = 0x3C1;
-inline constexpr uint16_t kMiscWrite = 0x3C2;
-inline constexpr uint16_t kSequencerIndex = 0x3C4;
-inline constexpr uint16_t kSequencerData = 0x3C5;
-inline constexpr uint16_t kPelMask = 0x3C6;
-inline constexpr uint16_t kDacReadIndex = 0x3C7;  // reads the DAC state
-inline constexpr uint16_t kDacWriteIndex = 0x3C8;
-inline constexpr uint16_t kDacData = 0x3C9;
-inline constexpr uint16_t kMiscRead = 0x3CC;
-inline constexpr uint16_t kGraphicsIndex = 0x3CE;
-inline constexpr uint16_t kGraphicsData = 0x3CF;
-using namespace display_port;  // the CRTC and the status port sit where an MDA's or CGA's do
-}  // namespace vga_port
 
 class VgaRegisters : public PortDevice {
  public:

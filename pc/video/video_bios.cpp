@@ -11,10 +11,6 @@ namespace pc {
 
 namespace {
 
-constexpr uint32_t Bda(uint16_t offset) {
-  return (uint32_t(kBiosDataSegment) << 4) + offset;
-}
-
 bool IsTextMode(uint8_t mode) {
   return mode <= 3 || mode == 7;
 }
@@ -22,17 +18,17 @@ bool IsTextMode(uint8_t mode) {
 }  // namespace
 
 uint8_t VideoBios::mode() const {
-  return m_.Read8(Bda(bda::kVideoMode));
+  return m_.Read8(bda::Linear(bda::kVideoMode));
 }
 
 int VideoBios::columns() const {
   // The word is the program's to write; the text modes here have 40 or 80 columns, and a width
   // the program made up must not make each scroll copy thousands of rows' worth of cells.
-  return std::clamp<int>(m_.Read16(Bda(bda::kColumns)), 1, 80);
+  return std::clamp<int>(m_.Read16(bda::Linear(bda::kColumns)), 1, 80);
 }
 
 uint8_t VideoBios::activePage() const {
-  return m_.Read8(Bda(bda::kActivePage));
+  return m_.Read8(bda::Linear(bda::kActivePage));
 }
 
 uint16_t VideoBios::TextSegment() const {
@@ -40,35 +36,35 @@ uint16_t VideoBios::TextSegment() const {
 }
 
 uint16_t VideoBios::PageOffset() const {
-  return m_.Read16(Bda(bda::kPageOffset));
+  return m_.Read16(bda::Linear(bda::kPageOffset));
 }
 
 uint16_t VideoBios::cursorShape() const {
-  return m_.Read16(Bda(bda::kCursorShape));
+  return m_.Read16(bda::Linear(bda::kCursorShape));
 }
 
 bool VideoBios::blinkEnabled() const {
-  return (m_.Read8(Bda(bda::kModeSelect)) & 0x20) != 0;
+  return (m_.Read8(bda::Linear(bda::kModeSelect)) & 0x20) != 0;
 }
 
 int VideoBios::characterHeight() const {
   if (!IsEgaClass(m_.adapter())) return m_.adapter() == Adapter::kCga ? 8 : 14;
-  int height = m_.Read16(Bda(bda::kCharHeight));
+  int height = m_.Read16(bda::Linear(bda::kCharHeight));
   return height >= 1 && height <= 32 ? height : 14;
 }
 
 bool VideoBios::cursorEmulation() const {
-  return IsEgaClass(m_.adapter()) && (m_.Read8(Bda(bda::kEgaInfo)) & 1) == 0;
+  return IsEgaClass(m_.adapter()) && (m_.Read8(bda::Linear(bda::kEgaInfo)) & 1) == 0;
 }
 
 void VideoBios::Cursor(uint8_t page, int* row, int* column) const {
-  uint16_t pos = m_.Read16(Bda(uint16_t(bda::kCursorPos + 2 * (page & 7))));
+  uint16_t pos = m_.Read16(bda::Linear(uint16_t(bda::kCursorPos + 2 * (page & 7))));
   *row = pos >> 8;
   *column = pos & 0xFF;
 }
 
 void VideoBios::SetCursor(uint8_t page, int row, int column) {
-  m_.Write16(Bda(uint16_t(bda::kCursorPos + 2 * (page & 7))),
+  m_.Write16(bda::Linear(uint16_t(bda::kCursorPos + 2 * (page & 7))),
              uint16_t((uint8_t(row) << 8) | uint8_t(column)));
   if ((page & 7) == activePage()) ProgramCursorPosition();
 }
@@ -77,15 +73,15 @@ void VideoBios::SetCursor(uint8_t page, int row, int column) {
 // shows what they say.
 
 void VideoBios::WriteCrtc(uint8_t index, uint8_t value) {
-  const uint16_t port = mode() == 7 ? display_port::kMonoCrtcIndex : display_port::kColorCrtcIndex;
+  const uint16_t port = mode() == 7 ? layout::port::kMonoCrtcIndex : layout::port::kColorCrtcIndex;
   m_.Out(port, index);
   m_.Out(uint16_t(port + 1), value);
 }
 
 void VideoBios::WriteAttribute(uint8_t index, uint8_t value) {
-  m_.In(mode() == 7 ? display_port::kMonoStatus : display_port::kColorStatus);  // flip-flop
-  m_.Out(vga_port::kAttribute, uint8_t(index | 0x20));  // the palette stays the display's
-  m_.Out(vga_port::kAttribute, value);
+  m_.In(mode() == 7 ? layout::port::kMonoStatus : layout::port::kColorStatus);  // flip-flop
+  m_.Out(layout::port::kAttribute, uint8_t(index | 0x20));  // the palette stays the display's
+  m_.Out(layout::port::kAttribute, value);
 }
 
 void VideoBios::ProgramCursorPosition() {
@@ -130,15 +126,15 @@ void VideoBios::ProgramMode() {
   const uint8_t columns = uint8_t(this->columns());
   if (IsEgaClass(a)) {
     // I/O at the monochrome or colour addresses, the text buffer's window, blinking on.
-    m_.Out(vga_port::kMiscWrite, mode == 7 ? 0x66 : 0x67);
-    m_.Out(vga_port::kGraphicsIndex, 0x06);
-    m_.Out(vga_port::kGraphicsData, mode == 7 ? 0x0A : 0x0E);
+    m_.Out(layout::port::kMiscWrite, mode == 7 ? 0x66 : 0x67);
+    m_.Out(layout::port::kGraphicsIndex, 0x06);
+    m_.Out(layout::port::kGraphicsData, mode == 7 ? 0x0A : 0x0E);
     WriteAttribute(0x10, mode == 7 ? 0x0E : 0x0C);
     WriteCrtc(0x01, uint8_t(columns - 1));
     WriteCrtc(0x09, uint8_t(characterHeight() - 1));
   } else {
-    m_.Out(mode == 7 ? display_port::kMonoModeSelect : display_port::kColorModeSelect,
-           m_.Read8(Bda(bda::kModeSelect)));
+    m_.Out(mode == 7 ? layout::port::kMonoModeSelect : layout::port::kColorModeSelect,
+           m_.Read8(bda::Linear(bda::kModeSelect)));
     WriteCrtc(0x01, columns);
     WriteCrtc(0x09, uint8_t(characterHeight() - 1));
   }
@@ -148,19 +144,19 @@ void VideoBios::ProgramMode() {
 }
 
 uint32_t VideoBios::CellAddress(uint8_t page, int row, int column) const {
-  uint16_t pageSize = m_.Read16(Bda(bda::kPageSize));
+  uint16_t pageSize = m_.Read16(bda::Linear(bda::kPageSize));
   uint32_t offset = uint32_t(page & 7) * pageSize + 2u * uint32_t(row * columns() + column);
   return Machine::Linear(TextSegment(), 0) + (offset & 0x7FFF);
 }
 
 void VideoBios::Reset() {
-  m_.Write16(Bda(bda::kEquipment), EquipmentWordFor(m_.adapter()));
-  m_.Write16(Bda(bda::kMemoryKb), 640);
+  m_.Write16(bda::Linear(bda::kEquipment), EquipmentWordFor(m_.adapter()));
+  m_.Write16(bda::Linear(bda::kMemoryKb), 640);
   if (IsEgaClass(m_.adapter())) {
     // Display combination in the EGA info bytes: bit 1 set for a monochrome display.
-    m_.Write8(Bda(bda::kEgaInfo), IsMonochromeDisplay(m_.adapter()) ? 0x62 : 0x60);
-    m_.Write8(Bda(bda::kEgaSwitches), IsMonochromeDisplay(m_.adapter()) ? 0x0B : 0x09);
-    if (IsVgaClass(m_.adapter())) m_.Write8(Bda(bda::kVgaFlags), 0x11);
+    m_.Write8(bda::Linear(bda::kEgaInfo), IsMonochromeDisplay(m_.adapter()) ? 0x62 : 0x60);
+    m_.Write8(bda::Linear(bda::kEgaSwitches), IsMonochromeDisplay(m_.adapter()) ? 0x0B : 0x09);
+    if (IsVgaClass(m_.adapter())) m_.Write8(bda::Linear(bda::kVgaFlags), 0x11);
   }
   SetMode(IsMonochromeDisplay(m_.adapter()) ? 7 : 3);
 }
@@ -172,20 +168,21 @@ void VideoBios::SetMode(uint8_t requested) {
   // The monochrome adapter knows one mode; the CGA has no mode 7.
   if (a == Adapter::kMda) mode = 7;
   if (a == Adapter::kCga && mode > 6) return;
-  m_.Write8(Bda(bda::kVideoMode), mode);
+  m_.Write8(bda::Linear(bda::kVideoMode), mode);
   int cols = (mode == 0 || mode == 1 || mode == 4 || mode == 5 || mode == 0x0D) ? 40 : 80;
-  m_.Write16(Bda(bda::kColumns), uint16_t(cols));
-  m_.Write16(Bda(bda::kPageSize), cols == 40 ? 0x0800 : 0x1000);
-  m_.Write16(Bda(bda::kPageOffset), 0);
+  m_.Write16(bda::Linear(bda::kColumns), uint16_t(cols));
+  m_.Write16(bda::Linear(bda::kPageSize), cols == 40 ? 0x0800 : 0x1000);
+  m_.Write16(bda::Linear(bda::kPageOffset), 0);
   for (int p = 0; p < 8; ++p) SetCursor(uint8_t(p), 0, 0);
-  m_.Write16(Bda(bda::kCursorShape), mode == 7 ? 0x0B0C : 0x0607);
-  m_.Write8(Bda(bda::kActivePage), 0);
-  m_.Write16(Bda(bda::kCrtcPort), mode == 7 ? 0x3B4 : 0x3D4);
-  m_.Write8(Bda(bda::kModeSelect), mode == 7 ? 0x29 : mode == 2 ? 0x2D : 0x29);
-  if (a != Adapter::kMda) m_.Write8(Bda(bda::kPalette), mode == 6 ? 0x3F : 0x30);
+  m_.Write16(bda::Linear(bda::kCursorShape), mode == 7 ? 0x0B0C : 0x0607);
+  m_.Write8(bda::Linear(bda::kActivePage), 0);
+  m_.Write16(bda::Linear(bda::kCrtcPort),
+             mode == 7 ? layout::port::kMonoCrtcIndex : layout::port::kColorCrtcIndex);
+  m_.Write8(bda::Linear(bda::kModeSelect), mode == 7 ? 0x29 : mode == 2 ? 0x2D : 0x29);
+  if (a != Adapter::kMda) m_.Write8(bda::Linear(bda::kPalette), mode == 6 ? 0x3F : 0x30);
   if (IsEgaClass(a)) {
-    m_.Write8(Bda(bda::kRows), 24);
-    m_.Write16(Bda(bda::kCharHeight), IsVgaClass(a) ? 16 : (mode == 7 ? 14 : 14));
+    m_.Write8(bda::Linear(bda::kRows), 24);
+    m_.Write16(bda::Linear(bda::kCharHeight), IsVgaClass(a) ? 16 : (mode == 7 ? 14 : 14));
   }
   ProgramMode();
   if (keep) return;
@@ -294,8 +291,8 @@ void VideoBios::Teletype(uint8_t character, uint8_t page) {
 }
 
 void VideoBios::SetPalette(uint8_t value) {
-  m_.Write8(Bda(bda::kPalette), value);
-  m_.Out(0x3D9, value);
+  m_.Write8(bda::Linear(bda::kPalette), value);
+  m_.Out(layout::port::kColorSelect, value);
 }
 
 void VideoBios::Service() {
@@ -306,7 +303,7 @@ void VideoBios::Service() {
       SetMode(m.al());
       break;
     case 0x01:
-      m.Write16(Bda(bda::kCursorShape), m.cx());
+      m.Write16(bda::Linear(bda::kCursorShape), m.cx());
       ProgramCursorShape();
       break;
     case 0x02:
@@ -322,8 +319,9 @@ void VideoBios::Service() {
     }
     case 0x05: {
       uint8_t page = m.al() & 7;
-      m.Write8(Bda(bda::kActivePage), page);
-      m.Write16(Bda(bda::kPageOffset), uint16_t(page * m.Read16(Bda(bda::kPageSize))));
+      m.Write8(bda::Linear(bda::kActivePage), page);
+      m.Write16(bda::Linear(bda::kPageOffset),
+                uint16_t(page * m.Read16(bda::Linear(bda::kPageSize))));
       ProgramStart();
       ProgramCursorPosition();
       break;
@@ -349,7 +347,7 @@ void VideoBios::Service() {
       break;
     case 0x0B: {
       if (a == Adapter::kMda) break;
-      uint8_t palette = m.Read8(Bda(bda::kPalette));
+      uint8_t palette = m.Read8(bda::Linear(bda::kPalette));
       if (m.bh() == 0) {
         palette = uint8_t((palette & 0xE0) | (m.bl() & 0x1F));
       } else if (m.bh() == 1) {
@@ -406,8 +404,8 @@ void VideoBios::Service() {
     case 0x10:
       // 1003h: BL = 0 gives bright backgrounds for attribute bit 7, BL = 1 blinking.
       if (m.al() == 0x03 && IsEgaClass(a) && m.bl() <= 1) {
-        uint8_t select = m.Read8(Bda(bda::kModeSelect));
-        m.Write8(Bda(bda::kModeSelect), uint8_t(m.bl() ? select | 0x20 : select & ~0x20));
+        uint8_t select = m.Read8(bda::Linear(bda::kModeSelect));
+        m.Write8(bda::Linear(bda::kModeSelect), uint8_t(m.bl() ? select | 0x20 : select & ~0x20));
         const uint8_t control = mode() == 7 ? 0x0E : 0x0C;
         WriteAttribute(0x10, uint8_t(m.bl() ? control : control & ~0x08));
       }

@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace pc::vga_port;
+using namespace layout::port;
 
 class VgaRegistersTest : public ::testing::Test {
  protected:
@@ -65,7 +65,7 @@ TEST_F(VgaRegistersTest, AttributeWritesAlternateIndexAndDataUntilTheStatusIsRea
 }
 
 TEST_F(VgaRegistersTest, TheCrtcAnswersWhereMiscOutputPutsIt) {
-  machine_.Out(kMiscWrite, 0x67);  // colour: 3D4h
+  machine_.Out(kMiscWrite, 0x67);          // colour: 3D4h
   const uint8_t before = vga_.crtc(0x0A);  // the cursor start the BIOS set
   Indexed(kMonoCrtcIndex, 0x0A, 0x11);
   EXPECT_EQ(vga_.crtc(0x0A), before);

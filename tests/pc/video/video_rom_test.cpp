@@ -35,8 +35,8 @@ class VideoRomTest : public VirtualPcTest {
     return r;
   }
   uint8_t Crtc(uint8_t index) {
-    machine().Out(pc::vga_port::kColorCrtcIndex, index);
-    return machine().In(pc::vga_port::kColorCrtcData);
+    machine().Out(layout::port::kColorCrtcIndex, index);
+    return machine().In(layout::port::kColorCrtcData);
   }
 };
 
@@ -46,7 +46,7 @@ TEST_F(VideoRomTest, TheRomTakesInt10hAndSetsMode3) {
   EXPECT_EQ(platform::PeekWord(layout::bda::kSegment, layout::bda::kColumns), 80);
   EXPECT_EQ(platform::PeekWord(layout::bda::kSegment, layout::bda::kCrtcPort),
             layout::port::kColorCrtcIndex);
-  EXPECT_EQ(machine().In(pc::vga_port::kMiscRead) & 1, 1);  // colour I/O
+  EXPECT_EQ(machine().In(layout::port::kMiscRead) & 1, 1);  // colour I/O
   EXPECT_EQ(Crtc(0x09) & 0x1F, 15);                         // 16 scan lines a row
   EXPECT_EQ(Crtc(0x01), 79);                                // 80 columns shown
   auto q = Video({.ax = 0x0F00});
