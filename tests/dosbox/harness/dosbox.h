@@ -59,24 +59,25 @@ struct Mount {
 
 // A BIOS key word as INT 16h returns it: scan code high, character low.
 using Key = uint16_t;
-constexpr Key kEnter = 0x1c0d;
-constexpr Key kEscape = 0x011b;
-constexpr Key kBackspace = 0x0e08;
-constexpr Key kTab = 0x0f09;
-constexpr Key kUp = 0x4800;
-constexpr Key kDown = 0x5000;
-constexpr Key kLeft = 0x4b00;
-constexpr Key kRight = 0x4d00;
-constexpr Key kHome = 0x4700;
-constexpr Key kEnd = 0x4f00;
-constexpr Key kPageUp = 0x4900;
-constexpr Key kPageDown = 0x5100;
-constexpr Key kInsert = 0x5200;
-constexpr Key kDelete = 0x5300;
+// The key of a name of dospc's key script ("Enter", "Up", "F5", "Alt-X"); throws
+// std::invalid_argument for a name the key script does not know.
+Key NamedKey(std::string_view name);
+inline const Key kEnter = NamedKey("Enter");
+inline const Key kEscape = NamedKey("Esc");
+inline const Key kBackspace = NamedKey("Backspace");
+inline const Key kTab = NamedKey("Tab");
+inline const Key kUp = NamedKey("Up");
+inline const Key kDown = NamedKey("Down");
+inline const Key kLeft = NamedKey("Left");
+inline const Key kRight = NamedKey("Right");
+inline const Key kHome = NamedKey("Home");
+inline const Key kEnd = NamedKey("End");
+inline const Key kPageUp = NamedKey("PgUp");
+inline const Key kPageDown = NamedKey("PgDn");
+inline const Key kInsert = NamedKey("Ins");
+inline const Key kDelete = NamedKey("Del");
 // F1 to F10: FunctionKey(1) to FunctionKey(10).
-constexpr Key FunctionKey(int n) {
-  return static_cast<Key>((0x3a + n) << 8);
-}
+Key FunctionKey(int n);
 // Alt with a letter: the letter's scan code, character 0.
 Key AltKey(char letter);
 // Not keys: a tick of the program's wait spent doing nothing, or taking a snapshot of the screen.

@@ -8,6 +8,7 @@
 // MenuTerm. The status line (row 24) is kept free for the macro recorder.
 #include "lib/tui.h"
 #include "runtime/runtime.h"
+#include "tests/support/key_codes.h"
 
 namespace {
 
@@ -17,13 +18,13 @@ unsigned char* U(const char* text) {
   return reinterpret_cast<unsigned char*>(const_cast<char*>(text));
 }
 
-constexpr int16_t kF1 = 128 + 0x3B;
-constexpr int16_t kF2 = 128 + 0x3C;
-constexpr int16_t kF3 = 128 + 0x3D;
-constexpr int16_t kF5 = 128 + 0x3F;
-constexpr int16_t kF6 = 128 + 0x40;
-constexpr int16_t kF7 = 128 + 0x41;
-constexpr int16_t kAltX = 128 + 0x2D;
+using key_codes::kAltX;
+using key_codes::kF1;
+using key_codes::kF2;
+using key_codes::kF3;
+using key_codes::kF5;
+using key_codes::kF6;
+using key_codes::kF7;
 
 struct Item {
   const char* text;

@@ -14,12 +14,12 @@
 #include "lib/keyboard/macro_state.h"
 #include "pc/timer/timer_speaker.h"
 #include "screen_fixture.h"
+#include "tests/support/key_codes.h"
 
-// Key codes the cases use.
-inline constexpr int16_t kF2 = 188;
-inline constexpr int16_t kF3 = 189;
-inline constexpr int16_t kAltEquals = 259;
-inline constexpr int16_t kAltMinus = 258;
+using key_codes::kAltEquals;
+using key_codes::kAltMinus;
+using key_codes::kF2;
+using key_codes::kF3;
 
 void ResetMacroModule();
 

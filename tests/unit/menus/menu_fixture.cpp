@@ -7,6 +7,7 @@
 #include "lib/windows/window_table.h"
 #include "platform/host/host.h"
 #include "runtime/runtime.h"
+#include "tests/support/key_codes.h"
 
 const Look kLooks[4] = {
     {Adapter::kVga, "Vga", 0x70, 0x70, 0x0F, 0x1F, true},
@@ -86,9 +87,11 @@ void MenuTest::Build(const std::vector<MenuDef>& menus) {
 }
 
 void MenuTest::BuildStandard() {
-  Build({{"File", {{"Open", kCodeF2}, {"Save", kCodeF3}, {"---"}, {"Quit", kCodeAltX}}},
-         {"Edit", {{"Cut", kCodeF5}, {"Copy", kCodeF6}, {"Paste", kCodeF7}}},
-         {"Help", {{"About", kCodeF1}}}});
+  Build(
+      {{"File",
+        {{"Open", key_codes::kF2}, {"Save", key_codes::kF3}, {"---"}, {"Quit", key_codes::kAltX}}},
+       {"Edit", {{"Cut", key_codes::kF5}, {"Copy", key_codes::kF6}, {"Paste", key_codes::kF7}}},
+       {"Help", {{"About", key_codes::kF1}}}});
 }
 
 MenuTest::Choice MenuTest::Do() {
