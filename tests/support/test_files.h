@@ -20,10 +20,16 @@ class ScratchFolder {
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
   const fs::path& path() const { return path_; }
+  // Leaves the folder in place at the end (for looking at a failed run).
+  void Keep() { keep_ = true; }
 
  private:
   fs::path path_;
+  bool keep_ = false;
 };
+
+// Copies the DOS programs (.COM and .EXE) of `from` into `to`.
+void CopyPrograms(const fs::path& from, const fs::path& to);
 
 // The whole file, byte for byte; empty when it cannot be read.
 std::string ReadFile(const fs::path& path);

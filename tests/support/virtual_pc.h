@@ -26,6 +26,7 @@
 #include "pc/keys/key_script.h"
 #include "pc/machine.h"
 #include "platform/host/host.h"
+#include "test_files.h"
 
 struct VirtualPcOptions {
   pc::Adapter adapter = pc::Adapter::kVga;
@@ -78,6 +79,6 @@ class VirtualPcTest : public ::testing::Test {
   std::unique_ptr<pc::Machine> machine_;
   std::unique_ptr<pc::Dos> dos_;
   QueueFeed feed_;
-  std::filesystem::path root_;
+  std::unique_ptr<test_files::ScratchFolder> root_;
   std::map<char, std::filesystem::path> folders_;
 };

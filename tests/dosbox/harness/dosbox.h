@@ -46,6 +46,8 @@
 #include <string_view>
 #include <vector>
 
+#include "test_files.h"
+
 namespace dosbox {
 
 // DOSBox's machine= setting.
@@ -128,19 +130,9 @@ bool Available();
 Result Run(const Scenario& scenario);
 
 // A fresh folder under the system's temporary directory, removed with everything in it.
-class TempDir {
+class TempDir : public test_files::ScratchFolder {
  public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  // Leaves the folder in place at the end (for looking at a failed run).
-  void Keep() { keep_ = true; }
-
- private:
-  std::filesystem::path path_;
-  bool keep_ = false;
+  TempDir() : ScratchFolder("torvane-dosbox") {}
 };
 
 }  // namespace dosbox

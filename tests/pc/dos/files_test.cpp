@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "dos_test.h"
+#include "test_files.h"
 
 namespace {
 
@@ -109,9 +110,7 @@ TEST_F(FilesTest, SidecarThatIsALinkOutIsNeitherReadNorWritten) {
   WriteFile('C', "A.TXT", "a");
   EXPECT_EQ(Dos21({.ax = 0x4300}, "C:\\A.TXT").regs.cx, 0x20);  // its lines are not believed
   EXPECT_EQ(Dos21({.ax = 0x4301, .cx = 0x02}, "C:\\A.TXT").regs.ax, 5);  // nor written
-  std::ifstream in(outside);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(text, "A.TXT HS\n");
+  EXPECT_EQ(test_files::ReadFile(outside), "A.TXT HS\n");
   std::filesystem::remove(outside);
 }
 
