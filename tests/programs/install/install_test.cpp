@@ -88,8 +88,6 @@ bool ScreenShowsOnly(const std::vector<std::string>& screen, const std::string& 
 const std::string kUsageLine = "Usage: Install <drive:\\directory name>";
 const std::string kErrorLine = "                        ERROR: Torvane was NOT installed properly.";
 
-const std::string kNovellKeys = "y" + SwapAndPress(4) + "<Enter>";
-
 class Installer : public testing::Test {
  protected:
   Workspace ws;
@@ -107,7 +105,7 @@ TEST_F(Installer, WrongArgumentCountGivesTheUsageBeforeAnythingStarts) {
     EXPECT_TRUE(r.commands.empty());
     EXPECT_TRUE(ScreenShowsOnly(r.screen, kUsageLine));
     EXPECT_EQ(r.videoMode, 2);
-    EXPECT_EQ(r.ctrlBreakVector >> 16, 0xF000u) << "Ctrl-Break is still the BIOS's";
+    EXPECT_EQ(r.vectors.at(0x1B) >> 16, 0xF000u) << "Ctrl-Break is still the BIOS's";
     EXPECT_TRUE(r.snapshots.empty()) << "no key was read";
   }
   EXPECT_TRUE(FilesUnder(ws.CDrive()).empty());
@@ -227,7 +225,7 @@ TEST_F(Installer, NovellInstallationCopiesItsFiveDiskettes) {
   EXPECT_EQ(FilesUnder(ws.CDrive()).size(), Installed(kNovellSet, "IPX").size());
   EXPECT_TRUE(ScreenIsBlank(r.screen)) << "the screen is restored and cleared";
   EXPECT_EQ(r.videoMode, 3) << "the mode found at start";
-  EXPECT_EQ(r.ctrlBreakVector >> 16, 0xF000u) << "KbdTerm gave Ctrl-Break back";
+  EXPECT_EQ(r.vectors.at(0x1B) >> 16, 0xF000u) << "KbdTerm gave Ctrl-Break back";
 
   const char* prompts[] = {"Insert the Star IPX diskette.", "Insert the Port IPX diskette.",
                            "Insert the Host diskette.", "Insert the Expert diskette."};
