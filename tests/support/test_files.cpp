@@ -66,6 +66,16 @@ std::vector<std::string> FilesUnder(const fs::path& dir) {
   return names;
 }
 
+std::vector<std::string> FilesAndSizesUnder(const fs::path& dir) {
+  std::vector<std::string> files = FilesUnder(dir);
+  for (std::string& file : files) {
+    const std::string size = std::to_string(fs::file_size(dir / file));
+    file += ' ';
+    file += size;
+  }
+  return files;
+}
+
 std::vector<std::string> Snapshots(const fs::path& folder) {
   std::vector<std::string> screens;
   for (int n = 1;; ++n) {

@@ -10,6 +10,13 @@ namespace test_files {
 
 namespace fs = std::filesystem;
 
+// The sample diskettes (samples/diskettes) of the two installations, in the order the installer
+// asks for them.
+inline const std::vector<std::string> kNovellSet = {"1-install", "2-star-ipx", "3-port-ipx",
+                                                    "6-host", "7-expert"};
+inline const std::vector<std::string> kNetbiosSet = {"1-install", "4-star-netbios",
+                                                     "5-port-netbios", "6-host", "7-expert"};
+
 // A fresh folder under the system's temporary folder, named `prefix`-XXXXXX, removed with all
 // in it at the end unless TORVANE_KEEP_TEST_FILES is set (to look at what a run left).
 // Throws std::runtime_error when it cannot be made.
@@ -39,6 +46,8 @@ std::vector<std::string> Lines(const std::string& text);
 std::vector<std::string> FilesIn(const fs::path& dir);
 // The regular files under `dir` and its subfolders, relative with '/', sorted; empty when absent.
 std::vector<std::string> FilesUnder(const fs::path& dir);
+// FilesUnder, each name followed by a blank and the file's size.
+std::vector<std::string> FilesAndSizesUnder(const fs::path& dir);
 // The screens dospc wrote into its snapshot folder (001.txt, 002.txt, ...), each whole, in order.
 std::vector<std::string> Snapshots(const fs::path& folder);
 

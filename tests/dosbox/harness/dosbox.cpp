@@ -231,4 +231,12 @@ Result Run(const Scenario& scenario) {
   return result;
 }
 
+void MergeDiskettes(const fs::path& samples, const std::vector<std::string>& names,
+                    const fs::path& folder) {
+  for (const std::string& name : names) {
+    fs::copy(samples / name, folder,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+}
+
 }  // namespace dosbox

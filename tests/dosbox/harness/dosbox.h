@@ -124,6 +124,11 @@ struct Result : Screen {
   std::string log;                // what DOSBox printed on the host
 };
 
+// A diskette set as DOSBox takes it: the diskettes named, folders of `samples`, copied in order
+// into `folder`, a later diskette's file over an earlier one's.
+void MergeDiskettes(const std::filesystem::path& samples, const std::vector<std::string>& names,
+                    const std::filesystem::path& folder);
+
 // True when DOSBox and the helper programs are there to run.
 bool Available();
 

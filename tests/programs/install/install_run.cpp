@@ -7,10 +7,6 @@
 
 namespace install_test {
 
-const std::vector<std::string> kNovellSet = {"1-install", "2-star-ipx", "3-port-ipx", "6-host",
-                                             "7-expert"};
-const std::vector<std::string> kNetbiosSet = {"1-install", "4-star-netbios", "5-port-netbios",
-                                              "6-host", "7-expert"};
 const std::string kNovellKeys = "y" + SwapAndPress(4) + "<Enter>";
 
 using test_files::Lines;
@@ -92,16 +88,6 @@ Result Workspace::Start(const InstallRun& run) {
   for (const std::string& shot : test_files::Snapshots(out / "snapshots"))
     result.snapshots.push_back(Lines(shot));
   return result;
-}
-
-std::vector<std::string> FilesAndSizesUnder(const fs::path& dir) {
-  std::vector<std::string> files = FilesUnder(dir);
-  for (std::string& file : files) {
-    const std::string size = std::to_string(fs::file_size(dir / file));
-    file += ' ';
-    file += size;
-  }
-  return files;
 }
 
 std::vector<std::string> DisketteFiles(const std::string& diskette, const std::string& sub) {

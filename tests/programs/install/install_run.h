@@ -14,11 +14,11 @@
 namespace install_test {
 
 namespace fs = std::filesystem;
+using test_files::FilesAndSizesUnder;
 using test_files::FilesUnder;
+using test_files::kNetbiosSet;
+using test_files::kNovellSet;
 
-// The diskette sets of the two installations, in the order the installer asks for them.
-extern const std::vector<std::string> kNovellSet;
-extern const std::vector<std::string> kNetbiosSet;
 // Yes to Novell, then each later diskette inserted and confirmed, then the completion screen.
 extern const std::string kNovellKeys;
 
@@ -65,8 +65,6 @@ class Workspace {
   int runs_ = 0;
 };
 
-// The files under `dir` and its subfolders, relative with '/', each with its size after a blank.
-std::vector<std::string> FilesAndSizesUnder(const fs::path& dir);
 // The names of the regular files that a sample diskette holds in its root, or in `sub`.
 std::vector<std::string> DisketteFiles(const std::string& diskette, const std::string& sub = "");
 // `row` of a screen dump with its trailing blanks removed.
