@@ -60,6 +60,7 @@ LoadCost Measure(const LoadRun& run) {
     if (!r.write && r.port == 0x3DA) ++cost.statusReads;
   }
   cost.textAccesses = double(machine.videoAccesses().size());
+  cost.flagChanges = double(machine.flagEvents().size());
   return cost;
 }
 
@@ -76,6 +77,7 @@ LoadCost PerUnit(const LoadRun& base, const LoadRun& loaded, int units) {
   cost.serviceCalls = (with.serviceCalls - without.serviceCalls) / units;
   cost.statusReads = (with.statusReads - without.statusReads) / units;
   cost.textAccesses = (with.textAccesses - without.textAccesses) / units;
+  cost.flagChanges = (with.flagChanges - without.flagChanges) / units;
   return cost;
 }
 

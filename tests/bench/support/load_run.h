@@ -34,6 +34,7 @@ struct LoadCost {
   double serviceCalls = 0;  // entries into the counted service
   double statusReads = 0;   // reads of the status port 3DAh, with logging
   double textAccesses = 0;  // reads and writes of the text buffer, with logging
+  double flagChanges = 0;   // changes of the interrupt flag, with logging
 };
 
 // One run to the program's end; ok only when it exits with status 0.
