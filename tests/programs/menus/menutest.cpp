@@ -9,14 +9,13 @@
 #include "lib/tui.h"
 #include "runtime/runtime.h"
 #include "tests/support/key_codes.h"
+#include "tests/support/test_text.h"
 
 namespace {
 
 rt::Stream* choices = nullptr;
 
-unsigned char* U(const char* text) {
-  return reinterpret_cast<unsigned char*>(const_cast<char*>(text));
-}
+using test_text::U;
 
 using key_codes::kAltX;
 using key_codes::kF1;
