@@ -12,12 +12,6 @@
 
 namespace {
 
-struct Path {
-  const char* name;
-  pc::Adapter adapter;
-  bool bios;
-};
-
 struct Work {
   const char* name;
   const char* argument;
@@ -27,26 +21,13 @@ struct Work {
 };
 
 // SCNLOAD.COM doing `work` `count` times on `path`.
-bench::LoadRun Load(const Path& path, const char* work, int count) {
-  bench::LoadRun run;
-  run.program = "C:\\SCNLOAD.COM";
-  run.tail = std::string(" ") + work + " " + std::to_string(count);
-  if (path.bios) run.tail += " bios";
-  run.drive = TORVANE_DOS_DIR;
-  run.adapter = path.adapter;
-  run.logging = true;
-  return run;
+bench::LoadRun Load(const bench::OutputPath& path, const char* work, int count) {
+  return bench::OnPath("C:\\SCNLOAD.COM", TORVANE_DOS_DIR, path, work, count);
 }
 
 }  // namespace
 
 int main() {
-  const Path paths[] = {
-      {"colour memory (VGA)", pc::Adapter::kVga, false},
-      {"CGA, in step with the retrace", pc::Adapter::kCga, false},
-      {"monochrome memory (MDA)", pc::Adapter::kMda, false},
-      {"BIOS (VGA, UseBios)", pc::Adapter::kVga, true},
-  };
   const Work works[] = {
       {"ScnOutS", "outs", 25, 64, "glyph"},
       {"hand-written store loop", "storeloop", 25, 64, "glyph"},
@@ -59,7 +40,7 @@ int main() {
   std::printf("%-26s %-31s %14s %8s %10s %8s %9s\n", "work", "path", "instructions", "INT 10h",
               "3DAh reads", "cli/sti", "text r/w");
   for (const Work& work : works) {
-    for (const Path& path : paths) {
+    for (const bench::OutputPath& path : bench::kOutputPaths) {
       // Save, reversal and boxes are measured on colour memory, the CGA and the BIOS.
       const std::string argument = work.argument;
       if (argument != "outs" && argument != "storeloop" && path.adapter == pc::Adapter::kMda)

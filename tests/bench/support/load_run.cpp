@@ -64,6 +64,18 @@ LoadCost Measure(const LoadRun& run) {
   return cost;
 }
 
+LoadRun OnPath(const std::string& program, const std::filesystem::path& drive,
+               const OutputPath& path, const char* work, int count) {
+  LoadRun run;
+  run.program = program;
+  run.tail = std::string(" ") + work + " " + std::to_string(count);
+  if (path.bios) run.tail += " bios";
+  run.drive = drive;
+  run.adapter = path.adapter;
+  run.logging = true;
+  return run;
+}
+
 LoadCost PerUnit(const LoadRun& base, const LoadRun& loaded, int units) {
   const LoadCost without = Measure(base);
   const LoadCost with = Measure(loaded);
