@@ -15,7 +15,7 @@ namespace {
 const std::string kUsage = "\nUsage: Install <drive:\\directory name>\n";
 const std::string kError = "\n                        ERROR: Torvane was NOT installed properly.\n";
 const std::string kQuestion = "          Are you installing Torvane on a Novell network?";
-const std::string kComSpecQuestion = "          Enter the Drive and Path for Command.Com:";
+const std::string kProcessorQuestion = "          Enter the Drive and Path for Command.Com:";
 
 std::string Centred(const std::string& text) {
   return std::string((80 - text.size()) / 2, ' ') + text;
@@ -152,7 +152,7 @@ TEST_F(Installer, DestinationWithDotsOrDeviceNamesIsRefused) {
 
 // --- The network question ------------------------------------------------------------------
 
-TEST_F(Installer, BannerAndNetworkQuestionComeFirstWhenComSpecIsSet) {
+TEST_F(Installer, BannerAndNetworkQuestionComeFirstWhenTheProcessorPathIsSet) {
   InstallRun run;
   run.keys = "<Esc>";
   Result r = ws.Start(run);
@@ -414,7 +414,7 @@ TEST_F(Installer, CommandProcessorThatCannotStartTakesTheErrorPath) {
 
 // --- The command processor's location ------------------------------------------------------
 
-TEST_F(Installer, MissingComSpecIsAskedForAndUsed) {
+TEST_F(Installer, MissingProcessorPathIsAskedForAndUsed) {
   struct {
     const char* typed;
     const char* file;  // where COMMAND.COM lies under C:
@@ -433,7 +433,7 @@ TEST_F(Installer, MissingComSpecIsAskedForAndUsed) {
     run.keys = std::string(c.typed) + "<Enter>y<Esc>";
     Result r = fresh.Start(run);
     ASSERT_GE(r.snapshots.size(), 2u) << c.typed;
-    EXPECT_EQ(Row(r.snapshots[0], 12).substr(0, kComSpecQuestion.size()), kComSpecQuestion);
+    EXPECT_EQ(Row(r.snapshots[0], 12).substr(0, kProcessorQuestion.size()), kProcessorQuestion);
     EXPECT_GT(SnapshotWith(r, 12, kQuestion), 0) << c.typed;
     // The two copies of the first diskette ran through the new entry; Esc at the first prompt.
     EXPECT_EQ(r.commands, CopyCommands("C:\\TRV", "ipx", 2)) << c.typed;
@@ -441,7 +441,7 @@ TEST_F(Installer, MissingComSpecIsAskedForAndUsed) {
   }
 }
 
-TEST_F(Installer, ComSpecQuestionRepeatsUntilAPathOpensOrEscComesFirst) {
+TEST_F(Installer, ProcessorQuestionRepeatsUntilAPathOpensOrEscComesFirst) {
   struct {
     const char* keys;
     bool reachesNetworkQuestion;
@@ -461,13 +461,13 @@ TEST_F(Installer, ComSpecQuestionRepeatsUntilAPathOpensOrEscComesFirst) {
     EXPECT_EQ(r.status, 0) << c.keys;
     EXPECT_TRUE(r.commands.empty()) << c.keys;
     ASSERT_FALSE(r.snapshots.empty()) << c.keys;
-    EXPECT_EQ(Row(r.snapshots[0], 12).substr(0, kComSpecQuestion.size()), kComSpecQuestion);
+    EXPECT_EQ(Row(r.snapshots[0], 12).substr(0, kProcessorQuestion.size()), kProcessorQuestion);
     EXPECT_EQ(SnapshotWith(r, 12, kQuestion) > 0, c.reachesNetworkQuestion) << c.keys;
     EXPECT_EQ(FilesUnder(fresh.CDrive()), std::vector<std::string>{"COMMAND.COM"});
   }
 }
 
-TEST_F(Installer, ComSpecAnswerIsTakenOnlyWhenItNamesCommandCom) {
+TEST_F(Installer, ProcessorAnswerIsTakenOnlyWhenItNamesCommandCom) {
   // XCOMMAND.COM ends in COMMAND.COM but is another file: C:\\XCOMMAND.COM\\COMMAND.COM is tried,
   // does not open, and the question comes again.
   Workspace fresh;
