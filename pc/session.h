@@ -23,8 +23,8 @@ struct RunOptions {
   std::vector<DriveConfig> drives;
   std::optional<std::string> cwd;  // X:\PATH
   Adapter adapter = Adapter::kVga;
-  // Environment edits applied in order to the start environment (COMSPEC=Z:\COMMAND.COM):
-  // a value sets, nullopt removes.
+  // Environment edits applied in order to the start environment (the command processor
+  // variable naming Z:\COMMAND.COM): a value sets, nullopt removes.
   std::vector<std::pair<std::string, std::optional<std::string>>> environment;
   std::vector<std::string> tsrs;    // run first, in order, in the same machine
   std::optional<std::string> keys;  // key script: headless

@@ -23,7 +23,7 @@ struct DosConfig {
   std::vector<DriveConfig> drives;
   char currentDrive = 'C';
   std::string currentDirectory;  // of the current drive, e.g. "\\TRV"; empty for the root
-  // The environment every program started from outside gets (COMSPEC is added when missing).
+  // The environment every program started from outside gets.
   std::vector<std::pair<std::string, std::string>> environment;
   // INT 21h saves the caller's registers on the caller's stack, below the interrupt frame, as
   // MS-DOS does, so a program whose stack cannot hold them is corrupted here as it is there.

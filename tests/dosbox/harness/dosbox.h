@@ -93,7 +93,7 @@ std::vector<Key> Keys(std::string_view text);
 struct Scenario {
   Machine machine = Machine::kVga;
   std::vector<Mount> mounts;
-  // Commands run first, in order, in the batch file (for example "set COMSPEC=" or "C:").
+  // Commands run first, in order, in the batch file (for example "set PATH=" or "C:").
   std::vector<std::string> setup;
   std::vector<Key> keys;
   // The program whose exit code is wanted, with its arguments. It starts with the current
