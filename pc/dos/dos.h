@@ -79,10 +79,6 @@ class Dos {
   // stops the machine with its exit status. False with a one-line reason when it cannot load.
   bool StartProgram(const std::string& dosPath, const std::string& tail, std::string* error);
   uint16_t currentPsp() const { return currentPsp_; }
-  // Full DOS path of the program a prefix belongs to ("" when unknown).
-  std::string ProgramPath(uint16_t psp) const;
-  // Return code of the last child, as function 4Dh reports it (type high, code low).
-  uint16_t lastReturnCode() const { return lastReturnCode_; }
   // The program's environment variables as a program started now would get them.
   std::vector<std::pair<std::string, std::string>>& environment() { return environment_; }
 
@@ -101,9 +97,6 @@ class Dos {
   void ConsoleWrite(const std::string& text);
   // Full DOS form of a path ("C:\\DIR\\NAME.EXT"), or nullopt with a DOS error code.
   std::optional<DosPath> Resolve(const std::string& path, uint16_t* error) const;
-
-  // Ctrl-Break checking on every DOS call (BREAK ON) or only on console I/O (the default).
-  bool breakChecking() const { return breakAll_; }
 
   // Records of pc/dos/internal.h.
   struct OpenFile;

@@ -52,7 +52,6 @@ class VirtualPcTest : public ::testing::Test {
 
   pc::Machine& machine() { return *machine_; }
   pc::Dos& dos() { return *dos_; }
-  bool hasDos() const { return dos_ != nullptr; }
   // Host folder behind a mapped drive.
   std::filesystem::path Folder(char drive) const;
   // Writes a file under a mapped drive's folder (creating folders), by DOS path "DIR\\NAME".
