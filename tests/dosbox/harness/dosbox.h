@@ -134,7 +134,8 @@ bool Available();
 
 Result Run(const Scenario& scenario);
 
-// A fresh folder under the system's temporary directory, removed with everything in it.
+// A fresh folder under the system's temporary directory, removed with everything in it unless
+// TORVANE_KEEP_TEST_FILES is set (test_files::ScratchFolder).
 class TempDir : public test_files::ScratchFolder {
  public:
   TempDir() : ScratchFolder("torvane-dosbox") {}

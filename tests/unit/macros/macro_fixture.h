@@ -16,8 +16,6 @@
 #include "screen_fixture.h"
 #include "tests/support/key_codes.h"
 
-using key_codes::kAltEquals;
-using key_codes::kAltMinus;
 using key_codes::kF2;
 using key_codes::kF3;
 
@@ -44,8 +42,9 @@ class MacroTest : public ScreenTest {
   static std::string StatusRow(std::string_view text);
   std::string StatusText() const;
 
-  // A macro of `keys` under the name of key `key`.
+  // The name of key `key`, as KbdMapKey writes it.
   static std::string NameOf(int16_t key);
+  // A macro of `keys` under the name of key `key`, or under `name`.
   void Define(int16_t key, std::vector<int16_t> keys, int16_t style = 1);
   void Define(const std::string& name, std::vector<int16_t> keys, int16_t style = 1);
   // Every macro name, from KbdGetNames.
