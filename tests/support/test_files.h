@@ -1,5 +1,5 @@
-// Host files of the tests that run a DOS program: a scratch folder for its drives, and the files
-// it leaves there read back.
+// Host files of the tests: scratch folders for a DOS program's drives, the programs and sample
+// diskettes put there, and the files a run leaves read back.
 #pragma once
 
 #include <filesystem>
