@@ -6,9 +6,9 @@
 // Help: About (F1). Each choice is shown on row 12 and written to C:\CHOICES.TXT as a line
 // "menu option title text"; at the end a line "END heap sound" or "END heap broken" after
 // MenuTerm. The status line (row 24) is kept free for the macro recorder.
+#include "lib/keyboard/key_codes.h"
 #include "lib/tui.h"
 #include "runtime/runtime.h"
-#include "tests/support/key_codes.h"
 #include "tests/support/test_text.h"
 
 namespace {
@@ -17,13 +17,13 @@ rt::Stream* choices = nullptr;
 
 using test_text::U;
 
-using key_codes::kAltX;
-using key_codes::kF1;
-using key_codes::kF2;
-using key_codes::kF3;
-using key_codes::kF5;
-using key_codes::kF6;
-using key_codes::kF7;
+using keycode::kAltX;
+using keycode::kF1;
+using keycode::kF2;
+using keycode::kF3;
+using keycode::kF5;
+using keycode::kF6;
+using keycode::kF7;
 
 struct Item {
   const char* text;

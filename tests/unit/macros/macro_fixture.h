@@ -10,14 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/keyboard/key_codes.h"
 #include "lib/keyboard/keyboard.h"
 #include "lib/keyboard/macro_state.h"
 #include "pc/timer/timer_speaker.h"
 #include "screen_fixture.h"
-#include "tests/support/key_codes.h"
 
-using key_codes::kF2;
-using key_codes::kF3;
+using keycode::kF2;
+using keycode::kF3;
 
 void ResetMacroModule();
 

@@ -2,12 +2,12 @@
 
 #include <ostream>
 
+#include "lib/keyboard/key_codes.h"
 #include "lib/keyboard/keyboard.h"
 #include "lib/keyboard/macro_state.h"
 #include "lib/windows/window_table.h"
 #include "platform/host/host.h"
 #include "runtime/runtime.h"
-#include "tests/support/key_codes.h"
 
 const Look kLooks[4] = {
     {Adapter::kVga, "Vga", 0x70, 0x70, 0x0F, 0x1F, true},
@@ -87,11 +87,10 @@ void MenuTest::Build(const std::vector<MenuDef>& menus) {
 }
 
 void MenuTest::BuildStandard() {
-  Build(
-      {{"File",
-        {{"Open", key_codes::kF2}, {"Save", key_codes::kF3}, {"---"}, {"Quit", key_codes::kAltX}}},
-       {"Edit", {{"Cut", key_codes::kF5}, {"Copy", key_codes::kF6}, {"Paste", key_codes::kF7}}},
-       {"Help", {{"About", key_codes::kF1}}}});
+  Build({{"File",
+          {{"Open", keycode::kF2}, {"Save", keycode::kF3}, {"---"}, {"Quit", keycode::kAltX}}},
+         {"Edit", {{"Cut", keycode::kF5}, {"Copy", keycode::kF6}, {"Paste", keycode::kF7}}},
+         {"Help", {{"About", keycode::kF1}}}});
 }
 
 MenuTest::Choice MenuTest::Do() {
