@@ -1,11 +1,14 @@
-# libFuzzer targets that drive the library on the virtual PC.
+# libFuzzer targets that drive the library on the virtual PC, or pure functions on their own.
 #
 #   add_virtual_pc_fuzzer(<name> SOURCES <fuzz sources...> TEST <test name> ARGS <libFuzzer args...>)
+#   add_standalone_fuzzer(<name> SOURCES <sources...> [DEPENDS <headers...>] TEST <test name>
+#                         ARGS <libFuzzer args...>)
 #
 # libFuzzer needs clang, and the host build may be g++, so the library, the runtime, the host
 # seam and the virtual PC are compiled again here with clang, AddressSanitizer and UBSan, one
 # custom command per object so the build runs them in parallel. The fuzz sources alone are held
-# to -Werror: the rest is checked by the host build. The test runs the fuzzer briefly.
+# to -Werror: the rest is checked by the host build. The test runs the fuzzer briefly. A
+# standalone fuzzer is its sources alone, all held to -Werror, in one clang command.
 function(add_virtual_pc_fuzzer name)
   cmake_parse_arguments(F "" "TEST" "SOURCES;ARGS" ${ARGN})
   find_program(TORVANE_CLANGXX NAMES clang++ clang++-14 REQUIRED)
@@ -62,4 +65,20 @@ function(add_virtual_pc_fuzzer name)
     add_test(NAME ${F_TEST} COMMAND ${fuzzer} ${F_ARGS})
     set_tests_properties(${F_TEST} PROPERTIES LABELS fuzz)
   endif()
+endfunction()
+
+function(add_standalone_fuzzer name)
+  cmake_parse_arguments(F "" "TEST" "SOURCES;DEPENDS;ARGS" ${ARGN})
+  find_program(TORVANE_CLANGXX NAMES clang++ clang++-14 REQUIRED)
+  set(fuzzer ${CMAKE_CURRENT_BINARY_DIR}/${name})
+  add_custom_command(
+    OUTPUT ${fuzzer}
+    COMMAND ${TORVANE_CLANGXX} -std=c++20 -g -O1 -Wall -Wextra -Werror
+            -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
+            -I${PROJECT_SOURCE_DIR} ${F_SOURCES} -o ${fuzzer}
+    DEPENDS ${F_SOURCES} ${F_DEPENDS}
+    COMMENT "Building the fuzz target ${name}")
+  add_custom_target(${name} ALL DEPENDS ${fuzzer})
+  add_test(NAME ${F_TEST} COMMAND ${fuzzer} ${F_ARGS})
+  set_tests_properties(${F_TEST} PROPERTIES LABELS fuzz)
 endfunction()

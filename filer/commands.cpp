@@ -17,10 +17,18 @@ constexpr size_t kPathSize = 100;
 constexpr size_t kFieldSize = 41;  // the longest text field and its NUL
 constexpr char kTemporaryName[] = "FILERCPY.TMP";
 
-// Hot keys (key codes of the keyboard module).
-constexpr int16_t kF1 = 187, kF5 = 191, kF6 = 192, kF7 = 193, kF8 = 194;
-constexpr int16_t kAltA = 158, kAltD = 160, kAltE = 146, kAltM = 178, kAltN = 177, kAltP = 153,
-                  kAltX = 173;
+using keycode::kAltA;
+using keycode::kAltD;
+using keycode::kAltE;
+using keycode::kAltM;
+using keycode::kAltN;
+using keycode::kAltP;
+using keycode::kAltX;
+using keycode::kF1;
+using keycode::kF5;
+using keycode::kF6;
+using keycode::kF7;
+using keycode::kF8;
 constexpr int16_t kNoHotKey = -1;
 
 struct Option {

@@ -27,11 +27,11 @@ void SetTransferArea(const platform::NearBuffer& area) {
   platform::Interrupt(0x21, regs);
 }
 
-// Find first (4Eh) of `spec` into `found`; FALSE when nothing matches.
-bool FindFirst(const char* spec, FindData& found) {
+// Find first (4Eh) of `pattern` into `found`; FALSE when nothing matches.
+bool FindFirst(const char* pattern, FindData& found) {
   platform::NearBuffer area(&found, sizeof found, true);
   SetTransferArea(area);
-  platform::NearBuffer name(spec, static_cast<uint16_t>(strlen(spec) + 1));
+  platform::NearBuffer name(pattern, static_cast<uint16_t>(strlen(pattern) + 1));
   platform::Registers regs{};
   regs.ax = 0x4E00;
   regs.cx = kNormalFiles;

@@ -1,9 +1,9 @@
 // The installer: banner, command processor, network question and the diskette sequence.
 #include "install/installer.h"
 
-#include "install/comspec.h"
 #include "install/copy_check.h"
 #include "install/destination.h"
+#include "install/processor_path.h"
 #include "lib/tui.h"
 #include "runtime/runtime.h"
 
@@ -15,7 +15,7 @@ constexpr char kNotInstalled[] =
 constexpr char kBannerMaker[] = "Torvane Network Software -- Installation Program";
 constexpr char kBannerCopyright[] = "Copyright (c) Torvane Systems.";
 constexpr char kNetworkQuestion[] = "Are you installing Torvane on a Novell network?";
-constexpr char kComSpecQuestion[] = "Enter the Drive and Path for Command.Com: ";
+constexpr char kProcessorQuestion[] = "Enter the Drive and Path for Command.Com: ";
 constexpr char kPressAnyKey[] = "Press any key to continue...";
 constexpr char kOrPressEsc[] = "Or press ESC to stop installation.";
 constexpr char kOneMoment[] = "One moment please...";
@@ -23,13 +23,14 @@ constexpr char kFirstDiskette[] = "Installing the Installation/Interfaces disket
 constexpr char kComplete[] = "Torvane's installation is complete.";
 constexpr char kAddToPathBefore[] = "Please add the ";
 constexpr char kAddToPathAfter[] = " directory to each user's PATH.";
-constexpr char kComSpecName[] = "COMSPEC=";
+// The environment variable that names the command processor.
+constexpr char kProcessorVariable[] = "COMSPEC";
 
 constexpr uint8_t kEsc = 27;
 constexpr int16_t kScreenWidth = 80;
 constexpr int16_t kQuestionRow = 12;
 constexpr int16_t kQuestionColumn = 10;
-constexpr uint8_t kSpecSize = 200;
+constexpr uint8_t kSourcePathSize = 200;
 constexpr int16_t kAnswerLength = 100;
 // The typed location, a backslash, COMMAND.COM and the NUL.
 constexpr uint8_t kAnswerSize = kAnswerLength + 13;
@@ -73,10 +74,10 @@ void ClearRow(int16_t row) {
   ScnClrEol();
 }
 
-// `sourceDrive` followed by `rest` into `spec` (kSpecSize bytes).
-void BuildSpec(const char* sourceDrive, const char* rest, char* spec) {
-  strcpy(spec, sourceDrive);
-  strcat(spec, rest);
+// `sourceDrive` followed by `rest` into `path` (kSourcePathSize bytes).
+void BuildSourcePath(const char* sourceDrive, const char* rest, char* path) {
+  strcpy(path, sourceDrive);
+  strcat(path, rest);
 }
 
 uint8_t ReadKey() {
@@ -94,14 +95,14 @@ uint8_t ReadKey() {
   rt::Exit(1);
 }
 
-BOOLEAN GetComSpec() {
+BOOLEAN AskProcessorPath() {
   // The environment keeps pointing at the entry until the program ends.
-  static char spec[sizeof kComSpecName + kAnswerSize];
+  static char entry[sizeof kProcessorVariable + 1 + kAnswerSize];
   unsigned char answer[kAnswerSize];
   for (;;) {
     ScnPosition(kQuestionRow, kQuestionColumn);
     ScnClrEol();
-    ScnOutS(kComSpecQuestion);
+    ScnOutS(kProcessorQuestion);
     GetField(answer, kAnswerLength);
     for (unsigned char* c = answer; *c != 0; ++c) {
       if (*c >= 'a' && *c <= 'z') *c = static_cast<unsigned char>(*c - 'a' + 'A');
@@ -109,7 +110,7 @@ BOOLEAN GetComSpec() {
     if (answer[0] == kEsc) break;
 
     char* path = reinterpret_cast<char*>(answer);
-    CompleteComSpec(path);
+    CompleteProcessorPath(path);
     if (rt::Stream* found = rt::Open(path, "r")) {
       rt::Close(found);
       break;
@@ -119,9 +120,10 @@ BOOLEAN GetComSpec() {
   ScnClrEol();
   if (answer[0] == kEsc) return FALSE;
 
-  strcpy(spec, kComSpecName);
-  strcat(spec, reinterpret_cast<char*>(answer));
-  rt::PutEnv(spec);
+  strcpy(entry, kProcessorVariable);
+  strcat(entry, "=");
+  strcat(entry, reinterpret_cast<char*>(answer));
+  rt::PutEnv(entry);
   return TRUE;
 }
 
@@ -166,8 +168,8 @@ BOOLEAN CopyDiskette(const char* filesToCopy, const char* message) {
 void CopyLaterDiskette(const char* sourceDrive, const char* allFiles, const Diskette& diskette,
                        BOOLEAN* ok) {
   if (!*ok) return;
-  char requiredFileName[kSpecSize];
-  BuildSpec(sourceDrive, diskette.marker, requiredFileName);
+  char requiredFileName[kSourcePathSize];
+  BuildSourcePath(sourceDrive, diskette.marker, requiredFileName);
   PromptForDiskette(diskette.prompt, requiredFileName, ok);
   if (*ok) *ok = CopyDiskette(allFiles, diskette.progress);
 }
@@ -176,10 +178,10 @@ void CopyLaterDiskette(const char* sourceDrive, const char* allFiles, const Disk
 // diskettes.
 void CopyNetworkDiskettes(const char* sourceDrive, const char* interfaces, const Diskette& star,
                           const Diskette& port, BOOLEAN* ok) {
-  char allFiles[kSpecSize];
-  char interfaceFiles[kSpecSize];
-  BuildSpec(sourceDrive, "\\*.*", allFiles);
-  BuildSpec(sourceDrive, interfaces, interfaceFiles);
+  char allFiles[kSourcePathSize];
+  char interfaceFiles[kSourcePathSize];
+  BuildSourcePath(sourceDrive, "\\*.*", allFiles);
+  BuildSourcePath(sourceDrive, interfaces, interfaceFiles);
   *ok = CopyDiskette(allFiles, kFirstDiskette);
   if (*ok) *ok = CopyDiskette(interfaceFiles, kFirstDiskette);
   CopyLaterDiskette(sourceDrive, allFiles, star, ok);
@@ -195,8 +197,8 @@ void CopyNetbiosDiskettes(const char* sourceDrive, BOOLEAN* ok) {
 }
 
 void CopyGenericDiskettes(const char* sourceDrive, BOOLEAN* ok) {
-  char allFiles[kSpecSize];
-  BuildSpec(sourceDrive, "\\*.*", allFiles);
+  char allFiles[kSourcePathSize];
+  BuildSourcePath(sourceDrive, "\\*.*", allFiles);
   CopyLaterDiskette(sourceDrive, allFiles, kHost, ok);
   CopyLaterDiskette(sourceDrive, allFiles, kExpert, ok);
 }
@@ -263,8 +265,8 @@ int main(int argc, char** argv) {
 
   const char* programName = argv[0];
   destination = argv[1];
-  const char* comSpec = rt::GetEnv("COMSPEC");
-  BOOLEAN ok = (comSpec == nullptr || comSpec[0] == 0) ? GetComSpec() : TRUE;
+  const char* processor = rt::GetEnv(kProcessorVariable);
+  BOOLEAN ok = (processor == nullptr || processor[0] == 0) ? AskProcessorPath() : TRUE;
   if (ok) InstallDiskettes(programName, destination, &ok);
 
   KbdTerm();

@@ -165,7 +165,7 @@ RunResult Run(const RunOptions& options, FrontEnd* frontEnd) {
   char programDrive =
       program.size() >= 2 && program[1] == ':' ? char(std::toupper(program[0])) : 'C';
   dosConfig.currentDrive = programDrive;
-  // The command processor on Z: works where COMSPEC /C would: on C:.
+  // Z:\COMMAND.COM run by itself works on C:, as it does when a program there runs it.
   bool haveC = std::any_of(options.drives.begin(), options.drives.end(),
                            [](const DriveConfig& d) { return d.letter == 'C'; });
   if (programDrive == 'Z' && haveC) dosConfig.currentDrive = 'C';

@@ -23,8 +23,8 @@ struct RunOptions {
   std::vector<DriveConfig> drives;
   std::optional<std::string> cwd;  // X:\PATH
   Adapter adapter = Adapter::kVga;
-  // Environment edits applied in order to the start environment (COMSPEC=Z:\COMMAND.COM):
-  // a value sets, nullopt removes.
+  // Environment edits applied in order to the start environment (the command processor
+  // variable naming Z:\COMMAND.COM): a value sets, nullopt removes.
   std::vector<std::pair<std::string, std::optional<std::string>>> environment;
   std::vector<std::string> tsrs;    // run first, in order, in the same machine
   std::optional<std::string> keys;  // key script: headless
@@ -40,9 +40,9 @@ struct RunOptions {
   // Emulated instructions before the run ends with status 126; 0: no bound. Unset: a headless
   // run gets kDefaultHeadlessInstructions, a run in a terminal none (it can be left from there).
   std::optional<uint64_t> maxInstructions;
+  // INT 21h writes MS-DOS's saved registers onto the caller's stack.
   bool dosStackUse = true;
-  std::filesystem::path videoBios;  // a VGA option ROM to run in place of dospc's INT 10h  // INT
-                                    // 21h writes MS-DOS's saved registers onto the caller's stack
+  std::filesystem::path videoBios;  // a VGA option ROM to run in place of dospc's INT 10h
   // Where the program's standard output (handle 1 and the console functions) and standard error
   // (handle 2) go as they are written, as DOS bytes; also on the screen either way.
   std::function<void(const std::string&)> standardOutput;

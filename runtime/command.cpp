@@ -1,5 +1,6 @@
-// The command runner: COMSPEC /C <command> through EXEC (INT 21h 4B00h), with an environment
-// block built from the program's own list, so children inherit what PutEnv added.
+// The command runner: the command processor the environment names, with /C <command>, through
+// EXEC (INT 21h 4B00h), with an environment block built from the program's own list, so
+// children inherit what PutEnv added.
 #include <stdint.h>
 
 #include "layouts/dos.h"

@@ -42,8 +42,8 @@ Stream* StdErr();
 const char* GetEnv(const char* name);
 int PutEnv(const char* entry);
 
-// Runs `command` through the command processor named by COMSPEC with /C. -1 when COMSPEC is
-// missing, when the command is longer than 123 characters, or when memory for the child's
+// Runs `command` through the command processor the environment names, with /C. -1 when it names
+// none, when the command is longer than 123 characters, or when memory for the child's
 // environment runs out; else 0. The command processor's own exit status is not passed on.
 int RunCommand(const char* command);
 

@@ -1,5 +1,6 @@
 // The BIOS keyboard driver: cursor-key sets, raw reading, the map from BIOS words to key codes,
 // and the Ctrl-Break routine.
+#include "key_codes.h"
 #include "keyboard.h"
 #include "platform/seam.h"
 
@@ -12,8 +13,11 @@ struct CursorKeys {
   int16_t up, down, left, right, del;
 };
 
-constexpr CursorKeys kControlSet{21, 4, 12, 18, 127};
-constexpr CursorKeys kExtendedSet{200, 208, 203, 205, 211};
+constexpr CursorKeys kControlSet{keycode::kUp, keycode::kDown, keycode::kLeft, keycode::kRight,
+                                 keycode::kDelete};
+constexpr CursorKeys kExtendedSet{keycode::kExtendedUp, keycode::kExtendedDown,
+                                  keycode::kExtendedLeft, keycode::kExtendedRight,
+                                  keycode::kExtendedDelete};
 
 CursorKeys cursorKeys = kControlSet;
 

@@ -1,16 +1,17 @@
 // The echoing line editor. It reads the driver directly, so keyboard macros never reach it.
+#include "key_codes.h"
 #include "keyboard.h"
 #include "runtime/runtime.h"
 
 namespace {
 
-constexpr int16_t kEnter = 13;
-constexpr int16_t kLineFeed = 10;
-constexpr int16_t kBackspace = 8;
-constexpr int16_t kCtrlBackspace = 127;
+using keycode::kBackspace;
+using keycode::kCtrlBackspace;
+using keycode::kCtrlEnter;
+using keycode::kEnter;
 
 bool EndsLine(unsigned char c) {
-  return c == kEnter || c == kLineFeed;
+  return c == kEnter || c == kCtrlEnter;
 }
 
 }  // namespace

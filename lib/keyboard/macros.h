@@ -8,6 +8,7 @@
 
 #include "../lists/lists.h"
 #include "../types.h"
+#include "key_codes.h"
 
 // One macro. The record owns its name and its keys.
 typedef struct KeyRecord {
@@ -24,8 +25,8 @@ constexpr int16_t kNoviceStyle = 1;
 constexpr int16_t kExpertStyle = 2;
 
 // The key codes of the recorder.
-constexpr int16_t kKeyAltEquals = 259;
-constexpr int16_t kKeyAltMinus = 258;
+constexpr int16_t kKeyAltEquals = keycode::kAltEquals;
+constexpr int16_t kKeyAltMinus = keycode::kAltMinus;
 
 // The dialogue Alt = opens: asks for the key to define, then records under its name.
 void StartRecordingMacro();

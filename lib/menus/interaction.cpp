@@ -1,6 +1,7 @@
 // Running the menu bar: walking the titles, dropping a box and walking its options, selection
 // keys, first letters and hot keys, in the novice and the expert style.
 #include "internal.h"
+#include "lib/keyboard/key_codes.h"
 #include "lib/keyboard/keyboard.h"
 #include "lib/keyboard/macros.h"
 #include "lib/screen/screen.h"
@@ -11,17 +12,17 @@ namespace menu {
 
 namespace {
 
-constexpr int16_t kRight = 18;
-constexpr int16_t kGreyRight = 333;
-constexpr int16_t kLeft = 12;
-constexpr int16_t kGreyLeft = 331;
-constexpr int16_t kDown = 4;
-constexpr int16_t kGreyDown = 336;
-constexpr int16_t kUp = 21;
-constexpr int16_t kGreyUp = 328;
-constexpr int16_t kEnter = 13;
-constexpr int16_t kGreyEnter = 269;
-constexpr int16_t kEscape = 27;
+using keycode::kDown;
+using keycode::kEnter;
+using keycode::kEscape;
+using keycode::kGreyDown;
+using keycode::kGreyEnter;
+using keycode::kGreyLeft;
+using keycode::kGreyRight;
+using keycode::kGreyUp;
+using keycode::kLeft;
+using keycode::kRight;
+using keycode::kUp;
 
 bool IsRight(int16_t key) {
   return key == kRight || key == kGreyRight;

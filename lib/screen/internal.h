@@ -77,9 +77,6 @@ void CursorFollowUp();
 inline uint8_t FillAttribute() {
   return AttributeMask & 0x7F;
 }
-inline uint8_t HighByte(int16_t word) {
-  return static_cast<uint8_t>(static_cast<uint16_t>(word) >> 8);
-}
 inline uint8_t LowByte(int16_t word) {
   return static_cast<uint8_t>(word & 0xFF);
 }

@@ -2,6 +2,7 @@
 // letters, text fields edited in place, help on any answer, and Esc to back out.
 #include "answer_slots.h"
 #include "internal.h"
+#include "lib/keyboard/key_codes.h"
 #include "lib/keyboard/keyboard.h"
 #include "lib/screen/screen.h"
 #include "runtime/text.h"
@@ -34,13 +35,25 @@ struct KeyCode {
 };
 
 constexpr KeyCode kKeys[] = {
-    {13, KeyName::kEnter},   {269, KeyName::kEnter},  {27, KeyName::kEsc},
-    {12, KeyName::kLeft},    {331, KeyName::kLeft},   {18, KeyName::kRight},
-    {333, KeyName::kRight},  {21, KeyName::kUp},      {328, KeyName::kUp},
-    {4, KeyName::kDown},     {336, KeyName::kDown},   {199, KeyName::kHome},
-    {327, KeyName::kHome},   {207, KeyName::kEnd},    {335, KeyName::kEnd},
-    {127, KeyName::kDelete}, {339, KeyName::kDelete}, {8, KeyName::kBackspace},
-    {63, KeyName::kHelp},
+    {keycode::kEnter, KeyName::kEnter},
+    {keycode::kGreyEnter, KeyName::kEnter},
+    {keycode::kEscape, KeyName::kEsc},
+    {keycode::kLeft, KeyName::kLeft},
+    {keycode::kGreyLeft, KeyName::kLeft},
+    {keycode::kRight, KeyName::kRight},
+    {keycode::kGreyRight, KeyName::kRight},
+    {keycode::kUp, KeyName::kUp},
+    {keycode::kGreyUp, KeyName::kUp},
+    {keycode::kDown, KeyName::kDown},
+    {keycode::kGreyDown, KeyName::kDown},
+    {keycode::kHome, KeyName::kHome},
+    {keycode::kGreyHome, KeyName::kHome},
+    {keycode::kEnd, KeyName::kEnd},
+    {keycode::kGreyEnd, KeyName::kEnd},
+    {keycode::kDelete, KeyName::kDelete},
+    {keycode::kGreyDelete, KeyName::kDelete},
+    {keycode::kBackspace, KeyName::kBackspace},
+    {'?', KeyName::kHelp},
 };
 
 KeyName KeyOf(int16_t code) {

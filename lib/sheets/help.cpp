@@ -1,6 +1,7 @@
 // The help box: an answer's help text from the text library, shown a page at a time over what
 // the box covers, which comes back when the text is done.
 #include "internal.h"
+#include "lib/keyboard/key_codes.h"
 #include "lib/keyboard/keyboard.h"
 #include "lib/screen/screen.h"
 #include "lib/textlib/textlib.h"
@@ -12,7 +13,6 @@ constexpr unsigned char kCarriageReturn = 0x0D;
 constexpr unsigned char kTab = 0x09;
 constexpr unsigned char kBackspace = 0x08;
 constexpr unsigned char kBlank = ' ';
-constexpr int16_t kEsc = 27;
 constexpr int16_t kTabStop = 8;
 constexpr const char* kPrompt = " To continue, press any key. ";
 
@@ -120,7 +120,7 @@ BOOLEAN CmdPauseHelp() {
   const int16_t key = KbdGetC();
   ScnPosition(PromptRow(), FirstColumn());
   ClearRestOfRow();
-  if (key == kEsc) return FALSE;
+  if (key == keycode::kEscape) return FALSE;
   LowestHelpRow = PromptRow();
   ScnPosition(FirstTextRow(), FirstColumn());
   return TRUE;

@@ -8,9 +8,9 @@ namespace pc {
 class Machine;
 enum class Adapter;
 
-// INT 10h (video), 11h (equipment), 12h (memory size), 15h (the AT wait only), 16h (keyboard),
-// 1Ah (time), the default Ctrl-Break (1Bh) and the handlers that end the run on a CPU fault
-// nobody handles.
+// INT 08h (the timer tick), 10h (video), 11h (equipment), 12h (memory size), 15h (the AT wait
+// only), 16h (keyboard), 1Ah (time), and the ends of a run: a divide error nobody handles (00h),
+// ROM BASIC (18h) and a reboot (19h). Ctrl-Break (1Bh) keeps its stub, which does nothing.
 void InstallBios(Machine& machine);
 
 // The equipment word of INT 11h: one diskette drive and the initial video mode of the

@@ -24,7 +24,7 @@ struct DosConfig {
   std::vector<DriveConfig> drives;
   char currentDrive = 'C';
   std::string currentDirectory;  // of the current drive, e.g. "\\TRV"; empty for the root
-  // The environment every program started from outside gets (COMSPEC is added when missing).
+  // The environment every program started from outside gets.
   std::vector<std::pair<std::string, std::string>> environment;
   // INT 21h saves the caller's registers on the caller's stack, below the interrupt frame, as
   // MS-DOS does, so a program whose stack cannot hold them is corrupted here as it is there.
@@ -80,10 +80,6 @@ class Dos {
   // stops the machine with its exit status. False with a one-line reason when it cannot load.
   bool StartProgram(const std::string& dosPath, const std::string& tail, std::string* error);
   uint16_t currentPsp() const { return currentPsp_; }
-  // Full DOS path of the program a prefix belongs to ("" when unknown).
-  std::string ProgramPath(uint16_t psp) const;
-  // Return code of the last child, as function 4Dh reports it (type high, code low).
-  uint16_t lastReturnCode() const { return lastReturnCode_; }
   // The program's environment variables as a program started now would get them.
   std::vector<std::pair<std::string, std::string>>& environment() { return environment_; }
 
@@ -102,9 +98,6 @@ class Dos {
   void ConsoleWrite(const std::string& text);
   // Full DOS form of a path ("C:\\DIR\\NAME.EXT"), or nullopt with a DOS error code.
   std::optional<DosPath> Resolve(const std::string& path, uint16_t* error) const;
-
-  // Ctrl-Break checking on every DOS call (BREAK ON) or only on console I/O (the default).
-  bool breakChecking() const { return breakAll_; }
 
   // Records of pc/dos/internal.h.
   struct OpenFile;

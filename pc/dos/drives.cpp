@@ -562,11 +562,6 @@ void Drives::NextDiskette(char drive) {
   it->second.cwd.clear();
 }
 
-size_t Drives::DisketteIndex(char drive) const {
-  auto it = drives_.find(Upper(drive));
-  return it == drives_.end() ? 0 : it->second.inserted;
-}
-
 size_t Drives::DisketteCount(char drive) const {
   auto it = drives_.find(Upper(drive));
   return it == drives_.end() ? 0 : it->second.config.folders.size();

@@ -127,7 +127,6 @@ class Drives {
   uint64_t FreeBytes(char drive) const;
 
   void NextDiskette(char drive);
-  size_t DisketteIndex(char drive) const;
   size_t DisketteCount(char drive) const;
 
  private:

@@ -30,7 +30,6 @@ struct Dos::Process {
   CpuState resume;      // the parent's CPU at its EXEC call
   uint16_t dtaSegment = 0;
   uint16_t dtaOffset = layout::psp::kTail;
-  std::string path;
   bool native = false;
 };
 

@@ -323,7 +323,6 @@ Dos::NativeProcess Dos::CreateNativeProcess() {
   auto p = std::make_unique<Process>();
   p->psp = *psp;
   p->native = true;
-  p->path = path;
   processes_[*psp] = std::move(p);
   currentPsp_ = *psp;
   dtaSegment_ = *psp;
@@ -396,7 +395,6 @@ bool Dos::StartProgram(const std::string& dosPath, const std::string& tail, std:
   }
   auto p = std::make_unique<Process>();
   p->psp = loaded->psp;
-  p->path = path->Text();
   processes_[loaded->psp] = std::move(p);
   StartProcess(*loaded);
   // A COMMAND.COM started from outside is the built-in command processor, as a process.
@@ -481,7 +479,6 @@ void Dos::Exec() {
   auto p = std::make_unique<Process>();
   p->psp = loaded->psp;
   p->parent = currentPsp_;
-  p->path = path->Text();
   m_.Succeed();
   p->resume = m_.SaveCpu();
   p->dtaSegment = dtaSegment_;
@@ -530,11 +527,6 @@ void Dos::Terminate(uint8_t code, uint8_t type, std::optional<uint16_t> keepPara
   dtaOffset_ = p->dtaOffset;
   m_.RestoreCpu(p->resume);
   m_.SetFlag(layout::flags::kCarry, false);
-}
-
-std::string Dos::ProgramPath(uint16_t psp) const {
-  auto it = processes_.find(psp);
-  return it == processes_.end() ? std::string() : it->second->path;
 }
 
 }  // namespace pc

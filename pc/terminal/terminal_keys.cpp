@@ -43,15 +43,16 @@ std::optional<Key> Cursor(const char* name, bool alt, bool ctrl) {
 uint16_t Letter(char c, bool alt) {
   auto key = CharacterKey(uint8_t(c));
   if (!key) return 0;
-  uint8_t scan = uint8_t(*key >> 8);
   if (alt) {
-    if (c >= '1' && c <= '9') return uint16_t((0x78 + (c - '1')) << 8);
-    if (c == '0') return 0x8100;
-    if (c == '-') return 0x8200;
-    if (c == '=') return 0x8300;
-    return uint16_t(scan << 8);
+    // Letters, digits, - and = have Alt codes of their own; other keys keep their scan code.
+    if (auto named = NamedKey(std::string("Alt-") + c)) return *named;
+    return uint16_t(*key & 0xFF00);
   }
   return *key;
+}
+
+uint16_t Word(const char* name) {
+  return NamedKey(name).value_or(0);
 }
 
 // The final byte of a CSI or SS3 sequence with its first parameter and modifier (1 = none).
@@ -205,7 +206,7 @@ std::vector<Key> TerminalKeys::Decode(const std::string& b) {
         continue;
       }
       if (i + 1 >= b.size()) {
-        key(0x011B);
+        key(Word("Esc"));
         ++i;
         continue;
       }
@@ -239,11 +240,11 @@ std::vector<Key> TerminalKeys::Decode(const std::string& b) {
     }
     ++i;
     if (c == 0x0D || c == 0x0A) {
-      key(0x1C0D);
+      key(Word("Enter"));
     } else if (c == 0x7F || c == 0x08) {
-      key(0x0E08);
+      key(Word("Backspace"));
     } else if (c == 0x09) {
-      key(0x0F09);
+      key(Word("Tab"));
     } else if (c == 0x1C) {
       out.push_back({Kind::kCtrlBreak, 0});  // Ctrl-\ stands for Ctrl-Break
     } else if (c >= 0x01 && c <= 0x1A) {

@@ -39,10 +39,6 @@ void Detach() {
   state = State{};
 }
 
-pc::Machine* AttachedMachine() {
-  return state.machine;
-}
-
 const NativeProcess& AttachedProcess() {
   return state.process;
 }

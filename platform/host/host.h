@@ -40,7 +40,6 @@ inline constexpr uint16_t kStackTop = 0xFFFE;
 // Points the seam at `machine` and loads the CPU with the process's segments and stack.
 void Attach(pc::Machine* machine, const NativeProcess& process);
 void Detach();
-pc::Machine* AttachedMachine();
 const NativeProcess& AttachedProcess();
 
 }  // namespace platform::host

@@ -17,7 +17,16 @@ ScratchFolder::ScratchFolder(const std::string& prefix) {
 
 ScratchFolder::~ScratchFolder() {
   std::error_code ignored;
-  if (std::getenv("TORVANE_KEEP_TEST_FILES") == nullptr) fs::remove_all(path_, ignored);
+  if (!keep_ && std::getenv("TORVANE_KEEP_TEST_FILES") == nullptr) fs::remove_all(path_, ignored);
+}
+
+void CopyPrograms(const fs::path& from, const fs::path& to) {
+  for (const auto& entry : fs::directory_iterator(from)) {
+    const fs::path extension = entry.path().extension();
+    if (extension == ".COM" || extension == ".EXE") {
+      fs::copy_file(entry.path(), to / entry.path().filename());
+    }
+  }
 }
 
 std::string ReadFile(const fs::path& path) {
@@ -55,6 +64,16 @@ std::vector<std::string> FilesUnder(const fs::path& dir) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+std::vector<std::string> FilesAndSizesUnder(const fs::path& dir) {
+  std::vector<std::string> files = FilesUnder(dir);
+  for (std::string& file : files) {
+    const std::string size = std::to_string(fs::file_size(dir / file));
+    file += ' ';
+    file += size;
+  }
+  return files;
 }
 
 std::vector<std::string> Snapshots(const fs::path& folder) {

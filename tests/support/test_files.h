@@ -1,5 +1,5 @@
-// Host files of the tests that run a DOS program: a scratch folder for its drives, and the files
-// it leaves there read back.
+// Host files of the tests: scratch folders for a DOS program's drives, the programs and sample
+// diskettes put there, and the files a run leaves read back.
 #pragma once
 
 #include <filesystem>
@@ -9,6 +9,13 @@
 namespace test_files {
 
 namespace fs = std::filesystem;
+
+// The sample diskettes (samples/diskettes) of the two installations, in the order the installer
+// asks for them.
+inline const std::vector<std::string> kNovellSet = {"1-install", "2-star-ipx", "3-port-ipx",
+                                                    "6-host", "7-expert"};
+inline const std::vector<std::string> kNetbiosSet = {"1-install", "4-star-netbios",
+                                                     "5-port-netbios", "6-host", "7-expert"};
 
 // A fresh folder under the system's temporary folder, named `prefix`-XXXXXX, removed with all
 // in it at the end unless TORVANE_KEEP_TEST_FILES is set (to look at what a run left).
@@ -20,10 +27,16 @@ class ScratchFolder {
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
   const fs::path& path() const { return path_; }
+  // Leaves the folder in place at the end (for looking at a failed run).
+  void Keep() { keep_ = true; }
 
  private:
   fs::path path_;
+  bool keep_ = false;
 };
+
+// Copies the DOS programs (.COM and .EXE) of `from` into `to`.
+void CopyPrograms(const fs::path& from, const fs::path& to);
 
 // The whole file, byte for byte; empty when it cannot be read.
 std::string ReadFile(const fs::path& path);
@@ -33,6 +46,8 @@ std::vector<std::string> Lines(const std::string& text);
 std::vector<std::string> FilesIn(const fs::path& dir);
 // The regular files under `dir` and its subfolders, relative with '/', sorted; empty when absent.
 std::vector<std::string> FilesUnder(const fs::path& dir);
+// FilesUnder, each name followed by a blank and the file's size.
+std::vector<std::string> FilesAndSizesUnder(const fs::path& dir);
 // The screens dospc wrote into its snapshot folder (001.txt, 002.txt, ...), each whole, in order.
 std::vector<std::string> Snapshots(const fs::path& folder);
 

@@ -10,13 +10,6 @@
 
 namespace {
 
-std::filesystem::path MakeTempRoot() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "vpc-XXXXXX").string();
-  char* made = mkdtemp(pattern.data());
-  if (!made) throw std::runtime_error("cannot make a temporary folder");
-  return made;
-}
-
 std::filesystem::path HostPath(const std::filesystem::path& folder, const std::string& dosPath) {
   std::string p = dosPath;
   for (char& c : p) {
@@ -36,11 +29,7 @@ void VirtualPcTest::TearDown() {
   platform::host::Detach();
   dos_.reset();
   machine_.reset();
-  if (!root_.empty()) {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
-  root_.clear();
+  root_.reset();
   folders_.clear();
 }
 
@@ -57,12 +46,12 @@ void VirtualPcTest::Boot(const VirtualPcOptions& options) {
     if (!pc::LoadVideoRom(*machine_, rom, &why)) ADD_FAILURE() << why;
   }
   machine_->keyboard().SetFeed(&feed_);
-  root_ = MakeTempRoot();
+  root_ = std::make_unique<test_files::ScratchFolder>("vpc");
   platform::host::NativeProcess process{0x2000, 0x2000};
   if (options.dos) {
     pc::DosConfig dosConfig;
     for (char d : options.drives) {
-      auto folder = root_ / std::string(1, d);
+      auto folder = root_->path() / std::string(1, d);
       std::filesystem::create_directories(folder);
       folders_[d] = folder;
       pc::DriveConfig drive;

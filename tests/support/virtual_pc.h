@@ -26,6 +26,7 @@
 #include "pc/machine.h"
 #include "pc/video/video_bios.h"
 #include "platform/host/host.h"
+#include "test_files.h"
 
 struct VirtualPcOptions {
   pc::Adapter adapter = pc::Adapter::kVga;
@@ -51,7 +52,6 @@ class VirtualPcTest : public ::testing::Test {
 
   pc::Machine& machine() { return *machine_; }
   pc::Dos& dos() { return *dos_; }
-  bool hasDos() const { return dos_ != nullptr; }
   // Host folder behind a mapped drive.
   std::filesystem::path Folder(char drive) const;
   // Writes a file under a mapped drive's folder (creating folders), by DOS path "DIR\\NAME".
@@ -78,6 +78,6 @@ class VirtualPcTest : public ::testing::Test {
   std::unique_ptr<pc::Machine> machine_;
   std::unique_ptr<pc::Dos> dos_;
   QueueFeed feed_;
-  std::filesystem::path root_;
+  std::unique_ptr<test_files::ScratchFolder> root_;
   std::map<char, std::filesystem::path> folders_;
 };

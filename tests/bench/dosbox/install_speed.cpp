@@ -12,14 +12,12 @@
 #include <vector>
 
 #include "dosbox.h"
+#include "test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-constexpr const char* kDiskettes[] = {"1-install", "2-star-ipx", "3-port-ipx", "6-host",
-                                      "7-expert"};
 
 std::string Quoted(const std::string& s) {
   std::string out = "'";
@@ -35,7 +33,10 @@ double DospcSeconds() {
   fs::copy(TORVANE_SAMPLES_DIR, diskettes, fs::copy_options::recursive);
   fs::copy_file(fs::path(TORVANE_DOS_DIR) / "INSTALL.COM", diskettes / "1-install" / "INSTALL.COM");
   std::string set;
-  for (const char* d : kDiskettes) set += (set.empty() ? "" : ",") + (diskettes / d).string();
+  for (const std::string& d : test_files::kNovellSet) {
+    if (!set.empty()) set += ',';
+    set += (diskettes / d).string();
+  }
   const std::string command =
       Quoted(TORVANE_DOSPC) + " --drive " + Quoted("A=" + set) + " --drive " +
       Quoted("C=" + (work.path() / "c").string()) + " --keys " +
@@ -51,10 +52,7 @@ double DospcSeconds() {
 // DOSBox with every diskette in one A: folder, so each prompt passes with its key.
 double DosboxSeconds() {
   dosbox::TempDir diskettes, c;
-  for (const char* d : kDiskettes) {
-    fs::copy(fs::path(TORVANE_SAMPLES_DIR) / d, diskettes.path(),
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  }
+  dosbox::MergeDiskettes(TORVANE_SAMPLES_DIR, test_files::kNovellSet, diskettes.path());
   fs::copy_file(fs::path(TORVANE_DOS_DIR) / "INSTALL.COM", diskettes.path() / "INSTALL.COM");
   dosbox::Scenario s;
   s.mounts = {{'A', diskettes.path(), true}, {'C', c.path()}};

@@ -11,12 +11,6 @@ namespace {
 
 constexpr int kCount = 10;
 
-struct Path {
-  const char* name;
-  pc::Adapter adapter;
-  bool bios;
-};
-
 struct Work {
   const char* name;
   const char* argument;
@@ -24,14 +18,8 @@ struct Work {
 };
 
 // MENULOAD.COM doing `work` `count` times on `path`; Esc typed whenever it waits for a key.
-bench::LoadRun Load(const Path& path, const char* work, int count) {
-  bench::LoadRun run;
-  run.program = "C:\\MENULOAD.COM";
-  run.tail = std::string(" ") + work + " " + std::to_string(count);
-  if (path.bios) run.tail += " bios";
-  run.drive = TORVANE_DOS_DIR;
-  run.adapter = path.adapter;
-  run.logging = true;
+bench::LoadRun Load(const bench::OutputPath& path, const char* work, int count) {
+  bench::LoadRun run = bench::OnPath("C:\\MENULOAD.COM", TORVANE_DOS_DIR, path, work, count);
   run.key = 0x011B;
   return run;
 }
@@ -39,12 +27,6 @@ bench::LoadRun Load(const Path& path, const char* work, int count) {
 }  // namespace
 
 int main() {
-  const Path paths[] = {
-      {"colour memory (VGA)", pc::Adapter::kVga, false},
-      {"CGA, in step with the retrace", pc::Adapter::kCga, false},
-      {"monochrome memory (MDA)", pc::Adapter::kMda, false},
-      {"BIOS (VGA, UseBios)", pc::Adapter::kVga, true},
-  };
   const Work works[] = {
       {"bar of 6 titles (MenuBar)", "bar", "bar"},
       {"MenuStart + MenuEnd", "startend", "bar shown and removed"},
@@ -56,7 +38,7 @@ int main() {
   std::printf("%-27s %-31s %14s %8s %10s %9s\n", "work", "path", "instructions", "INT 10h",
               "3DAh reads", "text r/w");
   for (const Work& work : works) {
-    for (const Path& path : paths) {
+    for (const bench::OutputPath& path : bench::kOutputPaths) {
       const bench::LoadCost unit =
           bench::PerUnit(Load(path, "none", kCount), Load(path, work.argument, kCount), kCount);
       if (!unit.ok) {

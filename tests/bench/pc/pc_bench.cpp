@@ -15,23 +15,14 @@
 #include "pc/machine.h"
 #include "pc/session.h"
 #include "pc/terminal/terminal.h"
+#include "speed.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 void Speed(const char* what, const std::string& program, const std::string& keys, uint64_t limit) {
-  pc::RunOptions o;
-  o.program = program;
-  o.keys = keys;
-  o.maxInstructions = limit;
-  o.drives.push_back({.letter = 'C', .folders = {PC_TEST_PROGRAMS}, .readOnly = true});
-  auto start = std::chrono::steady_clock::now();
-  pc::RunResult r = pc::Run(o);
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  printf("%-40s %12llu instructions %8.3f s %8.2f M instructions/s\n", what,
-         static_cast<unsigned long long>(r.instructions), seconds,
-         double(r.instructions) / seconds / 1e6);
+  bench::PrintSpeed(what, 40, PC_TEST_PROGRAMS, program, keys, limit);
 }
 
 void TerminalBytes() {

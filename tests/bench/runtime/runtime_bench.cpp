@@ -51,7 +51,11 @@ int main(int argc, char** argv) {
               static_cast<uintmax_t>(Instructions(drive.path(), {})));
 
   const int runs = argc > 1 ? std::atoi(argv[1]) : 5;
-  if (!dosbox::Available() || runs <= 0) return 0;
+  if (runs <= 0) return 0;
+  if (!dosbox::Available()) {
+    std::printf("DOSBox runs through the harness: not measured, DOSBox is not installed\n");
+    return 0;
+  }
   dosbox::Scenario s;
   s.mounts = {{'C', drive.path()}};
   s.setup = {"C:"};

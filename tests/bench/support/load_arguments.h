@@ -3,6 +3,8 @@
 
 #include <stdint.h>
 
+#include "tests/support/test_text.h"
+
 namespace load {
 
 // The decimal number a word begins with; 0 when it begins with none.
@@ -13,9 +15,6 @@ inline int16_t Number(const char* text) {
   return value;
 }
 
-// A text as the library's unsigned strings.
-inline unsigned char* U(const char* text) {
-  return reinterpret_cast<unsigned char*>(const_cast<char*>(text));
-}
+using test_text::U;
 
 }  // namespace load

@@ -61,7 +61,20 @@ LoadCost Measure(const LoadRun& run) {
     if (!r.write && r.port == layout::port::kColorStatus) ++cost.statusReads;
   }
   cost.textAccesses = double(machine.display().accesses().size());
+  cost.flagChanges = double(machine.flagEvents().size());
   return cost;
+}
+
+LoadRun OnPath(const std::string& program, const std::filesystem::path& drive,
+               const OutputPath& path, const char* work, int count) {
+  LoadRun run;
+  run.program = program;
+  run.tail = std::string(" ") + work + " " + std::to_string(count);
+  if (path.bios) run.tail += " bios";
+  run.drive = drive;
+  run.adapter = path.adapter;
+  run.logging = true;
+  return run;
 }
 
 LoadCost PerUnit(const LoadRun& base, const LoadRun& loaded, int units) {
@@ -77,6 +90,7 @@ LoadCost PerUnit(const LoadRun& base, const LoadRun& loaded, int units) {
   cost.serviceCalls = (with.serviceCalls - without.serviceCalls) / units;
   cost.statusReads = (with.statusReads - without.statusReads) / units;
   cost.textAccesses = (with.textAccesses - without.textAccesses) / units;
+  cost.flagChanges = (with.flagChanges - without.flagChanges) / units;
   return cost;
 }
 

@@ -34,7 +34,26 @@ struct LoadCost {
   double serviceCalls = 0;  // entries into the counted service
   double statusReads = 0;   // reads of the status port 3DAh, with logging
   double textAccesses = 0;  // reads and writes of the text buffer, with logging
+  double flagChanges = 0;   // changes of the interrupt flag, with logging
 };
+
+// An output path of the screen layer: an adapter's text buffer, or the video BIOS (UseBios).
+struct OutputPath {
+  const char* name;
+  pc::Adapter adapter;
+  bool bios;
+};
+inline constexpr OutputPath kOutputPaths[] = {
+    {"colour memory (VGA)", pc::Adapter::kVga, false},
+    {"CGA, in step with the retrace", pc::Adapter::kCga, false},
+    {"monochrome memory (MDA)", pc::Adapter::kMda, false},
+    {"BIOS (VGA, UseBios)", pc::Adapter::kVga, true},
+};
+
+// `program` (on C: in `drive`) doing `work` `count` times on `path`, with the logs: the load
+// programs of the screen layer and the menus take "work count [bios]".
+LoadRun OnPath(const std::string& program, const std::filesystem::path& drive,
+               const OutputPath& path, const char* work, int count);
 
 // One run to the program's end; ok only when it exits with status 0.
 LoadCost Measure(const LoadRun& run);

@@ -10,8 +10,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
-#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -20,6 +18,7 @@ extern char** environ;
 
 namespace dosbox {
 namespace fs = std::filesystem;
+using test_files::ReadFile;
 
 namespace {
 
@@ -81,11 +80,6 @@ void WriteFile(const fs::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
   out << text;
   if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 fs::path HelperDir() {
@@ -237,25 +231,12 @@ Result Run(const Scenario& scenario) {
   return result;
 }
 
-TempDir::TempDir() {
-  static std::mt19937_64 random{std::random_device{}()};
-  const fs::path base = fs::temp_directory_path();
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path candidate =
-        base / ("torvane-dosbox-" + std::to_string(getpid()) + "-" + std::to_string(random()));
-    std::error_code error;
-    if (fs::create_directory(candidate, error)) {
-      path_ = candidate;
-      return;
-    }
+void MergeDiskettes(const fs::path& samples, const std::vector<std::string>& names,
+                    const fs::path& folder) {
+  for (const std::string& name : names) {
+    fs::copy(samples / name, folder,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   }
-  throw std::runtime_error("cannot make a temporary folder");
-}
-
-TempDir::~TempDir() {
-  if (keep_) return;
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
 }
 
 }  // namespace dosbox

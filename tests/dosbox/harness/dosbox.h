@@ -46,6 +46,8 @@
 #include <string_view>
 #include <vector>
 
+#include "test_files.h"
+
 namespace dosbox {
 
 // DOSBox's machine= setting.
@@ -59,24 +61,25 @@ struct Mount {
 
 // A BIOS key word as INT 16h returns it: scan code high, character low.
 using Key = uint16_t;
-constexpr Key kEnter = 0x1c0d;
-constexpr Key kEscape = 0x011b;
-constexpr Key kBackspace = 0x0e08;
-constexpr Key kTab = 0x0f09;
-constexpr Key kUp = 0x4800;
-constexpr Key kDown = 0x5000;
-constexpr Key kLeft = 0x4b00;
-constexpr Key kRight = 0x4d00;
-constexpr Key kHome = 0x4700;
-constexpr Key kEnd = 0x4f00;
-constexpr Key kPageUp = 0x4900;
-constexpr Key kPageDown = 0x5100;
-constexpr Key kInsert = 0x5200;
-constexpr Key kDelete = 0x5300;
+// The key of a name of dospc's key script ("Enter", "Up", "F5", "Alt-X"); throws
+// std::invalid_argument for a name the key script does not know.
+Key NamedKey(std::string_view name);
+inline const Key kEnter = NamedKey("Enter");
+inline const Key kEscape = NamedKey("Esc");
+inline const Key kBackspace = NamedKey("Backspace");
+inline const Key kTab = NamedKey("Tab");
+inline const Key kUp = NamedKey("Up");
+inline const Key kDown = NamedKey("Down");
+inline const Key kLeft = NamedKey("Left");
+inline const Key kRight = NamedKey("Right");
+inline const Key kHome = NamedKey("Home");
+inline const Key kEnd = NamedKey("End");
+inline const Key kPageUp = NamedKey("PgUp");
+inline const Key kPageDown = NamedKey("PgDn");
+inline const Key kInsert = NamedKey("Ins");
+inline const Key kDelete = NamedKey("Del");
 // F1 to F10: FunctionKey(1) to FunctionKey(10).
-constexpr Key FunctionKey(int n) {
-  return static_cast<Key>((0x3a + n) << 8);
-}
+Key FunctionKey(int n);
 // Alt with a letter: the letter's scan code, character 0.
 Key AltKey(char letter);
 // Not keys: a tick of the program's wait spent doing nothing, or taking a snapshot of the screen.
@@ -90,7 +93,7 @@ std::vector<Key> Keys(std::string_view text);
 struct Scenario {
   Machine machine = Machine::kVga;
   std::vector<Mount> mounts;
-  // Commands run first, in order, in the batch file (for example "set COMSPEC=" or "C:").
+  // Commands run first, in order, in the batch file (for example "set PATH=" or "C:").
   std::vector<std::string> setup;
   std::vector<Key> keys;
   // The program whose exit code is wanted, with its arguments. It starts with the current
@@ -121,25 +124,21 @@ struct Result : Screen {
   std::string log;                // what DOSBox printed on the host
 };
 
+// A diskette set as DOSBox takes it: the diskettes named, folders of `samples`, copied in order
+// into `folder`, a later diskette's file over an earlier one's.
+void MergeDiskettes(const std::filesystem::path& samples, const std::vector<std::string>& names,
+                    const std::filesystem::path& folder);
+
 // True when DOSBox and the helper programs are there to run.
 bool Available();
 
 Result Run(const Scenario& scenario);
 
-// A fresh folder under the system's temporary directory, removed with everything in it.
-class TempDir {
+// A fresh folder under the system's temporary directory, removed with everything in it unless
+// TORVANE_KEEP_TEST_FILES is set (test_files::ScratchFolder).
+class TempDir : public test_files::ScratchFolder {
  public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  // Leaves the folder in place at the end (for looking at a failed run).
-  void Keep() { keep_ = true; }
-
- private:
-  std::filesystem::path path_;
-  bool keep_ = false;
+  TempDir() : ScratchFolder("torvane-dosbox") {}
 };
 
 }  // namespace dosbox

@@ -15,16 +15,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kDiskettes[] = {"1-install",      "2-star-ipx",     "3-port-ipx",
-                                      "4-star-netbios", "5-port-netbios", "6-host",
-                                      "7-expert"};
+const std::vector<std::string> kDiskettes = {"1-install",      "2-star-ipx",     "3-port-ipx",
+                                             "4-star-netbios", "5-port-netbios", "6-host",
+                                             "7-expert"};
 
 using test_files::FilesIn;
 
 // What a completed installation leaves: every root, INSTALL.COM and one interface directory.
 std::vector<std::string> Installed(const std::string& interfaces) {
   std::vector<std::string> names = {"INSTALL.COM"};
-  for (const char* d : kDiskettes) {
+  for (const std::string& d : kDiskettes) {
     for (const std::string& f : FilesIn(fs::path(TORVANE_SAMPLES_DIR) / d)) names.push_back(f);
   }
   for (const std::string& f : FilesIn(fs::path(TORVANE_SAMPLES_DIR) / "1-install" / interfaces)) {
@@ -42,10 +42,7 @@ class InstallInDosbox : public testing::TestWithParam<dosbox::Machine> {
  protected:
   void SetUp() override {
     if (!dosbox::Available()) GTEST_SKIP() << "DOSBox is not installed";
-    for (const char* d : kDiskettes) {
-      fs::copy(fs::path(TORVANE_SAMPLES_DIR) / d, diskettes.path(),
-               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    }
+    dosbox::MergeDiskettes(TORVANE_SAMPLES_DIR, kDiskettes, diskettes.path());
     fs::copy_file(fs::path(TORVANE_DOS_DIR) / "INSTALL.COM", diskettes.path() / "INSTALL.COM");
   }
 

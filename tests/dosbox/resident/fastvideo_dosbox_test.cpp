@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,11 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 using resident_test::Call;
 using resident_test::ProbeRecord;
-
-std::vector<uint8_t> ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void WriteCalls(const fs::path& path, const std::vector<ProbeRecord>& calls) {
   std::ofstream out(path, std::ios::binary);
@@ -72,7 +66,7 @@ TEST_P(FastvideoInDosBox, TeletypeWritesAtTheCursorAndKeepsTheAttributes) {
   EXPECT_EQ(r.Character(11, 79), 'Z');
   EXPECT_NE(r.Character(12, 0), 'Z') << "wrapped as the BIOS would";
 
-  const std::vector<uint8_t> results = ReadFile(drive.path() / "RESULTS.BIN");
+  const std::string results = test_files::ReadFile(drive.path() / "RESULTS.BIN");
   ASSERT_EQ(results.size(), calls.size() * sizeof(ProbeRecord));
   const auto* out = reinterpret_cast<const ProbeRecord*>(results.data());
   for (size_t i = 1; i <= text.size(); ++i) {

@@ -3,32 +3,16 @@
 // every diskette, so each prompt passes with the first key.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "dosbox.h"
+#include "test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kDiskettes[] = {"1-install", "2-star-ipx", "3-port-ipx", "6-host",
-                                      "7-expert"};
-
-std::vector<std::string> FilesUnder(const fs::path& dir) {
-  std::vector<std::string> names;
-  if (!fs::is_directory(dir)) return names;
-  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-    if (entry.is_regular_file()) {
-      names.push_back(fs::relative(entry.path(), dir).generic_string() + " " +
-                      std::to_string(entry.file_size()));
-    }
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 struct Installation {
   dosbox::Result result;
@@ -37,10 +21,7 @@ struct Installation {
 
 Installation Install(dosbox::Machine machine, bool residents) {
   dosbox::TempDir diskettes, c, r;
-  for (const char* d : kDiskettes) {
-    fs::copy(fs::path(TORVANE_SAMPLES_DIR) / d, diskettes.path(),
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  }
+  dosbox::MergeDiskettes(TORVANE_SAMPLES_DIR, test_files::kNovellSet, diskettes.path());
   fs::copy_file(fs::path(TORVANE_DOS_DIR) / "INSTALL.COM", diskettes.path() / "INSTALL.COM",
                 fs::copy_options::overwrite_existing);
   for (const char* program : {"INT7FSTU.EXE", "FASTVIDE.COM"}) {
@@ -54,7 +35,7 @@ Installation Install(dosbox::Machine machine, bool residents) {
   s.keys = dosbox::Keys("y");
   s.keys.insert(s.keys.end(), 5, dosbox::kEnter);
   s.command = "A:\\INSTALL.COM C:\\TRV";
-  Installation i{dosbox::Run(s), FilesUnder(c.path())};
+  Installation i{dosbox::Run(s), test_files::FilesAndSizesUnder(c.path())};
   return i;
 }
 

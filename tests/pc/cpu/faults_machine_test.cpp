@@ -1,31 +1,18 @@
 // Faults the machine raises itself where the CPU library would hurt the host: divisions the
 // host's divider traps on, and instructions longer than 15 bytes. Each at its limit and past it.
-#include <x86emu.h>
-
 #include <cstdint>
 #include <vector>
 
-#include "pc/machine.h"
-#include "virtual_pc.h"
+#include "code_fixture.h"
 
 namespace {
 
-constexpr uint16_t kCodeSegment = 0x1000;
-
-class FaultsMachineTest : public VirtualPcTest {
+class FaultsMachineTest : public CodeTest {
  protected:
-  VirtualPcOptions Options() const override {
-    VirtualPcOptions o;
-    o.dos = false;
-    return o;
-  }
-  auto& cpu() { return machine().emu()->x86; }
-  // Runs `code` at 1000:0000 through INT 60h; the code ends with IRET.
+  // Runs `code` and an IRET after it.
   void Run(std::vector<uint8_t> code) {
     code.push_back(0xCF);
-    machine().WriteBlock(pc::Machine::Linear(kCodeSegment, 0), code.data(), code.size());
-    machine().SetVector(0x60, {kCodeSegment, 0});
-    machine().CallInterruptWithCpu(0x60);
+    CodeTest::Run(code);
   }
 };
 

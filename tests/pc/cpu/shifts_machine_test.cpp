@@ -1,13 +1,10 @@
 // Shifts the machine runs itself, seen from the machine: every count against the host's own CPU,
 // instruction counts and limits, faults left to the CPU library, text-buffer accounting.
-#include <x86emu.h>
-
 #include <cstdint>
 #include <vector>
 
+#include "code_fixture.h"
 #include "layouts/flags.h"
-#include "pc/machine.h"
-#include "virtual_pc.h"
 
 namespace {
 
@@ -15,26 +12,12 @@ namespace flags = layout::flags;
 constexpr uint16_t kO = flags::kOverflow, kS = flags::kSign, kZ = flags::kZero, kA = flags::kAdjust,
                    kP = flags::kParity, kC = flags::kCarry;
 constexpr uint16_t kStatus = kO | kS | kZ | kA | kP | kC;
-constexpr uint16_t kCodeSegment = 0x1000;
 constexpr uint16_t kFlagsAt = 0x0200;  // where the code under test leaves its flags
 
 enum class Op { kShld, kShrd, kRol, kRor, kRcl, kRcr, kShl, kShr, kSar };
 
-class ShiftsMachineTest : public VirtualPcTest {
+class ShiftsMachineTest : public CodeTest {
  protected:
-  VirtualPcOptions Options() const override {
-    VirtualPcOptions o;
-    o.dos = false;
-    return o;
-  }
-  auto& cpu() { return machine().emu()->x86; }
-  // Runs `code` at 1000:0000 through INT 60h with the CPU's registers as they stand; the code
-  // ends with IRET.
-  void Run(std::vector<uint8_t> code) {
-    machine().WriteBlock(pc::Machine::Linear(kCodeSegment, 0), code.data(), code.size());
-    machine().SetVector(0x60, {kCodeSegment, 0});
-    machine().CallInterruptWithCpu(0x60);
-  }
   // `insn` with EDX = d, EAX = s, CL = count and the status flags `flags`; returns EDX and the
   // flags after it.
   std::pair<uint32_t, uint16_t> Emulate(std::vector<uint8_t> insn, uint32_t d, uint32_t s,

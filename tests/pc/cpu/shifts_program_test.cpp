@@ -5,13 +5,12 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "layouts/flags.h"
 #include "pc/session.h"
+#include "test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -172,12 +171,10 @@ bool FlagsMatch(const std::string& got, const char* expected) {
 class ShiftsProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "pcshift-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
     fs::copy_file(fs::path(PC_TEST_PROGRAMS) / "SHIFTS.COM", folder_ / "SHIFTS.COM");
   }
-  void TearDown() override { fs::remove_all(folder_); }
-  fs::path folder_;
+  const test_files::ScratchFolder scratch_{"pcshift"};
+  const fs::path folder_ = scratch_.path();
 };
 
 TEST_F(ShiftsProgramTest, EveryCaseGivesWhatA386Gives) {
@@ -187,8 +184,7 @@ TEST_F(ShiftsProgramTest, EveryCaseGivesWhatA386Gives) {
   o.drives.push_back({.letter = 'C', .folders = {folder_}});
   pc::RunResult r = pc::Run(o);
   ASSERT_EQ(r.status, 0) << r.error;
-  std::ifstream in(folder_ / "SHIFTS.OUT", std::ios::binary);
-  std::vector<uint8_t> out{std::istreambuf_iterator<char>(in), {}};
+  const std::string out = test_files::ReadFile(folder_ / "SHIFTS.OUT");
   ASSERT_EQ(out.size(), std::size(kExpected) * 6);
   for (size_t i = 0; i < std::size(kExpected); ++i) {
     const Expected& e = kExpected[i];

@@ -10,32 +10,25 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+
+#include "test_files.h"
 
 namespace fs = std::filesystem;
 namespace beneath = pc::beneath;
 
 namespace {
 
-std::string Contents(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test_files::ReadFile;
 
 class BeneathTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "beneath-XXXXXX").string();
-    base_ = mkdtemp(pattern.data());
     fs::create_directories(Root() / "sub");
     fs::create_directories(Outside());
     std::ofstream(Root() / "file.txt") << "inside";
     std::ofstream(Root() / "sub" / "deep.txt") << "deep";
     std::ofstream(Outside() / "secret.txt") << "secret";
   }
-  void TearDown() override { fs::remove_all(base_); }
   fs::path Root() const { return base_ / "root"; }
   fs::path Outside() const { return base_ / "outside"; }
   void Link(const std::string& name, const fs::path& target) {
@@ -54,10 +47,11 @@ class BeneathTest : public ::testing::Test {
     return std::string(buffer, size_t(std::max<ssize_t>(n, 0)));
   }
   bool OutsideUntouched() {
-    return Contents(Outside() / "secret.txt") == "secret" &&
+    return ReadFile(Outside() / "secret.txt") == "secret" &&
            std::distance(fs::directory_iterator(Outside()), fs::directory_iterator()) == 1;
   }
-  fs::path base_;
+  const test_files::ScratchFolder scratch_{"beneath"};
+  const fs::path base_ = scratch_.path();
 };
 
 TEST_F(BeneathTest, LinksAreFollowedWhileTheyStayInside) {
@@ -114,7 +108,7 @@ TEST_F(BeneathTest, LinksThatLeadOutOrNowhereAreRefused) {
     EXPECT_EQ(beneath::Open(Root(), Root() / c.path, O_WRONLY | O_CREAT | O_TRUNC), -1) << c.link;
   }
   EXPECT_TRUE(OutsideUntouched());
-  EXPECT_EQ(Contents(base_ / "besides.txt"), "besides");
+  EXPECT_EQ(ReadFile(base_ / "besides.txt"), "besides");
 }
 
 // "l7" for 7, built in steps: GCC 12 at -O3 misreads "l" + std::to_string(i) as an overlap.
@@ -149,7 +143,7 @@ TEST_F(BeneathTest, OperationsOnALinkChangeTheLinkNeverItsTarget) {
   EXPECT_FALSE(beneath::Rename(Root(), Root() / "file.txt", Root() / "out.txt"));
   EXPECT_EQ(errno, EEXIST);
   EXPECT_TRUE(fs::is_symlink(Root() / "out.txt"));
-  EXPECT_EQ(Contents(Root() / "file.txt"), "inside");
+  EXPECT_EQ(ReadFile(Root() / "file.txt"), "inside");
   // Making a directory of a link's name does not make its target.
   EXPECT_FALSE(beneath::MakeDirectory(Root(), Root() / "dangling"));
   // The mode of a file outside stays as it was.

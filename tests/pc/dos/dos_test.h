@@ -14,8 +14,8 @@ struct DosResult {
   bool carry;
 };
 
-// INT 21h with AH = `function`, other registers from `regs`, DS:DX pointing at `text` (a
-// NUL-terminated copy) when given.
+// INT 21h with the registers of `regs`, and DS:DX pointing at `text` (a NUL-terminated copy)
+// when given.
 inline DosResult Dos21(platform::Registers regs, const char* text = nullptr) {
   if (text) {
     platform::NearBuffer buffer(text, uint16_t(std::strlen(text) + 1));

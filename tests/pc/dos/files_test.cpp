@@ -7,6 +7,7 @@
 
 #include "dos_test.h"
 #include "layouts/dos.h"
+#include "test_files.h"
 
 namespace {
 
@@ -113,9 +114,7 @@ TEST_F(FilesTest, SidecarThatIsALinkOutIsNeitherReadNorWritten) {
   // Its lines are not believed, nor written.
   EXPECT_EQ(Dos21({.ax = 0x4300}, "C:\\A.TXT").regs.cx, attr::kArchive);
   EXPECT_EQ(Dos21({.ax = 0x4301, .cx = attr::kHidden}, "C:\\A.TXT").regs.ax, 5);
-  std::ifstream in(outside);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(text, "A.TXT HS\n");
+  EXPECT_EQ(test_files::ReadFile(outside), "A.TXT HS\n");
   std::filesystem::remove(outside);
 }
 

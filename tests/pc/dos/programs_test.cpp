@@ -8,6 +8,7 @@
 #include "dos_test.h"
 #include "layouts/dos.h"
 #include "pc/session.h"
+#include "test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -17,15 +18,7 @@ const fs::path kPrograms = PC_TEST_PROGRAMS;
 
 class ProgramsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "pcprog-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
-    for (const auto& e : fs::directory_iterator(kPrograms)) {
-      auto ext = e.path().extension();
-      if (ext == ".COM" || ext == ".EXE") fs::copy_file(e.path(), folder_ / e.path().filename());
-    }
-  }
-  void TearDown() override { fs::remove_all(folder_); }
+  void SetUp() override { test_files::CopyPrograms(kPrograms, folder_); }
   pc::RunResult RunProgram(const std::string& program, std::vector<std::string> args = {},
                            std::vector<std::string> tsrs = {}) {
     pc::RunOptions o;
@@ -40,7 +33,8 @@ class ProgramsTest : public ::testing::Test {
     std::ofstream out(folder_ / name, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
-  fs::path folder_;
+  const test_files::ScratchFolder scratch_{"pcprog"};
+  const fs::path folder_ = scratch_.path();
 };
 
 TEST_F(ProgramsTest, ComExitStatus) {

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "pc/session.h"
+#include "test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -39,15 +40,10 @@ uint64_t AllocatedBytes(const fs::path& p) {
 class HostileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "pchostile-XXXXXX").string();
-    root_ = mkdtemp(pattern.data());
     fs::create_directory(Drive());
     fs::create_directory(Outside());
-    for (const auto& e : fs::directory_iterator(kPrograms)) {
-      if (e.path().extension() == ".COM") fs::copy_file(e.path(), Drive() / e.path().filename());
-    }
+    test_files::CopyPrograms(kPrograms, Drive());
   }
-  void TearDown() override { fs::remove_all(root_); }
   fs::path Drive() const { return root_ / "c"; }
   fs::path Outside() const { return root_ / "outside"; }
 
@@ -61,7 +57,8 @@ class HostileTest : public ::testing::Test {
     return pc::Run(o);
   }
 
-  fs::path root_;
+  const test_files::ScratchFolder scratch_{"pchostile"};
+  const fs::path root_ = scratch_.path();
 };
 
 TEST_F(HostileTest, LinksOutOfTheFolderCanNeitherBeWrittenNorReplaced) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "test_files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -214,12 +216,8 @@ TEST(ConsoleFont, BrokenFilesAreRefusedWithAReason) {
 
 class ConsoleFontFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "font-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  const test_files::ScratchFolder scratch_{"font"};
+  const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(ConsoleFontFile, GzipAndPlainFilesReadAlike) {

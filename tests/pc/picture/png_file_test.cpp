@@ -8,18 +8,16 @@
 #include <fstream>
 #include <string>
 
+#include "test_files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 class PngFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "png-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  const test_files::ScratchFolder scratch_{"png"};
+  const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(PngFileTest, PicturesComeBackPixelForPixel) {

@@ -26,7 +26,7 @@
   push %ds
   pop %es
   mov $block, %bx
-  mov $comspec, %dx
+  mov $processor, %dx
   mov $0x4B00, %ax
   int $0x21
   mov $0x4D, %ah
@@ -35,7 +35,7 @@
   int $0x21
 name:
   .asciz "BIG.DAT"
-comspec:
+processor:
   .asciz "Z:\\COMMAND.COM"
 command:
   .byte 2f - command - 1

@@ -54,7 +54,7 @@ shell:                           # AX = command tail for Z:\COMMAND.COM
   push %ds
   pop %es
   mov $block, %bx
-  mov $comspec, %dx
+  mov $processor, %dx
   mov $0x4B00, %ax
   int $0x21
   pop %si
@@ -66,7 +66,7 @@ dangle:
   .asciz "DANGLE"
 mine:
   .asciz "MINE.TXT"
-comspec:
+processor:
   .asciz "Z:\\COMMAND.COM"
 text:
   .ascii "PWNED"

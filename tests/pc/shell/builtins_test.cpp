@@ -1,5 +1,5 @@
-// The command processor's own commands and the programs it starts, run as COMSPEC /C runs
-// them: through EXEC of COMMAND.COM.
+// The command processor's own commands and the programs it starts, run as a program's command
+// runner runs them: through EXEC of COMMAND.COM with /C.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,7 +17,7 @@ class BuiltinsTest : public VirtualPcTest {
  protected:
   // C: first, so that it is the current drive.
   VirtualPcOptions Options() const override { return {.drives = "CA", .removable = "A"}; }
-  // Runs "COMSPEC /C command"; its exit code, what it printed in Output().
+  // Runs "Z:\COMMAND.COM /C command"; its exit code, what it printed in Output().
   uint16_t Command(const std::string& command) {
     uint16_t code = 0xFFFF;
     size_t before = dos().standardOutput().size();

@@ -1,4 +1,4 @@
-// COPY of the built-in command processor, run as the installer runs it: EXEC of COMSPEC /C.
+// COPY of the built-in command processor, run as the installer runs it: EXEC of it with /C.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,7 +11,7 @@ namespace {
 class CopyTest : public VirtualPcTest {
  protected:
   VirtualPcOptions Options() const override { return {.drives = "AC", .removable = "A"}; }
-  // Runs "COMSPEC /C command"; the command processor's exit code.
+  // Runs "Z:\COMMAND.COM /C command"; the command processor's exit code.
   uint16_t Command(const std::string& command) {
     uint16_t code = 0xFFFF;
     EXPECT_FALSE(Exec("Z:\\COMMAND.COM", " /C " + command, &code));

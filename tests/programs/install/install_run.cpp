@@ -8,10 +8,7 @@
 
 namespace install_test {
 
-const std::vector<std::string> kNovellSet = {"1-install", "2-star-ipx", "3-port-ipx", "6-host",
-                                             "7-expert"};
-const std::vector<std::string> kNetbiosSet = {"1-install", "4-star-netbios", "5-port-netbios",
-                                              "6-host", "7-expert"};
+const std::string kNovellKeys = "y" + SwapAndPress(4) + "<Enter>";
 
 using test_files::Lines;
 using test_files::ReadFile;
@@ -39,6 +36,17 @@ Result Workspace::Start(const InstallRun& run) {
   c.folders = {c_};
   c.freeBytes = run.freeOnC;
   options.drives = {a, c};
+  if (!run.residents.empty()) {
+    pc::DriveConfig r;
+    r.letter = 'R';
+    r.folders = {out / "r"};
+    fs::create_directories(out / "r");
+    for (const std::string& program : run.residents) {
+      fs::copy_file(fs::path(TORVANE_DOS_DIR) / program, out / "r" / program);
+      options.tsrs.push_back("R:\\" + program);
+    }
+    options.drives.push_back(r);
+  }
   if (!run.adapter.empty()) {
     auto adapter = pc::ParseAdapter(run.adapter);
     if (!adapter) throw std::runtime_error("unknown adapter " + run.adapter);
@@ -60,8 +68,10 @@ Result Workspace::Start(const InstallRun& run) {
   result.dospcError = ran.error;
   if (ran.machine) {
     result.videoMode = ran.machine->Read8(layout::bda::Linear(layout::bda::kVideoMode));
-    pc::FarPtr breakVector = ran.machine->Vector(0x1B);
-    result.ctrlBreakVector = uint32_t(breakVector.segment) << 16 | breakVector.offset;
+    for (int n = 0; n < 256; ++n) {
+      const pc::FarPtr vector = ran.machine->Vector(uint8_t(n));
+      result.vectors.push_back(uint32_t(vector.segment) << 16 | vector.offset);
+    }
     constexpr uint32_t kRow12 = 0xB8000 + 12 * 160;
     for (const pc::VideoAccess& access : ran.machine->display().accesses()) {
       if (access.write && access.address >= kRow12 && access.address < kRow12 + 160 &&

@@ -14,11 +14,13 @@
 namespace install_test {
 
 namespace fs = std::filesystem;
+using test_files::FilesAndSizesUnder;
 using test_files::FilesUnder;
+using test_files::kNetbiosSet;
+using test_files::kNovellSet;
 
-// The diskette sets of the two installations, in the order the installer asks for them.
-extern const std::vector<std::string> kNovellSet;
-extern const std::vector<std::string> kNetbiosSet;
+// Yes to Novell, then each later diskette inserted and confirmed, then the completion screen.
+extern const std::string kNovellKeys;
 
 struct InstallRun {
   std::vector<std::string> diskettes = kNovellSet;  // the set in drive A:, first one inserted
@@ -29,6 +31,8 @@ struct InstallRun {
   // --env NAME=VALUE (a value) and --unset NAME (none), in order.
   std::vector<std::pair<std::string, std::optional<std::string>>> environment;
   bool watchRow12 = false;  // log the machine's text-buffer writes for Result::row12Writes
+  // Programs of the DOS build loaded resident from drive R: before the installer, in order.
+  std::vector<std::string> residents;
 };
 
 struct Result {
@@ -37,7 +41,7 @@ struct Result {
   std::string log;
   std::string dospcError;           // "dospc: ..." when the virtual PC ended the run itself
   uint8_t videoMode = 0;            // the BIOS's current mode at the end
-  uint32_t ctrlBreakVector = 0;     // INT 1Bh at the end, segment high, offset low
+  std::vector<uint32_t> vectors;    // the interrupt table at the end, segment high, offset low
   std::string errors;               // what the installer wrote to standard error
   std::vector<std::string> screen;  // the 25 rows at the end
   std::vector<std::vector<std::string>> snapshots;  // the rows at each key wait

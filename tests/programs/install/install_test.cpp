@@ -15,7 +15,7 @@ namespace {
 const std::string kUsage = "\nUsage: Install <drive:\\directory name>\n";
 const std::string kError = "\n                        ERROR: Torvane was NOT installed properly.\n";
 const std::string kQuestion = "          Are you installing Torvane on a Novell network?";
-const std::string kComSpecQuestion = "          Enter the Drive and Path for Command.Com:";
+const std::string kProcessorQuestion = "          Enter the Drive and Path for Command.Com:";
 
 std::string Centred(const std::string& text) {
   return std::string((80 - text.size()) / 2, ' ') + text;
@@ -88,8 +88,6 @@ bool ScreenShowsOnly(const std::vector<std::string>& screen, const std::string& 
 const std::string kUsageLine = "Usage: Install <drive:\\directory name>";
 const std::string kErrorLine = "                        ERROR: Torvane was NOT installed properly.";
 
-const std::string kNovellKeys = "y" + SwapAndPress(4) + "<Enter>";
-
 class Installer : public testing::Test {
  protected:
   Workspace ws;
@@ -107,7 +105,7 @@ TEST_F(Installer, WrongArgumentCountGivesTheUsageBeforeAnythingStarts) {
     EXPECT_TRUE(r.commands.empty());
     EXPECT_TRUE(ScreenShowsOnly(r.screen, kUsageLine));
     EXPECT_EQ(r.videoMode, 2);
-    EXPECT_EQ(r.ctrlBreakVector >> 16, 0xF000u) << "Ctrl-Break is still the BIOS's";
+    EXPECT_EQ(r.vectors.at(0x1B) >> 16, 0xF000u) << "Ctrl-Break is still the BIOS's";
     EXPECT_TRUE(r.snapshots.empty()) << "no key was read";
   }
   EXPECT_TRUE(FilesUnder(ws.CDrive()).empty());
@@ -154,7 +152,7 @@ TEST_F(Installer, DestinationWithDotsOrDeviceNamesIsRefused) {
 
 // --- The network question ------------------------------------------------------------------
 
-TEST_F(Installer, BannerAndNetworkQuestionComeFirstWhenComSpecIsSet) {
+TEST_F(Installer, BannerAndNetworkQuestionComeFirstWhenTheProcessorPathIsSet) {
   InstallRun run;
   run.keys = "<Esc>";
   Result r = ws.Start(run);
@@ -227,7 +225,7 @@ TEST_F(Installer, NovellInstallationCopiesItsFiveDiskettes) {
   EXPECT_EQ(FilesUnder(ws.CDrive()).size(), Installed(kNovellSet, "IPX").size());
   EXPECT_TRUE(ScreenIsBlank(r.screen)) << "the screen is restored and cleared";
   EXPECT_EQ(r.videoMode, 3) << "the mode found at start";
-  EXPECT_EQ(r.ctrlBreakVector >> 16, 0xF000u) << "KbdTerm gave Ctrl-Break back";
+  EXPECT_EQ(r.vectors.at(0x1B) >> 16, 0xF000u) << "KbdTerm gave Ctrl-Break back";
 
   const char* prompts[] = {"Insert the Star IPX diskette.", "Insert the Port IPX diskette.",
                            "Insert the Host diskette.", "Insert the Expert diskette."};
@@ -416,7 +414,7 @@ TEST_F(Installer, CommandProcessorThatCannotStartTakesTheErrorPath) {
 
 // --- The command processor's location ------------------------------------------------------
 
-TEST_F(Installer, MissingComSpecIsAskedForAndUsed) {
+TEST_F(Installer, MissingProcessorPathIsAskedForAndUsed) {
   struct {
     const char* typed;
     const char* file;  // where COMMAND.COM lies under C:
@@ -435,7 +433,7 @@ TEST_F(Installer, MissingComSpecIsAskedForAndUsed) {
     run.keys = std::string(c.typed) + "<Enter>y<Esc>";
     Result r = fresh.Start(run);
     ASSERT_GE(r.snapshots.size(), 2u) << c.typed;
-    EXPECT_EQ(Row(r.snapshots[0], 12).substr(0, kComSpecQuestion.size()), kComSpecQuestion);
+    EXPECT_EQ(Row(r.snapshots[0], 12).substr(0, kProcessorQuestion.size()), kProcessorQuestion);
     EXPECT_GT(SnapshotWith(r, 12, kQuestion), 0) << c.typed;
     // The two copies of the first diskette ran through the new entry; Esc at the first prompt.
     EXPECT_EQ(r.commands, CopyCommands("C:\\TRV", "ipx", 2)) << c.typed;
@@ -443,7 +441,7 @@ TEST_F(Installer, MissingComSpecIsAskedForAndUsed) {
   }
 }
 
-TEST_F(Installer, ComSpecQuestionRepeatsUntilAPathOpensOrEscComesFirst) {
+TEST_F(Installer, ProcessorQuestionRepeatsUntilAPathOpensOrEscComesFirst) {
   struct {
     const char* keys;
     bool reachesNetworkQuestion;
@@ -463,13 +461,13 @@ TEST_F(Installer, ComSpecQuestionRepeatsUntilAPathOpensOrEscComesFirst) {
     EXPECT_EQ(r.status, 0) << c.keys;
     EXPECT_TRUE(r.commands.empty()) << c.keys;
     ASSERT_FALSE(r.snapshots.empty()) << c.keys;
-    EXPECT_EQ(Row(r.snapshots[0], 12).substr(0, kComSpecQuestion.size()), kComSpecQuestion);
+    EXPECT_EQ(Row(r.snapshots[0], 12).substr(0, kProcessorQuestion.size()), kProcessorQuestion);
     EXPECT_EQ(SnapshotWith(r, 12, kQuestion) > 0, c.reachesNetworkQuestion) << c.keys;
     EXPECT_EQ(FilesUnder(fresh.CDrive()), std::vector<std::string>{"COMMAND.COM"});
   }
 }
 
-TEST_F(Installer, ComSpecAnswerIsTakenOnlyWhenItNamesCommandCom) {
+TEST_F(Installer, ProcessorAnswerIsTakenOnlyWhenItNamesCommandCom) {
   // XCOMMAND.COM ends in COMMAND.COM but is another file: C:\\XCOMMAND.COM\\COMMAND.COM is tried,
   // does not open, and the question comes again.
   Workspace fresh;

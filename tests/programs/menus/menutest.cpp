@@ -6,24 +6,24 @@
 // Help: About (F1). Each choice is shown on row 12 and written to C:\CHOICES.TXT as a line
 // "menu option title text"; at the end a line "END heap sound" or "END heap broken" after
 // MenuTerm. The status line (row 24) is kept free for the macro recorder.
+#include "lib/keyboard/key_codes.h"
 #include "lib/tui.h"
 #include "runtime/runtime.h"
+#include "tests/support/test_text.h"
 
 namespace {
 
 rt::Stream* choices = nullptr;
 
-unsigned char* U(const char* text) {
-  return reinterpret_cast<unsigned char*>(const_cast<char*>(text));
-}
+using test_text::U;
 
-constexpr int16_t kF1 = 128 + 0x3B;
-constexpr int16_t kF2 = 128 + 0x3C;
-constexpr int16_t kF3 = 128 + 0x3D;
-constexpr int16_t kF5 = 128 + 0x3F;
-constexpr int16_t kF6 = 128 + 0x40;
-constexpr int16_t kF7 = 128 + 0x41;
-constexpr int16_t kAltX = 128 + 0x2D;
+using keycode::kAltX;
+using keycode::kF1;
+using keycode::kF2;
+using keycode::kF3;
+using keycode::kF5;
+using keycode::kF6;
+using keycode::kF7;
 
 struct Item {
   const char* text;

@@ -3,13 +3,12 @@
 
 #include <array>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "layouts/dos.h"
 #include "layouts/flags.h"
 #include "resident_pc.h"
+#include "test_files.h"
 
 namespace resident_test {
 namespace {
@@ -44,8 +43,8 @@ constexpr std::array<uint8_t, 48> kImage = {
 static_assert(kImage.size() == 48, "the stub's load image is 48 bytes");
 
 std::vector<uint8_t> ReadProgram(const char* name) {
-  std::ifstream in(std::filesystem::path(TORVANE_DOS_DIR) / name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string bytes = test_files::ReadFile(std::filesystem::path(TORVANE_DOS_DIR) / name);
+  return {bytes.begin(), bytes.end()};
 }
 
 TEST(Int7fStubFile, IsTheHeaderAndThe48ByteImage) {

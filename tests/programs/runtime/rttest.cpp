@@ -176,14 +176,14 @@ void CheckEnvironment() {
 }
 
 void CheckCommandRunner(const char* self) {
-  static char savedComspec[140] = "COMSPEC=";
-  const char* comspec = rt::GetEnv("COMSPEC");
-  strncpy(savedComspec + 8, comspec != nullptr ? comspec : "", sizeof(savedComspec) - 9);
+  static char savedProcessor[140] = "COMSPEC=";
+  const char* processor = rt::GetEnv("COMSPEC");
+  strncpy(savedProcessor + 8, processor != nullptr ? processor : "", sizeof(savedProcessor) - 9);
 
   // The child is this program, named as the command processor: it sees "/C" and the command.
-  static char selfComspec[140] = "COMSPEC=";
-  strncpy(selfComspec + 8, self, sizeof(selfComspec) - 9);
-  rt::PutEnv(selfComspec);
+  static char selfProcessor[140] = "COMSPEC=";
+  strncpy(selfProcessor + 8, self, sizeof(selfProcessor) - 9);
+  rt::PutEnv(selfProcessor);
   Check(rt::RunCommand("child CHILD.TXT \"two words\"") == 0,
         "the command runner starts the child");
   Check(FileIs("CHILD.TXT", "args=/C|child|CHILD.TXT|two words|var=hello child|gone=none"),
@@ -206,9 +206,9 @@ void CheckCommandRunner(const char* self) {
   Check(rt::RunCommand("child CNONE.TXT") == -1, "a command processor that does not start");
   rt::PutEnv("COMSPEC=");
   Check(rt::RunCommand("child CNONE.TXT") == -1 && rt::Open("CNONE.TXT", "r") == nullptr,
-        "no COMSPEC");
+        "no command processor variable");
 
-  rt::PutEnv(savedComspec);
+  rt::PutEnv(savedProcessor);
   Check(rt::RunCommand("rem") == 0, "the real command processor");
   Check(rt::HeapIsSound(), "the heap after the children");
 }

@@ -2,35 +2,23 @@
 // the exit status, the flush at exit and the Ctrl-Break entry behave as in DOSBox.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "pc/session.h"
+#include "test_files.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test_files::ReadFile;
 
 // Each check runs in both memory models: tiny (RTTEST.EXE) and small (RTSMALL.EXE).
 class RuntimeInDospc : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "rttest-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    drive_ = pattern;
     fs::copy_file(fs::path(TORVANE_DOS_DIR) / GetParam(), drive_ / GetParam());
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(drive_, ignored);
   }
   pc::RunResult Run(std::vector<std::string> args) {
     pc::RunOptions options;
@@ -44,7 +32,8 @@ class RuntimeInDospc : public ::testing::TestWithParam<const char*> {
     options.keys = "";
     return pc::Run(options);
   }
-  fs::path drive_;
+  const test_files::ScratchFolder scratch_{"rttest"};
+  const fs::path& drive_ = scratch_.path();
 };
 
 TEST_P(RuntimeInDospc, EveryCheckPasses) {

@@ -5,38 +5,22 @@
 #include "lib/tui.h"
 #include "runtime/runtime.h"
 #include "sheettest_texts.h"
+#include "tests/support/test_text.h"
 
 namespace {
 
-rt::Stream* results;
+using test_text::U;
 
-unsigned char* U(const char* text) {
-  return reinterpret_cast<unsigned char*>(const_cast<char*>(text));
-}
+rt::Stream* results;
 
 void Put(const char* text) {
   rt::PutS(text, results);
 }
 
-void PutNumber(int16_t value) {
-  char text[8];
-  int length = 0;
-  uint16_t magnitude = static_cast<uint16_t>(value < 0 ? -value : value);
-  do {
-    text[length++] = static_cast<char>('0' + magnitude % 10);
-    magnitude = static_cast<uint16_t>(magnitude / 10);
-  } while (magnitude != 0);
-  if (value < 0) Put("-");
-  for (int i = length - 1; i >= 0; --i) {
-    const char digit[2] = {text[i], '\0'};
-    Put(digit);
-  }
-}
-
 void Line(const char* key, int16_t value) {
   Put(key);
   Put("=");
-  PutNumber(value);
+  test_text::PutNumber(value, results);
   Put("\r\n");
 }
 

@@ -5,32 +5,20 @@
 #include "lib/tui.h"
 #include "platform/seam.h"
 #include "runtime/runtime.h"
+#include "tests/support/test_text.h"
 
 namespace {
 
-rt::Stream* results;
+using test_text::U;
 
-unsigned char* U(const char* text) {
-  return reinterpret_cast<unsigned char*>(const_cast<char*>(text));
-}
+rt::Stream* results;
 
 void Put(const char* text) {
   rt::PutS(text, results);
 }
 
 void PutNumber(int32_t value) {
-  char digits[12];
-  int length = 0;
-  uint32_t magnitude = value < 0 ? static_cast<uint32_t>(-value) : static_cast<uint32_t>(value);
-  do {
-    digits[length++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (value < 0) Put("-");
-  char text[12];
-  for (int i = 0; i < length; ++i) text[i] = digits[length - 1 - i];
-  text[length] = '\0';
-  Put(text);
+  test_text::PutNumber(value, results);
 }
 
 void PutHex(uint8_t value) {

@@ -17,7 +17,6 @@ struct Results {
   std::map<std::string, std::string> values;
   std::vector<std::string> keys;
   std::string text;  // the whole file, for messages
-  bool Has(const std::string& key) const { return values.count(key) != 0; }
   std::string operator[](const std::string& key) const {
     auto found = values.find(key);
     return found == values.end() ? "(missing)" : found->second;

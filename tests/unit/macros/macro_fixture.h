@@ -10,16 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/keyboard/key_codes.h"
 #include "lib/keyboard/keyboard.h"
 #include "lib/keyboard/macro_state.h"
 #include "pc/timer/timer_speaker.h"
 #include "screen_fixture.h"
 
-// Key codes the cases use.
-inline constexpr int16_t kF2 = 188;
-inline constexpr int16_t kF3 = 189;
-inline constexpr int16_t kAltEquals = 259;
-inline constexpr int16_t kAltMinus = 258;
+using keycode::kF2;
+using keycode::kF3;
 
 void ResetMacroModule();
 
@@ -44,8 +42,9 @@ class MacroTest : public ScreenTest {
   static std::string StatusRow(std::string_view text);
   std::string StatusText() const;
 
-  // A macro of `keys` under the name of key `key`.
+  // The name of key `key`, as KbdMapKey writes it.
   static std::string NameOf(int16_t key);
+  // A macro of `keys` under the name of key `key`, or under `name`.
   void Define(int16_t key, std::vector<int16_t> keys, int16_t style = 1);
   void Define(const std::string& name, std::vector<int16_t> keys, int16_t style = 1);
   // Every macro name, from KbdGetNames.

@@ -55,7 +55,7 @@ using RecordingDialogueTest = MacroTest;
 
 TEST_F(RecordingDialogueTest, WithoutMacrosEveryKeyButAltEqualsComesBackUnchanged) {
   Type("aA<f2><esc><grey-enter><alt--><grey-ins><up>");
-  EXPECT_EQ(Read(8), (std::vector<int16_t>{'a', 'A', kF2, 27, 269, kAltMinus, 338, 21}));
+  EXPECT_EQ(Read(8), (std::vector<int16_t>{'a', 'A', kF2, 27, 269, kKeyAltMinus, 338, 21}));
   EXPECT_TRUE(Names().empty());
   EXPECT_TRUE(Tones().empty());
   EXPECT_EQ(RowsAtWaits().back(), StatusRow(""));
@@ -92,8 +92,8 @@ TEST_F(RecordingDialogueTest, AnEmptyRecordingDeletesTheMacroOfThatKey) {
 TEST_F(RecordingDialogueTest, KeysWithMacrosAndAltEqualsAreRecordedAsTheyAre) {
   Define(kF3, {'z'});
   Type("<alt-=><f2><f3><alt-=>a<alt-->.");
-  EXPECT_EQ(Read(4), (std::vector<int16_t>{kF3, kAltEquals, 'a', '.'}));
-  EXPECT_EQ(KeysOf("F2"), (std::vector<int16_t>{kF3, kAltEquals, 'a'}));
+  EXPECT_EQ(Read(4), (std::vector<int16_t>{kF3, kKeyAltEquals, 'a', '.'}));
+  EXPECT_EQ(KeysOf("F2"), (std::vector<int16_t>{kF3, kKeyAltEquals, 'a'}));
   EXPECT_EQ(Tones().size(), 3u);
 }
 
@@ -159,8 +159,8 @@ TEST_F(RecordingDialogueTest, AnotherEndKeyIsNamedInTheMessageAndEndsTheRecordin
   KbdRecord(Text(name), 27, 1, Text(message));
   EXPECT_EQ(RowText(24), StatusRow("Stop with Esc"));
   Type("a<alt--><esc>b");
-  EXPECT_EQ(Read(3), (std::vector<int16_t>{'a', kAltMinus, 'b'}));
-  EXPECT_EQ(KeysOf("F2"), (std::vector<int16_t>{'a', kAltMinus}));
+  EXPECT_EQ(Read(3), (std::vector<int16_t>{'a', kKeyAltMinus, 'b'}));
+  EXPECT_EQ(KeysOf("F2"), (std::vector<int16_t>{'a', kKeyAltMinus}));
   EXPECT_EQ(RowText(24), StatusRow(""));
 }
 
@@ -174,7 +174,7 @@ TEST_F(RecordingDialogueTest, StoppingWithoutARecordingDoesNothing) {
 // The end key as the last key of a replay (one the application started) ends the recording;
 // the replayed keys before it are not recorded.
 TEST_F(RecordingDialogueTest, TheEndKeyAsTheLastKeyOfAReplayEndsTheRecording) {
-  Define(kF3, {'p', kAltMinus});
+  Define(kF3, {'p', kKeyAltMinus});
   Type("<alt-=><f2>az");
   EXPECT_EQ(Read(1), (std::vector<int16_t>{'a'}));
   std::string f3 = "F3";

@@ -157,14 +157,14 @@ TEST_F(RecordsTest, ChangingTheMacroBeingRecordedEndsTheRecording) {
         KbdDeleteRecord(Text(name));
         break;
       case Change::kRecordAnother:
-        KbdRecord(Text(other), kAltMinus, 1, message);
+        KbdRecord(Text(other), kKeyAltMinus, 1, message);
         break;
     }
     EXPECT_EQ(StatusText(), c.status) << c.name << ": one message at a time";
     EXPECT_EQ(RowText(24), StatusRow(c.status)) << c.name;
     EXPECT_EQ(KeysOf("F2"), c.left) << c.name;
     const bool recording = c.change == Change::kRecordAnother;
-    EXPECT_EQ(Read(1), (std::vector<int16_t>{recording ? int16_t{'.'} : kAltMinus})) << c.name;
+    EXPECT_EQ(Read(1), (std::vector<int16_t>{recording ? int16_t{'.'} : kKeyAltMinus})) << c.name;
     EXPECT_EQ(kbd::Record, nullptr) << c.name;
   }
 }
@@ -201,7 +201,7 @@ TEST_F(RecordsTest, ARecordingThatCannotStartShowsNothingAndRecordsNothing) {
   // Alt = shows its prompt (one allocation); the record is the next.
   rt::FailAllocationsAfter(1);
   Type("<alt-=><f2>a<alt-->.");
-  EXPECT_EQ(Read(3), (std::vector<int16_t>{'a', kAltMinus, '.'}));
+  EXPECT_EQ(Read(3), (std::vector<int16_t>{'a', kKeyAltMinus, '.'}));
   EXPECT_EQ(kbd::Record, nullptr);
   EXPECT_EQ(kbd::RecordList, nullptr);
   EXPECT_TRUE(Tones().empty());
@@ -229,7 +229,7 @@ TEST_F(RecordsTest, ANameThatCannotBeCopiedLeavesNoMacroOfThatName) {
     std::string name = "F2";
     std::string message = "End";
     rt::FailAllocationsAfter(c.allocations);
-    KbdRecord(Text(name), kAltMinus, 1, Text(message));
+    KbdRecord(Text(name), kKeyAltMinus, 1, Text(message));
     rt::FailAllocationsAfter(-1);
     EXPECT_EQ(kbd::Record, nullptr) << c.name;
     EXPECT_EQ(StatusText(), "") << c.name;

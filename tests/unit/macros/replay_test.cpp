@@ -49,7 +49,7 @@ TEST_F(ReplayTest, ALastKeyWithAMacroGoesOnIntoThatMacro) {
 }
 
 TEST_F(ReplayTest, AltEqualsAsTheLastKeyOpensTheRecordingDialogue) {
-  Define(kF2, {'a', kAltEquals});
+  Define(kF2, {'a', kKeyAltEquals});
   Type("<f2><f3>q<alt-->.");
   EXPECT_EQ(Read(3), (std::vector<int16_t>{'a', 'q', '.'}));
   EXPECT_EQ(KeysOf("F3"), (std::vector<int16_t>{'q'}));

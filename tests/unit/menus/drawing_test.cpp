@@ -5,6 +5,7 @@
 
 #include "lib/windows/window_table.h"
 #include "menu_fixture.h"
+#include "tests/support/test_text.h"
 
 namespace {
 
@@ -15,9 +16,7 @@ using menu::SelectMenu;
 using menu::SelectTitle;
 using menu::ShowCurrentAnswer;
 
-unsigned char* U(const char* text) {
-  return reinterpret_cast<unsigned char*>(const_cast<char*>(text));
-}
+using test_text::U;
 
 std::string Blanks(int n) {
   return std::string(static_cast<size_t>(n), ' ');

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "lib/keyboard/key_codes.h"
 #include "lib/keyboard/keyboard.h"
 #include "lib/keyboard/macro_state.h"
 #include "lib/windows/window_table.h"
@@ -86,9 +87,10 @@ void MenuTest::Build(const std::vector<MenuDef>& menus) {
 }
 
 void MenuTest::BuildStandard() {
-  Build({{"File", {{"Open", kCodeF2}, {"Save", kCodeF3}, {"---"}, {"Quit", kCodeAltX}}},
-         {"Edit", {{"Cut", kCodeF5}, {"Copy", kCodeF6}, {"Paste", kCodeF7}}},
-         {"Help", {{"About", kCodeF1}}}});
+  Build({{"File",
+          {{"Open", keycode::kF2}, {"Save", keycode::kF3}, {"---"}, {"Quit", keycode::kAltX}}},
+         {"Edit", {{"Cut", keycode::kF5}, {"Copy", keycode::kF6}, {"Paste", keycode::kF7}}},
+         {"Help", {{"About", keycode::kF1}}}});
 }
 
 MenuTest::Choice MenuTest::Do() {

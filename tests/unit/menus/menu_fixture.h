@@ -21,15 +21,6 @@ struct MenuDef {
   std::vector<OptionDef> options;
 };
 
-// Key codes of hot keys, as KbdGetC gives them.
-constexpr int16_t kCodeF1 = 128 + 0x3B;
-constexpr int16_t kCodeF2 = 128 + 0x3C;
-constexpr int16_t kCodeF3 = 128 + 0x3D;
-constexpr int16_t kCodeF5 = 128 + 0x3F;
-constexpr int16_t kCodeF6 = 128 + 0x40;
-constexpr int16_t kCodeF7 = 128 + 0x41;
-constexpr int16_t kCodeAltX = 128 + 0x2D;
-
 // The screen and the cursor flag when the program waited for a key.
 struct Wait {
   std::array<uint8_t, 4000> cells;

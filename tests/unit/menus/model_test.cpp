@@ -5,12 +5,11 @@
 
 #include "menu_fixture.h"
 #include "runtime/runtime.h"
+#include "tests/support/test_text.h"
 
 namespace {
 
-unsigned char* U(const char* text) {
-  return reinterpret_cast<unsigned char*>(const_cast<char*>(text));
-}
+using test_text::U;
 
 class MenuModel : public MenuTest {
  protected:

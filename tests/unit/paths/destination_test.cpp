@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "install/comspec.h"
+#include "install/processor_path.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ TEST(Destination, RefusesDotsAndDeviceNamesAsComponents) {
   }
 }
 
-TEST(ComSpec, TheAnswerIsTakenOnlyWhenItsLastComponentIsCommandCom) {
+TEST(ProcessorPath, TheAnswerIsTakenOnlyWhenItsLastComponentIsCommandCom) {
   struct {
     const char* typed;
     const char* taken;
@@ -114,7 +114,7 @@ TEST(ComSpec, TheAnswerIsTakenOnlyWhenItsLastComponentIsCommandCom) {
   for (const auto& c : cases) {
     char answer[113] = {};
     strcpy(answer, c.typed);
-    CompleteComSpec(answer);
+    CompleteProcessorPath(answer);
     EXPECT_STREQ(answer, c.taken) << c.typed;
   }
 }

@@ -1,5 +1,5 @@
-// The command runner on the virtual PC: COMSPEC /C through EXEC with the program's own
-// environment, the 123-character limit, and the failures that give -1.
+// The command runner on the virtual PC: the command processor with /C through EXEC, with the
+// program's own environment; the 123-character limit, and the failures that give -1.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,7 +22,7 @@ class CommandRunner : public RuntimeTest {
   }
 };
 
-TEST_F(CommandRunner, RunsTheCommandThroughComspec) {
+TEST_F(CommandRunner, RunsTheCommandThroughTheCommandProcessor) {
   WriteFile('C', "A.TXT", "copied");
   EXPECT_EQ(rt::RunCommand("copy C:\\A.TXT C:\\B.TXT >nul:"), 0);
   EXPECT_EQ(ReadFile('C', "B.TXT"), "copied");
@@ -62,16 +62,16 @@ TEST_F(CommandRunner, ACommandOf123CharactersFitsAnd124DoNot) {
 
 TEST_F(CommandRunner, FailsWithoutAStartableCommandProcessor) {
   struct Case {
-    const char* comspec;
+    const char* entry;
     const char* why;
   };
   const Case cases[] = {
-      {"COMSPEC=", "no COMSPEC"},
+      {"COMSPEC=", "no command processor variable"},
       {"COMSPEC=C:\\NOSUCH\\SHELL.COM", "a command processor that is not there"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    ASSERT_EQ(rt::PutEnv(c.comspec), 0);
+    ASSERT_EQ(rt::PutEnv(c.entry), 0);
     EXPECT_EQ(rt::RunCommand("rem"), -1);
   }
   EXPECT_TRUE(Commands().empty());

@@ -162,10 +162,6 @@ void ScreenTest::PutCell(int row, int column, CellValue cell) {
   machine().Write8(at + 1, cell.attribute);
 }
 
-void ScreenTest::PokeRaw(uint16_t segment, uint16_t offset, uint8_t value) {
-  machine().Write8(pc::Machine::Linear(segment, offset), value);
-}
-
 CellValue ScreenTest::PatternCell(int row, int column) {
   return {static_cast<uint8_t>(33 + (row * 7 + column) % 90),
           static_cast<uint8_t>((row % 8) << 4 | (column % 16))};

@@ -68,8 +68,6 @@ class ScreenTest : public VirtualPcTest {
   CellValue Cell(int row, int column) const;
   CellValue CellIn(uint16_t segment, int row, int column) const;
   void PutCell(int row, int column, CellValue cell);
-  // Stores a byte as a test sets things up: not counted as a program's access.
-  void PokeRaw(uint16_t segment, uint16_t offset, uint8_t value);
   // Every cell of the display gets a character and attribute of its own (attributes without
   // blink), so moved cells can be told apart.
   void FillPattern();

@@ -1,8 +1,6 @@
 #include "sheet_fixture.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "lib/keyboard/keyboard.h"
 #include "lib/keyboard/macro_state.h"
@@ -12,13 +10,9 @@
 #include "lib/textlib/textlib.h"
 #include "lib/windows/windows.h"
 #include "runtime/runtime.h"
+#include "test_files.h"
 
 namespace {
-
-std::string LibraryBytes() {
-  std::ifstream in(SHEET_TEXTS_LIBRARY, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The macro module keeps its recorder and replay state across calls; each test starts clean.
 void ResetMacros() {
@@ -70,7 +64,7 @@ void SheetTest::Start(Adapter adapter, int16_t style) {
   MenuInit(&ok);
   ScnInit();
   KbdInit();
-  const std::string bytes = LibraryBytes();
+  const std::string bytes = test_files::ReadFile(SHEET_TEXTS_LIBRARY);
   ASSERT_FALSE(bytes.empty()) << SHEET_TEXTS_LIBRARY;
   WriteFile('C', "SHEETS.LIB", bytes);
   ASSERT_EQ(CmdInitLibrary(reinterpret_cast<unsigned char*>(const_cast<char*>(kLibraryName))), 1);

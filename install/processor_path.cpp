@@ -1,4 +1,4 @@
-#include "install/comspec.h"
+#include "install/processor_path.h"
 
 #include "runtime/text.h"
 
@@ -8,7 +8,7 @@ constexpr char kCommandCom[] = "COMMAND.COM";
 
 }  // namespace
 
-void CompleteComSpec(char* answer) {
+void CompleteProcessorPath(char* answer) {
   const char* last = answer;
   for (const char* c = answer; *c != 0; ++c) {
     if (*c == '\\' || *c == ':') last = c + 1;

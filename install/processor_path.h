@@ -5,4 +5,4 @@
 // component of `answer`, after its last backslash or colon, is COMMAND.COM: C: and C:\DOS\ name
 // a directory, C:\XCOMMAND.COM names a directory too. `answer` is in upper case and has room
 // for 13 more characters.
-void CompleteComSpec(char* answer);
+void CompleteProcessorPath(char* answer);
