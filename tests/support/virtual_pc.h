@@ -38,6 +38,14 @@ struct VirtualPcOptions {
   std::vector<std::pair<char, uint64_t>> freeBytes;  // drives with a free-space limit
   std::vector<std::pair<std::string, std::string>> environment = {{"COMSPEC", "Z:\\COMMAND.COM"},
                                                                   {"PATH", "C:\\"}};
+
+  // The BIOS and the devices alone: no DOS, no drives (for tests of the hardware).
+  static VirtualPcOptions BiosOnly() {
+    VirtualPcOptions o;
+    o.dos = false;
+    o.drives = "";
+    return o;
+  }
 };
 
 class VirtualPcTest : public ::testing::Test {

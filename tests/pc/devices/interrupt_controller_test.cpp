@@ -19,12 +19,7 @@ constexpr uint16_t kSeen = 0x0202;
 
 class InterruptControllerTest : public VirtualPcTest {
  protected:
-  VirtualPcOptions Options() const override {
-    VirtualPcOptions o;
-    o.dos = false;
-    o.drives = "";
-    return o;
-  }
+  VirtualPcOptions Options() const override { return VirtualPcOptions::BiosOnly(); }
   // Runs, as the handler of INT 60h: `setup` (port writes), then about 260,000 instructions with
   // interrupts on (almost five ticks of 54,925 microseconds at one a microsecond), then IRET.
   void RunWithInterruptsOn(const std::vector<uint8_t>& setup) {

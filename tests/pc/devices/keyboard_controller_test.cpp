@@ -13,12 +13,7 @@ namespace {
 
 class KeyboardControllerTest : public VirtualPcTest {
  protected:
-  VirtualPcOptions Options() const override {
-    VirtualPcOptions o;
-    o.dos = false;
-    o.drives = "";
-    return o;
-  }
+  VirtualPcOptions Options() const override { return VirtualPcOptions::BiosOnly(); }
   uint8_t Status() { return platform::InPort(0x64); }
   uint8_t Data() { return platform::InPort(0x60); }
   std::vector<uint8_t> Drain() {

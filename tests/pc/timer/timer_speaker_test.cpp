@@ -23,12 +23,7 @@ constexpr uint8_t kGateAndData = layout::port::kTimer2Gate | layout::port::kSpea
 
 class TimerSpeakerTest : public VirtualPcTest {
  protected:
-  VirtualPcOptions Options() const override {
-    VirtualPcOptions o;
-    o.dos = false;
-    o.drives = "";
-    return o;
-  }
+  VirtualPcOptions Options() const override { return VirtualPcOptions::BiosOnly(); }
   TimerSpeaker& timer() { return machine().timer(); }
   // Runs `code` (ending in IRET) as the handler of INT 60h.
   void RunCode(std::initializer_list<uint8_t> code) {
