@@ -1,5 +1,6 @@
 // Installation: fill the tables, take the BIOS cursor, hook INT 10h and stay resident. None of
 // this stays resident: the private stack takes its place.
+#include "layouts/memory.h"
 #include "lib/keyboard/vectors.h"
 #include "machine.h"
 #include "state.h"
@@ -13,7 +14,7 @@ extern uint16_t fv_prefix_segment;
 
 namespace {
 
-constexpr uint16_t kColourTextSegment = 0xB800;
+constexpr uint16_t kColourTextSegment = layout::memory::kColorTextSegment;
 constexpr uint8_t kVideoInterrupt = 0x10;
 
 uint16_t NearOffset(const void* p) {

@@ -352,12 +352,13 @@ void Machine::Jump(uint16_t csValue, uint16_t ipValue) {
 // ---- Interrupt table, stubs and traps ----------------------------------------------------------
 
 FarPtr Machine::Vector(uint8_t number) const {
-  return {Read16(number * 4u + 2), Read16(number * 4u)};
+  return {Read16(layout::memory::VectorSegment(number)),
+          Read16(layout::memory::VectorOffset(number))};
 }
 
 void Machine::SetVector(uint8_t number, FarPtr address) {
-  Write16(number * 4u, address.offset);
-  Write16(number * 4u + 2, address.segment);
+  Write16(layout::memory::VectorOffset(number), address.offset);
+  Write16(layout::memory::VectorSegment(number), address.segment);
 }
 
 FarPtr Machine::StubAddress(uint8_t number) const {

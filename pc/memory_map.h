@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "layouts/bios_data.h"
+#include "layouts/memory.h"
 
 namespace pc {
 
@@ -16,8 +17,8 @@ inline constexpr uint16_t kDosDataParagraphs = 0x0090;
 inline constexpr uint16_t kFirstMcbSegment = 0x0100;
 inline constexpr uint16_t kTopOfMemory = 0xA000;  // 640 KiB
 
-inline constexpr uint16_t kMonoTextSegment = 0xB000;
-inline constexpr uint16_t kColorTextSegment = 0xB800;
+inline constexpr uint16_t kMonoTextSegment = layout::memory::kMonoTextSegment;
+inline constexpr uint16_t kColorTextSegment = layout::memory::kColorTextSegment;
 inline constexpr uint32_t kMonoTextBuffer = uint32_t(kMonoTextSegment) << 4;
 inline constexpr uint32_t kColorTextBuffer = uint32_t(kColorTextSegment) << 4;
 inline constexpr uint32_t kTextBuffersEnd = 0xC0000;  // the adapters' window ends here

@@ -1,6 +1,7 @@
 // Interrupt table access. Depends on the seam alone: resident programs link this file by itself.
 #include "vectors.h"
 
+#include "layouts/memory.h"
 #include "platform/seam.h"
 
 namespace {
@@ -8,7 +9,7 @@ namespace {
 constexpr uint16_t kTableSegment = 0x0000;
 
 uint16_t EntryOffset(uint16_t interruptNumber) {
-  return static_cast<uint16_t>(interruptNumber * 4);
+  return static_cast<uint16_t>(interruptNumber * layout::memory::kVectorSize);
 }
 
 }  // namespace

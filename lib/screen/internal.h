@@ -3,6 +3,7 @@
 #pragma once
 
 #include "layouts/bios_data.h"
+#include "layouts/memory.h"
 #include "layouts/ports.h"
 #include "screen.h"
 
@@ -10,8 +11,8 @@ namespace scn {
 
 constexpr int16_t kRows = 25;
 constexpr int16_t kColumns = 80;
-constexpr uint16_t kMonoSegment = 0xB000;
-constexpr uint16_t kColorSegment = 0xB800;
+constexpr uint16_t kMonoSegment = layout::memory::kMonoTextSegment;
+constexpr uint16_t kColorSegment = layout::memory::kColorTextSegment;
 constexpr uint8_t kBlank = 0x20;
 
 // Statics of the screen module (start-up and cursor).

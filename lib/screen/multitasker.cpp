@@ -1,4 +1,5 @@
 // The multitasker's interrupt 7Fh: its signature, the port service and the time slice.
+#include "layouts/memory.h"
 #include "platform/seam.h"
 #include "screen.h"
 
@@ -32,7 +33,8 @@ SYSINT_REGS Multitasker(uint16_t ax, uint16_t bx) {
 // The signature sits at offset 0 of the segment the vector points into, not at the vector's
 // own offset.
 BOOLEAN MultiTasking() {
-  const uint16_t segment = platform::PeekWord(0x0000, kMultitaskerInterrupt * 4 + 2);
+  const uint16_t segment =
+      platform::PeekWord(0x0000, layout::memory::VectorSegment(kMultitaskerInterrupt));
   return platform::PeekByte(segment, 0) == kNearJump ? TRUE : FALSE;
 }
 

@@ -111,7 +111,7 @@ DisplayAdapter::Crt DisplayAdapter::crt() const {
   int columns = 0;
   if (vga_) {
     const VgaRegisters& v = *vga_;
-    static constexpr uint32_t kWindows[] = {0xA0000, 0xA0000, 0xB0000, 0xB8000};
+    static constexpr uint32_t kWindows[] = {0xA0000, 0xA0000, kMonoTextBuffer, kColorTextBuffer};
     c.window = kWindows[(v.graphics(0x06) >> 2) & 3];
     start = v.startAddress();
     cursor = v.cursorAddress();

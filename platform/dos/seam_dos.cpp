@@ -4,6 +4,7 @@
 // The compiler assumes DS = ES = SS and reaches only that segment; other segments are reached
 // through FS, which it never uses itself. Inline asm is assembled as .code16gcc, so every push,
 // call and return that must be 16 bits wide says so.
+#include "layouts/memory.h"
 #include "platform/seam.h"
 
 extern "C" {
@@ -120,8 +121,9 @@ torvane_break_data_segment:
 namespace platform {
 
 uint16_t Interrupt(uint8_t number, Registers& regs) {
-  const uint16_t slot = static_cast<uint16_t>(number) * 4;
-  const uint32_t vector = (static_cast<uint32_t>(PeekWord(0, slot + 2)) << 16) | PeekWord(0, slot);
+  const uint32_t vector =
+      (static_cast<uint32_t>(PeekWord(0, layout::memory::VectorSegment(number))) << 16) |
+      PeekWord(0, layout::memory::VectorOffset(number));
   return torvane_interrupt_call(&regs, vector);
 }
 

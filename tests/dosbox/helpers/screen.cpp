@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include "layouts/bios_data.h"
+#include "layouts/memory.h"
 #include "platform/seam.h"
 #include "runtime/runtime.h"
 
@@ -39,7 +40,7 @@ uint16_t FindSignature(uint16_t segment) {
 
 // The snapshots of KEYS.COM, found through its INT 1Ch routine's segment.
 bool WriteSnapshots(const char* name) {
-  const uint16_t segment = platform::PeekWord(0, 0x1c * 4 + 2);
+  const uint16_t segment = platform::PeekWord(0, layout::memory::VectorSegment(0x1C));
   const uint16_t at = FindSignature(segment);
   if (at == 0) return true;
   const uint16_t count = platform::PeekWord(segment, static_cast<uint16_t>(at + 12));
@@ -60,7 +61,8 @@ bool WriteSnapshots(const char* name) {
 int main(int argc, char** argv) {
   const uint8_t mode = platform::PeekByte(layout::bda::kSegment, layout::bda::kVideoMode);
   const uint8_t page = platform::PeekByte(layout::bda::kSegment, layout::bda::kActivePage) & 7;
-  const uint16_t segment = (mode == 7) ? 0xb000 : 0xb800;
+  const uint16_t segment =
+      (mode == 7) ? layout::memory::kMonoTextSegment : layout::memory::kColorTextSegment;
   platform::CopyFromFar(screen, segment,
                         platform::PeekWord(layout::bda::kSegment, layout::bda::kPageOffset), 4000);
   screen[4000] = mode;
