@@ -185,7 +185,10 @@ void RealTimeClock::SetClockByte(uint8_t index, uint8_t value) {
     default:
       return;  // the weekday follows the date
   }
-  offset_ += (DaysFromCivil(year, month, day) * kSecondsPerDay + second - now) * 1000000;
+  // The clock keeps to 1970 up to 9999, whatever a program writes into its fields.
+  const int64_t wanted = DaysFromCivil(year, month, day) * kSecondsPerDay + second;
+  if (wanted < 0 || year > 9999) return;
+  offset_ += (wanted - now) * 1000000;
 }
 
 uint8_t RealTimeClock::In(uint16_t port) {

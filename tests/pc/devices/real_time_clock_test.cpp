@@ -73,6 +73,19 @@ TEST_F(RealTimeClockTest, ItRunsOnTheTimersTimeAndRollsOverADay) {
   EXPECT_EQ(Cmos(0x06), 7);  // Saturday
 }
 
+TEST_F(RealTimeClockTest, AProgramCannotWindItBefore1970) {
+  SetCmos(0x32, 0x19);
+  SetCmos(0x09, 0x70);  // 10 January 1970
+  EXPECT_EQ(Cmos(0x09), 0x70);
+  SetCmos(0x32, 0x00);  // the year 70: before 1970, refused
+  EXPECT_EQ(Cmos(0x32), 0x19);
+  SetCmos(0x09, 0x69);  // 1969: refused
+  EXPECT_EQ(Cmos(0x09), 0x70);
+  SetCmos(0x32, 0x99);  // 9970
+  EXPECT_EQ(Cmos(0x32), 0x99);
+  EXPECT_EQ(Cmos(0x09), 0x70);
+}
+
 TEST_F(RealTimeClockTest, TheBiosReadsAndSetsItInBcd) {
   platform::Registers r = Int(0x1A, 0x0200);
   EXPECT_EQ(r.cx, 0x1200);
