@@ -10,8 +10,11 @@
 #include "lib/tui.h"
 #include "runtime/runtime.h"
 #include "runtime/text.h"
+#include "tests/bench/support/load_arguments.h"
 
 namespace {
+
+using load::Number;
 
 constexpr char kLine[] = "The quick brown fox jumps over the lazy dog. 0123456789 ABCDEFGH";
 static_assert(sizeof kLine - 1 == 64, "64 glyphs a line");
@@ -30,13 +33,6 @@ void StoreLoop(uint16_t segment, uint16_t offset, const char* text, uint16_t cou
       : "+S"(text), "+D"(offset), "+c"(count)
       : "a"(static_cast<uint16_t>(attribute << 8)), "r"(segment)
       : "memory");
-}
-
-int16_t Number(const char* text) {
-  int16_t value = 0;
-  for (; *text >= '0' && *text <= '9'; ++text)
-    value = static_cast<int16_t>(value * 10 + (*text - '0'));
-  return value;
 }
 
 }  // namespace
