@@ -90,6 +90,15 @@ const std::string kErrorLine = "                        ERROR: Torvane was NOT i
 
 class Installer : public testing::Test {
  protected:
+  // `destination` gets the usage and status 1 before anything runs.
+  void ExpectRefused(const std::string& destination) {
+    InstallRun run;
+    run.args = {destination};
+    Result r = ws.Start(run);
+    EXPECT_EQ(r.status, 1) << destination;
+    EXPECT_EQ(Unix(r.errors), kUsage) << destination;
+    EXPECT_TRUE(r.commands.empty()) << destination;
+  }
   Workspace ws;
 };
 
@@ -118,12 +127,7 @@ TEST_F(Installer, DestinationThatCouldChangeTheCommandIsRefused) {
         std::string("C:\\TRV|X"), std::string("C:\\A<B"), std::string("C:/TRV"),
         std::string("C:\\A*"), std::string("C:\\A;B"), std::string("C:\\A+B"),
         std::string("\"C:\\MY DIR\""), std::string("C:\\A:B"), longest + "D"}) {
-    InstallRun run;
-    run.args = {bad};
-    Result r = ws.Start(run);
-    EXPECT_EQ(r.status, 1) << bad;
-    EXPECT_EQ(Unix(r.errors), kUsage) << bad;
-    EXPECT_TRUE(r.commands.empty()) << bad;
+    ExpectRefused(bad);
   }
   EXPECT_TRUE(FilesUnder(ws.CDrive()).empty());
 
@@ -140,12 +144,7 @@ TEST_F(Installer, DestinationWithDotsOrDeviceNamesIsRefused) {
   for (const std::string& bad :
        {std::string("C:\\TRV\\.."), std::string("C:\\."), std::string("C:\\..\\TRV"),
         std::string("C:\\CON"), std::string("C:\\TRV\\NUL\\X"), std::string("C:\\aux.dir")}) {
-    InstallRun run;
-    run.args = {bad};
-    Result r = ws.Start(run);
-    EXPECT_EQ(r.status, 1) << bad;
-    EXPECT_EQ(Unix(r.errors), kUsage) << bad;
-    EXPECT_TRUE(r.commands.empty()) << bad;
+    ExpectRefused(bad);
   }
   EXPECT_TRUE(FilesUnder(ws.CDrive()).empty());
 }
