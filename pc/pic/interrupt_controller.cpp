@@ -64,6 +64,7 @@ void InterruptController::Out(uint16_t port, uint8_t value) {
 }
 
 int InterruptController::Deliverable() const {
+  if (requested_ == 0) return -1;  // the usual case, looked at before every instruction
   int line = Highest(uint8_t(requested_ & ~mask_));
   if (line >= 8 || Highest(inService_) <= line) return -1;
   return line;

@@ -79,7 +79,7 @@ ScreenView ViewOf(const Machine& m) {
   v.monochromeLook = crt.window == kMonoTextBuffer;
   v.columns = crt.columns == 40 ? 40 : 80;
   for (int i = 0; i < 25 * v.columns; ++i) {
-    uint32_t at = crt.window + ((crt.start + 2u * uint32_t(i)) & 0x7FFF);
+    uint32_t at = DisplayAdapter::CellAddress(crt, i);
     v.cells[size_t(i)] = {m.Read8(at), m.Read8(at + 1)};
   }
   v.blink = crt.blink;

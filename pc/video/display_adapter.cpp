@@ -142,12 +142,8 @@ DisplayAdapter::Crt DisplayAdapter::crt() const {
   return c;
 }
 
-uint32_t DisplayAdapter::CellAddress(const Crt& c, int row, int column) {
-  return c.window + ((c.start + 2u * uint32_t(row * 80 + column)) & 0x7FFF);
-}
-
 Cell DisplayAdapter::CellAt(int row, int column) const {
-  const uint32_t at = CellAddress(crt(), row, column);
+  const uint32_t at = CellAddress(crt(), row * 80 + column);
   return {m_.Read8(at), m_.Read8(at + 1)};
 }
 
@@ -155,7 +151,7 @@ std::array<uint8_t, 4000> DisplayAdapter::Cells() const {
   const Crt c = crt();
   std::array<uint8_t, 4000> cells{};
   for (size_t i = 0; i < cells.size(); i += 2) {
-    const uint32_t at = CellAddress(c, 0, int(i / 2));
+    const uint32_t at = CellAddress(c, int(i / 2));
     cells[i] = m_.Read8(at);
     cells[i + 1] = m_.Read8(at + 1);
   }
@@ -165,7 +161,7 @@ std::array<uint8_t, 4000> DisplayAdapter::Cells() const {
 std::string DisplayAdapter::RowText(int row) const {
   const Crt crt = this->crt();
   std::string s;
-  for (int c = 0; c < 80; ++c) s.push_back(char(m_.Read8(CellAddress(crt, row, c))));
+  for (int c = 0; c < 80; ++c) s.push_back(char(m_.Read8(CellAddress(crt, row * 80 + c))));
   return s;
 }
 

@@ -84,6 +84,10 @@ class DisplayAdapter final : public PortDevice, public MemoryDevice {
     int cursorStart = 0, cursorEnd = 0;  // scan lines
   };
   Crt crt() const;
+  // Where the `index`-th cell shown lies (the window wraps at 32 KiB).
+  static uint32_t CellAddress(const Crt& crt, int index) {
+    return crt.window + ((crt.start + 2u * uint32_t(index)) & 0x7FFF);
+  }
   // 25 rows of 80 cells from the start address (a row of a 40-column mode is half of one).
   uint16_t TextSegment() const { return uint16_t(crt().window >> 4); }
   uint16_t PageOffset() const { return crt().start; }
@@ -96,7 +100,6 @@ class DisplayAdapter final : public PortDevice, public MemoryDevice {
   static constexpr int kCrtcCount = 18;
   bool Monochrome() const;
   void Note(uint32_t linear, uint8_t value, bool write);
-  static uint32_t CellAddress(const Crt& crt, int row, int column);
   Machine& m_;
   Adapter model_;
   size_t logLimit_;

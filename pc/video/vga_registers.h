@@ -1,7 +1,7 @@
 // The registers of a VGA that a video BIOS programs for the text modes: misc output, the
 // sequencer, the CRT controller (at 3B4h or 3D4h, as misc output bit 0 picks), the graphics and
-// attribute controllers and the DAC. Each keeps what was written and reads it back; nothing is
-// drawn from them (the screen view follows the BIOS data area). Part of a VGA's DisplayAdapter.
+// attribute controllers and the DAC. Each keeps what was written and reads it back. Part of an
+// EGA's or VGA's DisplayAdapter, whose screen view is drawn from them.
 #pragma once
 
 #include <array>
