@@ -197,4 +197,32 @@ TEST(DisplayAdapter, TheCgasBlinkBitIsInItsModeSelect) {
   EXPECT_FALSE(m.display().crt().blink);
 }
 
+// The columns a row shows come from the CRTC (the 6845 counts them, an EGA's or VGA's CRTC 01h
+// holds one less); a count past 80, or none, is taken as 80. The cursor's row and column follow.
+TEST(DisplayAdapter, TheColumnsOfARowComeFromTheCrtc) {
+  struct Case {
+    Adapter adapter;
+    uint16_t index;
+    uint8_t value;
+    int columns;
+  };
+  const Case cases[] = {
+      {Adapter::kCga, 0x3D4, 40, 40}, {Adapter::kCga, 0x3D4, 80, 80},
+      {Adapter::kCga, 0x3D4, 81, 80}, {Adapter::kCga, 0x3D4, 0, 80},
+      {Adapter::kVga, 0x3D4, 39, 40}, {Adapter::kVga, 0x3D4, 79, 80},
+      {Adapter::kVga, 0x3D4, 80, 80},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << pc::AdapterName(c.adapter) << " " << int(c.value));
+    pc::Machine m({.adapter = c.adapter});
+    Crtc(m, c.index, 0x01, c.value);
+    Crtc(m, c.index, 0x0E, 0);
+    Crtc(m, c.index, 0x0F, 40);
+    const pc::DisplayAdapter::Crt crt = m.display().crt();
+    EXPECT_EQ(crt.columns, c.columns);
+    EXPECT_EQ(crt.cursorRow, c.columns == 40 ? 1 : 0);
+    EXPECT_EQ(crt.cursorColumn, c.columns == 40 ? 0 : 40);
+  }
+}
+
 }  // namespace
