@@ -16,8 +16,10 @@
 #include "pc/program_lookup.h"
 #include "pc/screen_text.h"
 #include "pc/session.h"
+#if __has_include(<term.h>)
 #include "pc/terminal/input_keys.h"
 #include "pc/terminal/terminal.h"
+#endif
 
 namespace {
 
@@ -87,16 +89,21 @@ int main(int argc, char** argv) {
   }
   InstallSignalHandlers();
   // Without a key script the keys come from standard input: typed at the terminal (which shows
-  // the screen when standard output is the terminal too), or its bytes when it is not one.
+  // the screen when standard output is the terminal too), or its bytes when it is not one. A
+  // build without terminfo (the one under node) runs headless with no keys.
   std::unique_ptr<pc::FrontEnd> frontEnd;
   bool screenShown = false;
   if (!line.run.keys) {
+#if __has_include(<term.h>)
     if (isatty(STDIN_FILENO)) {
       screenShown = isatty(STDOUT_FILENO);
       frontEnd = std::make_unique<pc::TerminalFrontEnd>(STDIN_FILENO, STDOUT_FILENO, screenShown);
     } else {
       frontEnd = std::make_unique<pc::InputKeysFrontEnd>(STDIN_FILENO);
     }
+#else
+    line.run.keys = "";
+#endif
   }
   // Unless the terminal shows the screen, the program's output goes to dospc's own; its standard
   // error goes to dospc's when that is not the terminal showing it.
