@@ -15,7 +15,9 @@
 #include "pc/program_lookup.h"
 #include "pc/screen_text.h"
 #include "pc/session.h"
+#if __has_include(<term.h>)
 #include "pc/terminal/terminal.h"
+#endif
 
 namespace {
 
@@ -86,13 +88,14 @@ int main(int argc, char** argv) {
   InstallSignalHandlers();
   // Without a key script the terminal drives the run; without a terminal either, the run is
   // headless with no keys (a program that waits for one ends with "out of keys").
-  std::unique_ptr<pc::TerminalFrontEnd> terminal;
+  // (A build without terminfo, the one under node, is always headless.)
+  std::unique_ptr<pc::FrontEnd> terminal;
   if (!line.run.keys) {
-    terminal = std::make_unique<pc::TerminalFrontEnd>();
-    if (!terminal->Usable(&error)) {
-      terminal.reset();
-      line.run.keys = "";
-    }
+#if __has_include(<term.h>)
+    auto shown = std::make_unique<pc::TerminalFrontEnd>();
+    if (shown->Usable(&error)) terminal = std::move(shown);
+#endif
+    if (!terminal) line.run.keys = "";
   }
   // A headless run's output goes to dospc's own; a terminal run shows it on the screen, and
   // its standard error goes to dospc's when that is not the terminal.
