@@ -39,7 +39,7 @@ foreach(program IN LISTS programs)
   file(READ ${WORK}/${program}/002.txt second)
   expect_in("${second}" "║ You pressed F1. Press a key to end." ${program})
   # The installed start-up code checks the CPU first.
-  run(${PREFIX}/bin/dospc --cpu 286 --drive C=${WORK}/c --keys "" "C:\\${program}" STATUS 1
+  run(${PREFIX}/bin/dospc --cpu 286 --drive C=${WORK}/c --keys x "C:\\${program}" STATUS 1
       ERROR refused)
   expect_in("${refused}" "This program needs an 80386 or later." "${program} on a 286")
 endforeach()
