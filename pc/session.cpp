@@ -68,6 +68,11 @@ std::string Hex4(uint16_t v) {
   return b;
 }
 
+constexpr char kScriptEnded[] =
+    "the key script ended while the program waited for a key (add keys to --keys or "
+    "--keys-file, or leave both out to type the keys)";
+constexpr char kNoKeys[] = "no keys were given (pass a key script with --keys)";
+
 RunResult Failure(RunResult r, int status, std::string reason) {
   r.status = status;
   r.error = "dospc: " + reason;
@@ -251,7 +256,12 @@ RunResult Run(const RunOptions& options, FrontEnd* frontEnd) {
     result.status = m.exitStatus();
     if (m.stopReason() != Stop::kExit) {
       result.error = m.stopMessage();
-      if (m.stopReason() == Stop::kOutOfKeys && script) script->Final(m);
+      if (m.stopReason() == Stop::kOutOfKeys) {
+        if (script) script->Final(m);
+        result.error += ": " + (groups     ? std::string(kScriptEnded)
+                                : frontEnd ? frontEnd->EndOfKeys()
+                                           : kNoKeys);
+      }
     }
     result.log.push_back("exit: " + std::to_string(result.status));
   }

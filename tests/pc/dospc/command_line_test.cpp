@@ -1,6 +1,10 @@
 // dospc's command line: the options, the files they write and the exit statuses.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "dospc_run.h"
 #include "pc/session.h"
+#include "pc/terminal/input_keys.h"
 
 namespace {
 
@@ -43,7 +47,7 @@ TEST_F(DospcTest, KeysArriveOneAtATimeAndRunningOutEndsTheRun) {
   EXPECT_EQ(Read("screen.txt").substr(0, 4), "abE ");
   EXPECT_EQ(Read("e.txt"), "E");
   EXPECT_EQ(Dospc("--drive C=c --keys 'abc' 'C:\\KEYS.COM'"), 127);
-  EXPECT_NE(err_.find("dospc: out of keys"), std::string::npos);
+  EXPECT_NE(err_.find("dospc: out of keys: the key script ended"), std::string::npos) << err_;
 }
 
 // A key of the script arrives when the program waits for one: at its second poll in a row, or,
@@ -86,16 +90,64 @@ TEST_F(DospcTest, EnvironmentEdits) {
   EXPECT_EQ(Read("s.txt").substr(0, 6), "A=1;  ");
 }
 
-TEST_F(DospcTest, WithoutKeysOrTerminalTheRunIsHeadless) {
+// Without a key script and without a terminal, the bytes of standard input are the keys.
+TEST_F(DospcTest, StandardInputGivesTheKeys) {
+  struct Case {
+    const char* input;
+    int status;  // KEYS.COM: the keys before Esc
+    const char* screen;
+  };
+  const Case cases[] = {
+      // Enter is a carriage return on the screen: b is written over a (E is standard error).
+      {"ab\x1b", 2, "ab"},   {"a\nb\x1b", 3, "bE"},   {"a\r\nb\x1b", 3, "bE"},
+      {"a\rb\x1b", 3, "bE"}, {"a\n\nb\x1b", 4, "bE"}, {"\xc3\xa9\x1b", 1, "é"},
+      {"ab", 127, "ab"},     {"", 127, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Dospc("--drive C=c --screen s.txt 'C:\\KEYS.COM'", c.input), c.status) << c.input;
+    EXPECT_EQ(Read("s.txt").substr(0, std::string(c.screen).size()), c.screen) << c.input;
+    if (c.status == 127) {
+      EXPECT_NE(err_.find("dospc: out of keys: standard input ended"), std::string::npos) << err_;
+    }
+  }
+  // 200 keys at once, more than the BIOS buffer holds: none is lost.
+  std::string many(199, 'k');
+  EXPECT_EQ(Dospc("--drive C=c 'C:\\KEYS.COM'", many + "\x1b"), 199);
   EXPECT_EQ(Dospc("--drive C=c 'C:\\EXIT42.COM'"), 42);
-  EXPECT_EQ(Dospc("--drive C=c 'C:\\KEYS.COM'"), 127);
 }
 
-TEST_F(DospcTest, InstructionBoundOfAHeadlessRun) {
+// Only a run on a key script has an instruction limit by default: one on keys from standard
+// input or a terminal ends when its user ends it.
+TEST_F(DospcTest, InstructionBoundOnlyOnAKeyScript) {
   EXPECT_EQ(Dospc("--help"), 0);
   EXPECT_NE(Read("out.txt").find(std::to_string(pc::kDefaultHeadlessInstructions)),
             std::string::npos);
   EXPECT_EQ(Dospc("--drive C=c --max-instructions 0 'C:\\EXIT42.COM'"), 42);  // 0: no bound
+  pc::RunOptions o;
+  o.program = "C:\\EXIT42.COM";
+  o.drives.push_back({.letter = 'C', .folders = {dir_ / "c"}});
+  int input = open("/dev/null", O_RDONLY);
+  pc::InputKeysFrontEnd keys(input);
+  struct Case {
+    std::optional<std::string> script;
+    pc::FrontEnd* frontEnd;
+    std::optional<uint64_t> asked;
+    uint64_t limit;
+  };
+  const Case cases[] = {
+      {"", nullptr, std::nullopt, pc::kDefaultHeadlessInstructions},
+      {std::nullopt, &keys, std::nullopt, 0},
+      {std::nullopt, &keys, 5000, 5000},
+      {"", nullptr, 0, 0},
+  };
+  for (const auto& c : cases) {
+    o.keys = c.script;
+    o.maxInstructions = c.asked;
+    pc::RunResult r = pc::Run(o, c.frontEnd);
+    EXPECT_EQ(r.status, 42) << r.error;
+    EXPECT_EQ(r.machine->config().maxInstructions, c.limit);
+  }
+  close(input);
 }
 
 TEST_F(DospcTest, ResidentProgramsFirst) {

@@ -17,10 +17,12 @@ class DospcTest : public ::testing::Test {
     std::filesystem::create_directories(dir_ / "c");
     test_files::CopyPrograms(PC_TEST_PROGRAMS, dir_ / "c");
   }
-  // dospc with `arguments` (a shell word list); returns its exit status, stderr in `err_`.
-  int Dospc(const std::string& arguments) {
+  // dospc with `arguments` (a shell word list) and `input` as its standard input; returns its
+  // exit status, stderr in `err_`.
+  int Dospc(const std::string& arguments, const std::string& input = "") {
+    Write("in.txt", input);
     std::string command =
-        "cd '" + dir_.string() + "' && '" DOSPC "' " + arguments + " >out.txt 2>err.txt </dev/null";
+        "cd '" + dir_.string() + "' && '" DOSPC "' " + arguments + " >out.txt 2>err.txt <in.txt";
     int raw = std::system(command.c_str());
     err_ = Read("err.txt");
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -111,7 +111,8 @@ TEST_F(DospcPngTest, APictureThatCannotBeMadeFailsTheRun) {
   }
   // The snapshots' pictures failed, the last screen's was still made; both reasons are told.
   EXPECT_TRUE(std::filesystem::exists(dir_ / "p.png"));
-  EXPECT_NE(err_.find("dospc: out of keys\ndospc: cannot write"), std::string::npos) << err_;
+  EXPECT_NE(err_.find("dospc: out of keys: the key script ended"), std::string::npos) << err_;
+  EXPECT_NE(err_.find(")\ndospc: cannot write"), std::string::npos) << err_;
   // A font that is missing costs no run.
   std::filesystem::remove(dir_ / "p.png");
   std::filesystem::remove(dir_ / "log.txt");
