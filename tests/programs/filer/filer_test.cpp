@@ -88,10 +88,10 @@ TEST_P(FilerOn, HelpOnAnAnswerAndEscOutOfIt) {
   drives_.Write(drives_.Work() / "A.TXT", "a");
   const Result r = Run("?<Esc><Esc><Alt-x>");
   ASSERT_GE(r.snapshots.size(), 3u);
-  EXPECT_TRUE(Shows(r.snapshots[1], "The files of the current directory")) << Text(r.snapshots[1]);
+  EXPECT_TRUE(Shows(r.snapshots[1], "The folders and files of the current directory")) << Text(r.snapshots[1]);
   EXPECT_TRUE(Shows(r.snapshots[1], " To continue, press any key. ")) << Text(r.snapshots[1]);
   // Esc at the prompt closed the help box and gave back what it covered.
-  EXPECT_FALSE(Shows(r.snapshots[2], "The files of the current directory"));
+  EXPECT_FALSE(Shows(r.snapshots[2], "The folders and files of the current directory"));
   EXPECT_EQ(r.snapshots[2], r.snapshots[0]);
 }
 
