@@ -40,6 +40,7 @@ void VirtualPcTest::Boot(const VirtualPcOptions& options) {
   config.adapter = options.adapter;
   config.enhancedKeyboard = options.enhancedKeyboard;
   config.logging = options.logging;
+  config.cpu = options.cpu;
   machine_ = std::make_unique<pc::Machine>(config);
   if (const auto rom = TestVideoBios(options.adapter); !rom.empty()) {
     std::string why;
@@ -58,6 +59,7 @@ void VirtualPcTest::Boot(const VirtualPcOptions& options) {
       drive.letter = d;
       drive.folders = {folder};
       drive.removable = options.removable.find(d) != std::string::npos;
+      drive.readOnly = options.readOnly.find(d) != std::string::npos;
       for (const auto& [letter, bytes] : options.freeBytes) {
         if (letter == d) drive.freeBytes = bytes;
       }
