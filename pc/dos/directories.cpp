@@ -19,33 +19,46 @@ bool HasWildcard(const std::string& s) {
   return s.find_first_of("?*") != std::string::npos;
 }
 
+// The longest true name, with its NUL, that 60h writes.
+constexpr size_t kTrueNameSize = 128;
+
+// A name's wildcards as DOS keeps them in a directory search: each star as question marks to
+// the end of its part ("A*.T*" is "A???????.T??").
+std::string Expanded(const std::string& name) {
+  if (name.find('*') == std::string::npos) return name;
+  std::string eleven = FcbForm(name);
+  std::string base = eleven.substr(0, 8);
+  std::string ext = eleven.substr(8);
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  while (!ext.empty() && ext.back() == ' ') ext.pop_back();
+  return ext.empty() ? base : base + "." + ext;
+}
+
 }  // namespace
 
-void Dos::FindFirst() {
-  Machine& m = m_;
-  std::string text = m.ReadString(Machine::Linear(m.ds(), m.dx()), 128);
-  uint8_t wanted = uint8_t(m.cx());
+std::unique_ptr<Dos::Search> Dos::StartSearch(const DosPath& path, uint8_t wanted,
+                                              uint16_t* error) {
+  if (path.parts.empty()) {
+    *error = dos_error::kNoMoreFiles;
+    return nullptr;
+  }
   uint16_t err = 0;
-  auto path = drives_->Resolve(text, &err, true);
-  if (!path) {
-    m.Fail(err == dos_error::kInvalidDrive ? dos_error::kNoMoreFiles : err);
-    return;
+  auto folder = drives_->Locate(path.Parent(), &err);
+  if (!folder || !drives_->IsDirectory(path.drive, *folder)) {
+    *error = dos_error::kPathNotFound;
+    return nullptr;
   }
-  if (path->parts.empty()) {
-    m.Fail(dos_error::kNoMoreFiles);
-    return;
-  }
-  auto folder = drives_->Locate(path->Parent(), &err);
-  if (!folder || !drives_->IsDirectory(path->drive, *folder)) {
-    m.Fail(dos_error::kPathNotFound);
-    return;
-  }
-  std::string pattern = path->Name();
+  std::string pattern = path.Name();
   auto search = std::make_unique<Search>();
-  if ((wanted & attr::kDirectory) && path->parts.size() > 1) {
+  // Exactly the volume label bit asks for the label alone; the drives have none.
+  if (wanted == attr::kVolume) {
+    *error = dos_error::kNoMoreFiles;
+    return nullptr;
+  }
+  if ((wanted & attr::kDirectory) && path.parts.size() > 1) {
     for (const char* dot : {".", ".."}) {
       if (!WildcardMatch(pattern, dot)) continue;
-      if (auto e = drives_->Describe(path->drive, *folder)) {
+      if (auto e = drives_->Describe(path.drive, *folder)) {
         e->name = dot;
         e->attributes = attr::kDirectory;
         search->entries.push_back(*e);
@@ -58,17 +71,21 @@ void Dos::FindFirst() {
   };
   if (HasWildcard(pattern)) {
     // One listing: one stat per entry and one read of the attribute sidecar.
-    for (auto& e : drives_->List(path->drive, *folder)) {
+    for (auto& e : drives_->List(path.drive, *folder)) {
       if (WildcardMatch(pattern, e.name)) take(e);
     }
-  } else if (auto e = drives_->Entry(*folder, pattern, path->drive)) {
+  } else if (auto e = drives_->Entry(*folder, pattern, path.drive)) {
     // A plain name is the entry that opening it would find; only it is looked at.
     take(*e);
   }
   if (search->entries.empty()) {
-    m.Fail(HasWildcard(pattern) ? dos_error::kNoMoreFiles : dos_error::kFileNotFound);
-    return;
+    *error = HasWildcard(pattern) ? dos_error::kNoMoreFiles : dos_error::kFileNotFound;
+    return nullptr;
   }
+  return search;
+}
+
+uint16_t Dos::KeepSearch(std::unique_ptr<Search> search) {
   uint16_t id = nextSearch_++;
   if (nextSearch_ == 0) nextSearch_ = 1;
   // DOS keeps a search in the caller's DTA, so searches nest without limit; a program that
@@ -80,9 +97,42 @@ void Dos::FindFirst() {
   }
   search->lastUse = ++searchClock;
   searches_[id] = std::move(search);
+  return id;
+}
+
+std::optional<DirEntry> Dos::NextFound(uint16_t id) {
+  auto it = searches_.find(id);
+  if (it == searches_.end()) return std::nullopt;
+  Search& search = *it->second;
+  if (search.next >= search.entries.size()) {
+    searches_.erase(it);
+    return std::nullopt;
+  }
+  search.lastUse = ++searchClock;
+  DirEntry e = search.entries[search.next++];
+  // A search that has handed out its last entry answers "no more files" from here on, with or
+  // without its table slot.
+  if (search.next >= search.entries.size()) searches_.erase(it);
+  return e;
+}
+
+void Dos::FindFirst() {
+  Machine& m = m_;
+  auto fail = [&](uint16_t e) {
+    lastError_ = e;
+    m.Fail(e);
+  };
+  std::string text = ReadFarString(m, {m.ds(), m.dx()}, 128);
+  uint8_t wanted = uint8_t(m.cx());
+  uint16_t err = 0;
+  auto path = drives_->Resolve(text, &err, true);
+  if (!path) return fail(err == dos_error::kInvalidDrive ? dos_error::kNoMoreFiles : err);
+  auto search = StartSearch(*path, wanted, &err);
+  if (!search) return fail(err);
+  uint16_t id = KeepSearch(std::move(search));
   uint32_t dta = Dta();
   m.Write8(dta, uint8_t(path->drive - 'A' + 1));
-  std::string fcb = FcbForm(pattern);
+  std::string fcb = FcbForm(path->Name());
   m.WriteBlock(dta + 1, fcb.data(), 11);
   m.Write8(dta + 12, wanted);
   m.Write16(dta + 13, id);
@@ -92,15 +142,13 @@ void Dos::FindFirst() {
 void Dos::FindNext() {
   Machine& m = m_;
   uint32_t dta = Dta();
-  uint16_t id = m.Read16(dta + 13);
-  auto it = searches_.find(id);
-  if (it == searches_.end() || it->second->next >= it->second->entries.size()) {
-    if (it != searches_.end()) searches_.erase(it);
+  auto found = NextFound(m.Read16(dta + 13));
+  if (!found) {
+    lastError_ = dos_error::kNoMoreFiles;
     m.Fail(dos_error::kNoMoreFiles);
     return;
   }
-  it->second->lastUse = ++searchClock;
-  const DirEntry& e = it->second->entries[it->second->next++];
+  const DirEntry& e = *found;
   m.Write8(dta + find::kAttribute, e.attributes);
   m.Write16(dta + find::kTime, e.time);
   m.Write16(dta + find::kDate, e.date);
@@ -109,9 +157,6 @@ void Dos::FindNext() {
   for (int i = 0; i < find::kNameSize; ++i) {
     m.Write8(dta + find::kName + i, i < int(e.name.size()) ? uint8_t(e.name[i]) : 0);
   }
-  // A search that has handed out its last entry answers "no more files" from here on, with or
-  // without its table slot.
-  if (it->second->next >= it->second->entries.size()) searches_.erase(it);
   m.Succeed();
 }
 
@@ -121,7 +166,7 @@ void Dos::DirectoryFunction(uint8_t function) {
     lastError_ = e;
     m.Fail(e);
   };
-  auto name = [&] { return m.ReadString(Machine::Linear(m.ds(), m.dx()), 128); };
+  auto name = [&] { return ReadFarString(m, {m.ds(), m.dx()}, 128); };
   switch (function) {
     case 0x0E: {
       char drive = char('A' + m.dl());
@@ -209,13 +254,42 @@ void Dos::DirectoryFunction(uint8_t function) {
     case 0x4F:
       return FindNext();
     case 0x60: {
-      uint16_t err = 0;
-      auto path = drives_->Resolve(m.ReadString(Machine::Linear(m.ds(), m.si()), 128), &err, true);
-      if (!path) return fail(err);
-      std::string text = path->Text();
-      uint32_t at = Machine::Linear(m.es(), m.di());
-      m.WriteBlock(at, text.data(), text.size());
-      m.Write8(at + uint32_t(text.size()), 0);
+      // The name as text only, as DOS makes it before it looks at a disk: the folders on the
+      // way need not be there.
+      std::string text = ReadFarString(m, {m.ds(), m.si()}, kTrueNameSize);
+      char drive = drives_->current();
+      if (text.size() >= 2 && text[1] == ':') {
+        drive = char(text[0] >= 'a' && text[0] <= 'z' ? text[0] - 32 : text[0]);
+        text.erase(0, 2);
+      }
+      if (!drives_->Exists(drive)) return fail(dos_error::kPathNotFound);
+      DosPath path{drive, {}};
+      if (text.empty() || (text[0] != '\\' && text[0] != '/')) path.parts = drives_->Cwd(drive);
+      std::vector<std::string> pieces;
+      std::string piece;
+      for (size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != '\\' && text[i] != '/') {
+          piece += text[i];
+          continue;
+        }
+        if (!piece.empty()) pieces.push_back(piece);
+        piece.clear();
+      }
+      for (size_t i = 0; i < pieces.size(); ++i) {
+        const bool last = i + 1 == pieces.size();
+        if (pieces[i] == ".") continue;
+        if (pieces[i] == "..") {
+          if (path.parts.empty()) return fail(dos_error::kPathNotFound);
+          path.parts.pop_back();
+          continue;
+        }
+        auto name = NormalizeComponent(pieces[i], last);
+        if (!name) return fail(dos_error::kFileNotFound);
+        path.parts.push_back(last ? Expanded(*name) : *name);
+      }
+      std::string result = path.Text();
+      if (result.size() >= kTrueNameSize) return fail(dos_error::kPathNotFound);
+      WriteFar(m, {m.es(), m.di()}, result.c_str(), result.size() + 1);
       return m.Succeed();
     }
     default:
