@@ -36,52 +36,29 @@ std::string Expanded(const std::string& name) {
 
 }  // namespace
 
-std::unique_ptr<Dos::Search> Dos::StartSearch(const DosPath& path, uint8_t wanted,
-                                              uint16_t* error) {
+std::unique_ptr<Dos::Search> Dos::NewSearch(const DosPath& path, uint8_t wanted, uint16_t* error) {
+  uint16_t err = 0;
   if (path.parts.empty()) {
     *error = dos_error::kNoMoreFiles;
     return nullptr;
   }
-  uint16_t err = 0;
   auto folder = drives_->Locate(path.Parent(), &err);
   if (!folder || !drives_->IsDirectory(path.drive, *folder)) {
     *error = dos_error::kPathNotFound;
     return nullptr;
   }
-  std::string pattern = path.Name();
-  auto search = std::make_unique<Search>();
-  // Exactly the volume label bit asks for the label alone; the drives have none.
+  // Exactly the volume label's bit asks for the label alone; the drives have none.
   if (wanted == attr::kVolume) {
     *error = dos_error::kNoMoreFiles;
     return nullptr;
   }
-  if ((wanted & attr::kDirectory) && path.parts.size() > 1) {
-    for (const char* dot : {".", ".."}) {
-      if (!WildcardMatch(pattern, dot)) continue;
-      if (auto e = drives_->Describe(path.drive, *folder)) {
-        e->name = dot;
-        e->attributes = attr::kDirectory;
-        search->entries.push_back(*e);
-      }
-    }
-  }
-  const auto take = [&](const DirEntry& e) {
-    uint8_t special = e.attributes & (attr::kHidden | attr::kSystem | attr::kDirectory);
-    if (!(special & ~wanted)) search->entries.push_back(e);
-  };
-  if (HasWildcard(pattern)) {
-    // One listing: one stat per entry and one read of the attribute sidecar.
-    for (auto& e : drives_->List(path.drive, *folder)) {
-      if (WildcardMatch(pattern, e.name)) take(e);
-    }
-  } else if (auto e = drives_->Entry(*folder, pattern, path.drive)) {
-    // A plain name is the entry that opening it would find; only it is looked at.
-    take(*e);
-  }
-  if (search->entries.empty()) {
-    *error = HasWildcard(pattern) ? dos_error::kNoMoreFiles : dos_error::kFileNotFound;
-    return nullptr;
-  }
+  auto search = std::make_unique<Search>();
+  search->drive = path.drive;
+  search->folder = *folder;
+  search->pattern = FcbForm(path.Name());
+  search->wanted = wanted;
+  // "." and ".." are in every directory but the root.
+  search->dots = (wanted & attr::kDirectory) && path.parts.size() > 1 ? 0 : 2;
   return search;
 }
 
@@ -100,20 +77,42 @@ uint16_t Dos::KeepSearch(std::unique_ptr<Search> search) {
   return id;
 }
 
-std::optional<DirEntry> Dos::NextFound(uint16_t id) {
-  auto it = searches_.find(id);
-  if (it == searches_.end()) return std::nullopt;
-  Search& search = *it->second;
-  if (search.next >= search.entries.size()) {
-    searches_.erase(it);
-    return std::nullopt;
+std::optional<DirEntry> Dos::NextMatch(Search& s) {
+  drives_->Owe(kSearchCallCost);
+  s.lastUse = ++searchClock;
+  while (s.dots < 2) {
+    const char* dot = s.dots++ == 0 ? "." : "..";
+    if (!FcbMatch(s.pattern, dot)) continue;
+    if (auto e = drives_->Describe(s.drive, s.folder)) {
+      e->name = dot;
+      e->attributes = attr::kDirectory;
+      return e;
+    }
   }
-  search.lastUse = ++searchClock;
-  DirEntry e = search.entries[search.next++];
-  // A search that has handed out its last entry answers "no more files" from here on, with or
-  // without its table slot.
-  if (search.next >= search.entries.size()) searches_.erase(it);
-  return e;
+  auto listing = s.listing.lock();
+  if (!listing) {
+    listing = drives_->ListingOf(s.drive, s.folder);
+    if (!listing) return std::nullopt;
+    s.listing = listing;
+    s.next = s.last.empty() ? 0 : listing->After(s.last);
+  }
+  const auto& items = listing->items;
+  size_t compared = 0;
+  for (; s.next < items.size(); ++s.next) {
+    const Listing::Item& item = items[s.next];
+    ++compared;
+    if (!FcbMatch(s.pattern, item.name)) continue;
+    uint8_t special = item.special | (item.directory ? attr::kDirectory : 0);
+    if (special & ~s.wanted) continue;
+    auto e = drives_->Describe(s.drive, s.folder, item);
+    if (!e) continue;  // gone since the folder was read
+    drives_->Owe(compared * kEntryCompareCost);
+    ++s.next;
+    s.last = item.name;
+    return e;
+  }
+  drives_->Owe(compared * kEntryCompareCost);
+  return std::nullopt;
 }
 
 void Dos::FindFirst() {
@@ -122,33 +121,55 @@ void Dos::FindFirst() {
     lastError_ = e;
     m.Fail(e);
   };
+  drives_->Owe(kSearchCallCost);
   std::string text = ReadFarString(m, {m.ds(), m.dx()}, 128);
   uint8_t wanted = uint8_t(m.cx());
   uint16_t err = 0;
   auto path = drives_->Resolve(text, &err, true);
   if (!path) return fail(err == dos_error::kInvalidDrive ? dos_error::kNoMoreFiles : err);
-  auto search = StartSearch(*path, wanted, &err);
+  auto search = NewSearch(*path, wanted, &err);
   if (!search) return fail(err);
-  uint16_t id = KeepSearch(std::move(search));
+  std::string pattern = path->Name();
   uint32_t dta = Dta();
   m.Write8(dta, uint8_t(path->drive - 'A' + 1));
-  std::string fcb = FcbForm(path->Name());
-  m.WriteBlock(dta + 1, fcb.data(), 11);
+  m.WriteBlock(dta + 1, search->pattern.data(), 11);
   m.Write8(dta + 12, wanted);
-  m.Write16(dta + 13, id);
-  FindNext();
-}
-
-void Dos::FindNext() {
-  Machine& m = m_;
-  uint32_t dta = Dta();
-  auto found = NextFound(m.Read16(dta + 13));
-  if (!found) {
-    lastError_ = dos_error::kNoMoreFiles;
-    m.Fail(dos_error::kNoMoreFiles);
+  m.Write16(dta + 13, 0);  // no search left for find next
+  if (!HasWildcard(pattern)) {
+    // A plain name is the entry that opening it would find; only it is looked at.
+    auto e = drives_->Entry(search->folder, pattern, path->drive);
+    if (!e || (e->attributes & (attr::kHidden | attr::kSystem | attr::kDirectory) & ~wanted)) {
+      return fail(dos_error::kFileNotFound);
+    }
+    FoundEntry(*e);
     return;
   }
-  const DirEntry& e = *found;
+  uint16_t id = KeepSearch(std::move(search));
+  m.Write16(dta + 13, id);
+  if (!FindNext()) {
+    // Nothing matched at all.
+    m.Write16(dta + 13, 0);
+  }
+}
+
+bool Dos::FindNext() {
+  Machine& m = m_;
+  auto it = searches_.find(m.Read16(Dta() + 13));
+  std::optional<DirEntry> e;
+  if (it != searches_.end()) e = NextMatch(*it->second);
+  if (!e) {
+    if (it != searches_.end()) searches_.erase(it);
+    lastError_ = dos_error::kNoMoreFiles;
+    m.Fail(dos_error::kNoMoreFiles);
+    return false;
+  }
+  FoundEntry(*e);
+  return true;
+}
+
+void Dos::FoundEntry(const DirEntry& e) {
+  Machine& m = m_;
+  uint32_t dta = Dta();
   m.Write8(dta + find::kAttribute, e.attributes);
   m.Write16(dta + find::kTime, e.time);
   m.Write16(dta + find::kDate, e.date);
@@ -252,7 +273,8 @@ void Dos::DirectoryFunction(uint8_t function) {
     case 0x4E:
       return FindFirst();
     case 0x4F:
-      return FindNext();
+      FindNext();
+      return;
     case 0x60: {
       // The name as text only, as DOS makes it before it looks at a disk: the folders on the
       // way need not be there.

@@ -141,12 +141,13 @@ class Dos {
   // Directories and search (directories.cpp).
   void DirectoryFunction(uint8_t function);
   void FindFirst();
-  void FindNext();
-  // The entries a search of `path` (its last part may hold wildcards) for the attributes
-  // `wanted` finds, as 4Eh finds them; null with the error in `*error` when none is.
-  std::unique_ptr<Search> StartSearch(const DosPath& path, uint8_t wanted, uint16_t* error);
+  bool FindNext();                     // false: no more files (the call failed with 18)
+  void FoundEntry(const DirEntry& e);  // into the DTA, and the call succeeds
+  // A search of `path` (its last part may hold wildcards) for the attributes `wanted`, as 4Eh
+  // starts one; null with the error in `*error` when it cannot start.
+  std::unique_ptr<Search> NewSearch(const DosPath& path, uint8_t wanted, uint16_t* error);
   uint16_t KeepSearch(std::unique_ptr<Search> search);  // the search's id
-  std::optional<DirEntry> NextFound(uint16_t id);       // nullopt: no more
+  std::optional<DirEntry> NextMatch(Search& search);    // nullopt: no more
   uint32_t Dta() const { return Machine::Linear(dtaSegment_, dtaOffset_); }
 
   // Memory blocks (memory.cpp).

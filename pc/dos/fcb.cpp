@@ -208,9 +208,10 @@ int Dos::FcbEntry(FarPtr record) {
   if (!path || name.empty()) return -1;
   if (path->Name().find('?') != std::string::npos) {
     // A pattern opens the first file it matches.
-    auto search = StartSearch(*path, 0, &err);
-    if (!search) return -1;
-    path->parts.back() = search->entries.front().name;
+    auto search = NewSearch(*path, 0, &err);
+    auto first = search ? NextMatch(*search) : std::nullopt;
+    if (!first) return -1;
+    path->parts.back() = first->name;
   }
   auto host = drives_->Locate(*path, &err);
   if (!host || !drives_->Stat(letter, *host) || !S_ISREG(drives_->Stat(letter, *host)->st_mode)) {
@@ -376,14 +377,13 @@ void Dos::FcbFunction(uint8_t function) {
         auto path = pathOf(eleven, true);
         if (!path) return fail(dos_error::kNoMoreFiles);
         uint16_t err = 0;
-        auto search = StartSearch(*path, f.extended ? f.attributes : 0, &err);
+        auto search = NewSearch(*path, f.extended ? f.attributes : 0, &err);
         if (!search) return fail(dos_error::kNoMoreFiles);
-        uint16_t id = KeepSearch(std::move(search));
-        m.Write16(f.At(kSearchId), id);
-        found = NextFound(id);
-      } else {
-        found = NextFound(m.Read16(f.At(kSearchId)));
+        m.Write16(f.At(kSearchId), KeepSearch(std::move(search)));
       }
+      auto it = searches_.find(m.Read16(f.At(kSearchId)));
+      if (it != searches_.end()) found = NextMatch(*it->second);
+      if (!found && it != searches_.end()) searches_.erase(it);
       if (!found) return fail(dos_error::kNoMoreFiles);
       // The DTA gets an unopened FCB of the file: the extended header when the search had one,
       // the drive, then the directory entry.
@@ -412,13 +412,17 @@ void Dos::FcbFunction(uint8_t function) {
       if (!path) return fail(dos_error::kFileNotFound);
       if (drives_->ReadOnly(letter)) return fail(dos_error::kAccessDenied);
       uint16_t err = 0;
-      auto search = StartSearch(*path, f.extended ? f.attributes : 0, &err);
+      auto search = NewSearch(*path, f.extended ? f.attributes : 0, &err);
       if (!search) return fail(dos_error::kFileNotFound);
+      // Every match first: deleting and renaming change the folder being read.
+      std::vector<DirEntry> matches;
+      while (auto e = NextMatch(*search)) matches.push_back(*e);
+      if (matches.empty()) return fail(dos_error::kFileNotFound);
       std::string target(kNameSize, ' ');
       ReadFar(m, f.At(kNewName), target.data(), kNameSize);
       bool any = false;
       bool refused = false;
-      for (const DirEntry& e : search->entries) {
+      for (const DirEntry& e : matches) {
         if (e.directory()) continue;
         if (function == 0x13) {
           auto st = drives_->Stat(letter, e.host);
