@@ -37,6 +37,8 @@ constexpr uint16_t kClockHeader = kConHeader + 0x12;
 constexpr uint16_t kEmptyFileTable = kClockHeader + 0x12;
 constexpr uint16_t kDriverReturn = kEmptyFileTable + 6;  // strategy and interrupt: a RETF
 
+// MS-DOS 5's last INT 21h function (extended open).
+constexpr uint8_t kLastFunction = 0x6C;
 // The highest function the far call serves.
 constexpr uint8_t kCpmLastFunction = 0x24;
 
@@ -441,8 +443,17 @@ void Dos::Int21() {
     case 0x29:
       return ParseName();
     default:
-      // An unknown function only clears AL, as MS-DOS's dispatcher does.
+      // A function past MS-DOS 5's last, or one of its empty ones, only clears AL, as its
+      // dispatcher does. One that MS-DOS 5 has and dospc lacks fails, so that no program takes
+      // its registers for an answer.
+      if (f > kLastFunction || f == 0x18 || f == 0x1D || f == 0x1E || f == 0x20 || f == 0x61 ||
+          f == 0x6B) {
+        m.set_al(0);
+        return;
+      }
+      lastError_ = dos_error::kInvalidFunction;
       m.set_al(0);
+      m.Fail(dos_error::kInvalidFunction);
       return;
   }
 }

@@ -377,19 +377,23 @@ void CheckConsole() {
   }
   Dos(0x0200, 0, 0, '\r');
   Dos(0x0200, 0, 0, '\n');
-  const bool carries[] = {false, true};
-  for (const bool carry : carries) {
-    uint16_t ax = 0x80FF;
-    uint8_t after = 0;
-    if (carry) {
-      asm volatile("stc\n\tint $0x21\n\tsetc %1" : "+a"(ax), "=qm"(after) : : "cc", "memory");
-    } else {
-      asm volatile("clc\n\tint $0x21\n\tsetc %1" : "+a"(ax), "=qm"(after) : : "cc", "memory");
+  // Past MS-DOS 5's last function, and its empty ones, only AL is cleared, whatever the carry.
+  const uint16_t unknown[] = {0x80FF, 0x6DFF, 0x18FF, 0x61FF};
+  for (const uint16_t function : unknown) {
+    for (int carry = 0; carry < 2; ++carry) {
+      uint16_t ax = function;
+      uint8_t after = 0;
+      if (carry) {
+        asm volatile("stc\n\tint $0x21\n\tsetc %1" : "+a"(ax), "=qm"(after) : : "cc", "memory");
+      } else {
+        asm volatile("clc\n\tint $0x21\n\tsetc %1" : "+a"(ax), "=qm"(after) : : "cc", "memory");
+      }
+      Call seen = {{ax, 0, 0, 0, 0, 0, 0, 0}, after != 0};
+      Check(ax == (function & 0xFF00) && after == carry,
+            carry ? "an unknown function: AL=0, the carry stays set"
+                  : "an unknown function: AL=0, no carry",
+            &seen);
     }
-    Call seen = {{ax, 0, 0, 0, 0, 0, 0, 0}, after != 0};
-    Check(ax == 0x8000 && (after != 0) == carry,
-          carry ? "function 80h: AL=0, the carry stays set" : "function 80h: AL=0, no carry",
-          &seen);
   }
 }
 
