@@ -336,7 +336,9 @@ TEST_F(HandleTimeTest, ADeviceHasTheClocksDate) {
   const auto got = Dos21({.ax = 0x5700, .bx = 1});  // standard output, the console
   const auto today = Dos21({.ax = 0x2A00});
   EXPECT_FALSE(got.carry);
-  EXPECT_EQ(got.regs.dx, ((today.regs.cx - 1980) << 9) | (today.regs.dh << 5) | today.regs.dl);
+  const int month = today.regs.dx >> 8;
+  const int day = today.regs.dx & 0xFF;
+  EXPECT_EQ(got.regs.dx, ((today.regs.cx - 1980) << 9) | (month << 5) | day);
 }
 
 TEST_F(HandleTimeTest, ABadHandleOrSubfunctionIsRefused) {
