@@ -380,6 +380,7 @@ void Dos::Int21() {
     case 0x45:
     case 0x46:
     case 0x56:
+    case 0x57:
     case 0x5B:
       return FileFunction(f);
     case 0x48:

@@ -1,8 +1,10 @@
 // Records DOS keeps per open file, per process and per directory search (private to pc/dos).
 #pragma once
 
+#include <ctime>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,8 @@ struct Dos::OpenFile {
   bool written = false;
   // Of an entry a file control block opened: its drive letter and the 11 characters of its name.
   std::string fcbName;
+  // Set by 5701h: the modification time the file keeps when it is closed, whatever was written.
+  std::optional<std::time_t> stamp;
 };
 
 struct Dos::Process {
