@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "pc/dos/charges.h"
 #include "pc/dos/dos.h"
 #include "pc/dos/handles.h"
 #include "pc/dos/internal.h"
@@ -25,6 +26,7 @@ Device DeviceNamed(const std::string& name) {
   if (base == "AUX" || base == "COM1" || base == "COM2" || base == "COM3" || base == "COM4")
     return Device::kAux;
   if (base == "PRN" || base == "LPT1" || base == "LPT2" || base == "LPT3") return Device::kPrn;
+  if (base == "CLOCK$") return Device::kClock;
   return Device::kNone;
 }
 
@@ -59,10 +61,10 @@ Dos::OpenFile::~OpenFile() {
   if (fd >= 0) close(fd);
 }
 
-std::unique_ptr<Dos::OpenFile> Dos::DeviceFile(const std::string& name) {
+std::unique_ptr<Dos::OpenFile> Dos::DeviceFile(const std::string& name, uint8_t mode) {
   auto f = std::make_unique<OpenFile>();
   f->device = DeviceNamed(name);
-  f->mode = 2;
+  f->mode = mode;
   return f;
 }
 
@@ -160,10 +162,12 @@ void Dos::FileFunction(uint8_t function) {
       uint8_t mode = function == 0x3C ? 2 : (m.al() & 7);
       if (mode > 2) return fail(dos_error::kInvalidAccess);
       if (Device d = DeviceOfPath(text); d != Device::kNone) {
-        int h = AddHandle(DeviceFile(d == Device::kCon   ? "CON"
-                                     : d == Device::kNul ? "NUL"
-                                     : d == Device::kAux ? "AUX"
-                                                         : "PRN"));
+        int h = AddHandle(DeviceFile(d == Device::kCon     ? "CON"
+                                     : d == Device::kNul   ? "NUL"
+                                     : d == Device::kAux   ? "AUX"
+                                     : d == Device::kClock ? "CLOCK$"
+                                                           : "PRN",
+                                     mode));
         if (h < 0) return fail(dos_error::kTooManyFiles);
         m.set_ax(uint16_t(h));
         return m.Succeed();
@@ -233,6 +237,11 @@ void Dos::FileFunction(uint8_t function) {
       if (!f) return fail(dos_error::kInvalidHandle);
       uint32_t at = Machine::Linear(m.ds(), m.dx());
       size_t count = m.cx();
+      // A device keeps to the access it was opened for, as a file does: a console opened for
+      // writing waits for no key.
+      if ((function == 0x3F && f->mode == 1) || (function == 0x40 && f->mode == 0)) {
+        return fail(dos_error::kAccessDenied);
+      }
       if (f->device != Device::kNone) {
         size_t done =
             function == 0x3F ? DeviceRead(*f, at, count) : DeviceWrite(*f, handle, at, count);
@@ -241,15 +250,14 @@ void Dos::FileFunction(uint8_t function) {
         return m.Succeed();
       }
       if (function == 0x3F) {
-        if (f->mode == 1) return fail(dos_error::kAccessDenied);
         std::vector<uint8_t> buf(count);
         ssize_t n = read(f->fd, buf.data(), count);
         if (n < 0) return fail(dos_error::kAccessDenied);
         m.WriteBlock(at, buf.data(), size_t(n));
+        m.Charge(dos_cost::Copy(uint64_t(n)));
         m.set_ax(uint16_t(n));
         return m.Succeed();
       }
-      if (f->mode == 0) return fail(dos_error::kAccessDenied);
       off_t now = lseek(f->fd, 0, SEEK_CUR);
       uint64_t pos = now < 0 ? 0 : uint64_t(now);
       uint64_t size = FileSize(f->fd);
@@ -279,6 +287,7 @@ void Dos::FileFunction(uint8_t function) {
       size_t allowed = reach > pos ? size_t(std::min<uint64_t>(wanted, reach - pos)) : 0;
       std::vector<uint8_t> buf(allowed);
       m.ReadBlock(at, buf.data(), allowed);
+      m.Charge(dos_cost::Copy(allowed));
       ssize_t n = allowed ? write(f->fd, buf.data(), allowed) : 0;
       uint64_t reached = n > 0 ? pos + uint64_t(n) : pos;
       drives_->Release(drive, granted - (n > 0 && reached > size ? reached - size : 0));
@@ -369,6 +378,9 @@ void Dos::FileFunction(uint8_t function) {
             case Device::kAux:
             case Device::kPrn:
               info = 0x80C0;
+              break;
+            case Device::kClock:
+              info = 0x80C8;
               break;
             case Device::kNone:
               info = uint16_t((f->path.drive - 'A') | (f->written ? 0 : 0x40));
