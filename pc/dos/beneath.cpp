@@ -211,12 +211,14 @@ bool Rename(const fs::path& root, const fs::path& from, const fs::path& to) {
     errno = error;
     return false;
   }
+#ifdef RENAME_NOREPLACE
   if (renameat2(a->directory.get(), a->name.c_str(), b->directory.get(), b->name.c_str(),
                 RENAME_NOREPLACE) == 0) {
     return true;
   }
   if (errno != EINVAL && errno != ENOSYS) return false;
-  // A file system without RENAME_NOREPLACE: look first.
+#endif
+  // A file system or C library without RENAME_NOREPLACE: look first.
   struct stat st {};
   if (fstatat(b->directory.get(), b->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     errno = EEXIST;

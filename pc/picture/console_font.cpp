@@ -1,6 +1,10 @@
 #include "pc/picture/console_font.h"
 
+#if __has_include(<zlib.h>)
 #include <zlib.h>
+#else
+#include <fstream>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -149,13 +153,14 @@ std::optional<ConsoleFont> ConsoleFont::Parse(std::string_view b, std::string* e
 
 std::optional<ConsoleFont> ConsoleFont::Load(const std::filesystem::path& file,
                                              std::string* error) {
+  std::string bytes;
+#if __has_include(<zlib.h>)
   errno = 0;
   gzFile in = gzopen(file.c_str(), "rb");
   if (!in) {
     *error = file.string() + ": " + (errno ? std::strerror(errno) : "cannot open");
     return std::nullopt;
   }
-  std::string bytes;
   char buffer[16384];
   int got = 0;
   while ((got = gzread(in, buffer, sizeof buffer)) > 0) {
@@ -169,6 +174,23 @@ std::optional<ConsoleFont> ConsoleFont::Load(const std::filesystem::path& file,
     *error = file.string() + ": " + why;
     return std::nullopt;
   }
+#else
+  // Without zlib (the page build) only a plain font file is read.
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    *error = file.string() + ": cannot open";
+    return std::nullopt;
+  }
+  char buffer[16384];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    bytes.append(buffer, size_t(in.gcount()));
+    if (bytes.size() > kMaxFileBytes) break;
+  }
+  if (bytes.size() >= 2 && uint8_t(bytes[0]) == 0x1F && uint8_t(bytes[1]) == 0x8B) {
+    *error = file.string() + ": gzip-compressed, and this build reads only plain fonts";
+    return std::nullopt;
+  }
+#endif
   if (bytes.size() > kMaxFileBytes) {
     *error = file.string() + ": too large for a console font";
     return std::nullopt;

@@ -1,5 +1,6 @@
 #include "pc/picture/png_file.h"
 
+#if __has_include(<png.h>)
 #include <png.h>
 
 #include <cerrno>
@@ -70,3 +71,20 @@ std::optional<Image> ReadPng(const std::filesystem::path& file, std::string* err
 }
 
 }  // namespace pc
+
+#else
+// A build without libpng (the page) draws its pictures elsewhere.
+namespace pc {
+
+bool WritePng(const Image&, const std::filesystem::path& file, std::string* error) {
+  *error = "cannot write " + file.string() + ": this build has no PNG support";
+  return false;
+}
+
+std::optional<Image> ReadPng(const std::filesystem::path& file, std::string* error) {
+  *error = "cannot read " + file.string() + ": this build has no PNG support";
+  return std::nullopt;
+}
+
+}  // namespace pc
+#endif

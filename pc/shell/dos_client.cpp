@@ -27,7 +27,7 @@ constexpr uint16_t kBufferSize = 0x0D00;
 
 }  // namespace
 
-DosClient::DosClient(Dos& dos) : dos_(dos), m_(dos.machine()) {
+DosClient::DosClient(Dos& dos) : m_(dos.machine()) {
   Regs r;
   r.ax = 0x4800;
   r.bx = kParagraphs;

@@ -55,7 +55,6 @@ class DosClient {
   uint16_t Put(uint16_t offset, const std::string& text);  // NUL-terminated, returns offset
   // A function that takes a path at DS:DX.
   uint16_t PathCall(uint16_t ax, const std::string& path);
-  Dos& dos_;
   Machine& m_;
   uint16_t segment_ = 0;
 };

@@ -1,0 +1,2 @@
+REM the start of the day
+PROMPT $P$G
