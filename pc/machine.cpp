@@ -36,12 +36,14 @@ Machine& Of(x86emu_t* emu) {
 constexpr uint8_t kHlt = 0xF4;
 
 // First bytes of the instructions the code check may run, fault or stop at itself: prefixes,
-// the shifts (C0, C1, D2, D3, 0F for SHLD and SHRD), AAM (D4), group 3 (F7, IDIV) and HLT. Any
-// other first byte settles it with one look.
+// the shifts (C0, C1, D2, D3, 0F for SHLD and SHRD), AAM (D4), group 3 (F7, IDIV), PUSHF and
+// POPF (9C, 9D) and HLT. Any other first byte settles it with one look.
 constexpr std::array<bool, 256> kCheckedLeads = [] {
   std::array<bool, 256> leads{};
   for (int b = 0; b < 256; ++b) leads[size_t(b)] = IsPrefixByte(uint8_t(b));
-  for (uint8_t b : {0xC0, 0xC1, 0xD2, 0xD3, 0x0F, 0xD4, 0xF7, int(kHlt)}) leads[b] = true;
+  for (uint8_t b : {0xC0, 0xC1, 0xD2, 0xD3, 0x0F, 0xD4, 0xF7, 0x9C, 0x9D, int(kHlt)}) {
+    leads[b] = true;
+  }
   return leads;
 }();
 
@@ -525,7 +527,8 @@ bool Machine::OnCode() {
   }
   // A shift run here, or a fault raised here, ends the CPU library's run (RunLoop starts the
   // next), so that the instruction after it comes through here too.
-  if (RaiseTooLongInstruction(*this) || RunShift(*this) || RaiseHostTrappingDivide(*this)) {
+  if (RaiseTooLongInstruction(*this) || RunShift(*this) || RaiseHostTrappingDivide(*this) ||
+      RunFlagsTransfer(*this)) {
     return true;
   }
   if (IsPrefixByte(lead)) MaskRepeatedPrefixes();
