@@ -11,7 +11,7 @@ namespace pc::dos_cost {
 // stack, the dispatch, and all of it undone.
 inline constexpr uint64_t kCall = 40;
 // A call that looks a name up on a drive (open, create, delete, rename, attributes, directory
-// changes, EXEC): DOS's search of the directories on the path, which here is the host's.
+// changes, EXEC, and the same through file control blocks): DOS's search of the directories on the path, which here is the host's.
 inline constexpr uint64_t kDirectorySearch = 1500;
 // One memory control block looked at in a walk of the chain: its signature, owner and size
 // compared, the next block's segment worked out.
@@ -25,6 +25,11 @@ inline constexpr uint64_t kBytesPerInstruction = 4;
 // entries themselves).
 constexpr bool SearchesADirectory(uint8_t function) {
   switch (function) {
+    case 0x0F:  // open a file control block
+    case 0x13:  // delete through one
+    case 0x16:  // create through one
+    case 0x17:  // rename through one
+    case 0x23:  // a file's size through one
     case 0x39:  // make directory
     case 0x3A:  // remove directory
     case 0x3B:  // change directory
