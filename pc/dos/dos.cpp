@@ -235,6 +235,7 @@ void Dos::Int21() {
     case 0x45:
     case 0x46:
     case 0x56:
+    case 0x57:
       return FileFunction(f);
     case 0x48:
     case 0x49:

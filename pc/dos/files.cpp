@@ -10,6 +10,7 @@
 #include "pc/dos/dos.h"
 #include "pc/dos/handles.h"
 #include "pc/dos/internal.h"
+#include "pc/rtc/real_time_clock.h"
 
 namespace pc {
 
@@ -54,10 +55,29 @@ Device DeviceOfPath(const std::string& text) {
   return DeviceNamed(last);
 }
 
+// A DOS date and time (local time as DOS keeps it, which dospc takes as UTC) as a host time.
+std::time_t HostTime(uint16_t time, uint16_t date) {
+  std::tm tm{};
+  tm.tm_year = 80 + (date >> 9);
+  tm.tm_mon = ((date >> 5) & 0x0F) - 1;
+  tm.tm_mday = date & 0x1F;
+  tm.tm_hour = time >> 11;
+  tm.tm_min = (time >> 5) & 0x3F;
+  tm.tm_sec = (time & 0x1F) * 2;
+  return timegm(&tm);
+}
+
+void SetModified(int fd, std::time_t when) {
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {when, 0}};
+  futimens(fd, times);
+}
+
 }  // namespace
 
 Dos::OpenFile::~OpenFile() {
-  if (fd >= 0) close(fd);
+  if (fd < 0) return;
+  if (stamp) SetModified(fd, *stamp);
+  close(fd);
 }
 
 std::unique_ptr<Dos::OpenFile> Dos::DeviceFile(const std::string& name) {
@@ -455,6 +475,30 @@ void Dos::FileFunction(uint8_t function) {
       if (attributes & (attr::kHidden | attr::kSystem)) {
         drives_->SetAttributes(drive, target, attributes);
       }
+      return m.Succeed();
+    }
+    case 0x57: {
+      OpenFile* f = FileOf(m.bx());
+      if (!f) return fail(dos_error::kInvalidHandle);
+      if (m.al() > 1) return fail(dos_error::kInvalidFunction);
+      if (m.al() == 1) {
+        if (f->device == Device::kNone) {
+          f->stamp = HostTime(m.cx(), m.dx());
+          SetModified(f->fd, *f->stamp);
+        }
+        return m.Succeed();
+      }
+      if (f->device != Device::kNone) {
+        // A device has no directory entry: its date and time are the clock's.
+        const RealTimeClock::DateTime t = m.rtc().Read();
+        m.set_cx(uint16_t(t.hour << 11 | t.minute << 5 | t.second / 2));
+        m.set_dx(uint16_t((t.year - 1980) << 9 | t.month << 5 | t.day));
+        return m.Succeed();
+      }
+      auto entry = drives_->Describe(f->path.drive, f->host);
+      if (!entry) return fail(dos_error::kAccessDenied);
+      m.set_cx(entry->time);
+      m.set_dx(entry->date);
       return m.Succeed();
     }
     default:

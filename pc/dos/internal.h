@@ -1,8 +1,10 @@
 // Records DOS keeps per open file, per process and per directory search (private to pc/dos).
 #pragma once
 
+#include <ctime>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,8 @@ struct Dos::OpenFile {
   uint8_t mode = 0;  // 0 read, 1 write, 2 both
   int refs = 0;
   bool written = false;
+  // Set by 5701h: the modification time the file keeps when it is closed, whatever was written.
+  std::optional<std::time_t> stamp;
 };
 
 struct Dos::Process {
