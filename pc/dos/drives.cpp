@@ -521,6 +521,18 @@ std::vector<DirEntry> Drives::List(char drive, const fs::path& folder) const {
   return out;
 }
 
+namespace {
+
+bool SameEntries(const Listing& a, const Listing& b) {
+  return std::equal(a.items.begin(), a.items.end(), b.items.begin(), b.items.end(),
+                    [](const Listing::Item& x, const Listing::Item& y) {
+                      return x.name == y.name && x.host == y.host && x.directory == y.directory &&
+                             x.link == y.link && x.special == y.special;
+                    });
+}
+
+}  // namespace
+
 std::shared_ptr<const Listing> Drives::ListingOf(char drive, const fs::path& folder) const {
   if (!Exists(drive)) return nullptr;
   beneath::Fd directory = beneath::OpenFolder(Root(drive), folder);
@@ -550,6 +562,12 @@ std::shared_ptr<const Listing> Drives::ListingOf(char drive, const fs::path& fol
   clock_gettime(CLOCK_REALTIME, &now);
   auto listing = ReadListing(drive, folder, directory.get(),
                              it == listings_.end() ? nullptr : it->second.listing.get());
+  // Charged when what DOS sees changed, not when the folder is only read again because it changed
+  // moments ago: the count of instructions must not hang on the host's speed or clock. Entries DOS
+  // cannot see (dot names, "." and "..") are left out, as hosts list them differently.
+  if (it == listings_.end() || !SameEntries(*it->second.listing, *listing)) {
+    Owe(listing->items.size() * kEntryReadCost);
+  }
   // The change time is the kernel's own (a program can set the modification time to anything).
   int64_t latest = std::max(Nanoseconds(stamp.changed), Nanoseconds(stamp.sidecarChanged));
   Cached cached{stamp, Nanoseconds(now) - latest > kSettledNanoseconds, listing, ++listingClock_};
@@ -574,7 +592,6 @@ std::shared_ptr<const Listing> Drives::ReadListing(char drive, const fs::path& f
   };
   std::vector<Seen> seen;
   const auto names = beneath::List(directory);
-  Owe(names.size() * kEntryReadCost);
   for (const auto& n : names) {
     // Dot names are the host's hidden files (and the sidecar).
     if (n.name.empty() || n.name.front() == '.') continue;
