@@ -65,7 +65,9 @@ void Dos::FindFirst() {
   search->wanted = wanted;
   // "." and ".." are in every directory but the root.
   search->dots = (wanted & attr::kDirectory) && path->parts.size() > 1 ? 0 : 2;
-  search->listing = drives_->ListingOf(path->drive, *folder);
+  auto listing = drives_->ListingOf(path->drive, *folder);
+  search->listing = listing;
+  if (listing) search->version = listing->version;
   uint16_t id = nextSearch_++;
   if (nextSearch_ == 0) nextSearch_ = 1;
   // DOS keeps a search in the caller's DTA, so searches nest without limit; a program that
@@ -112,6 +114,10 @@ bool Dos::FindNext() {
     listing = drives_->ListingOf(s.drive, s.folder);
     if (!listing) return none();
     s.listing = listing;
+    s.version = listing->version - 1;
+  }
+  if (listing->version != s.version) {
+    s.version = listing->version;
     s.next = s.last.empty() ? 0 : listing->After(s.last);
   }
   const auto& items = listing->items;
