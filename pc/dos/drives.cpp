@@ -563,7 +563,9 @@ std::optional<Drives::Stamp> Drives::StampOf(char drive, const fs::path& folder,
 
 bool Drives::InStep(char drive, const fs::path& folder) const {
   auto it = listings_.find(folder.native());
-  if (it == listings_.end() || !it->second.trusted) return false;
+  // Not whether the listing is trusted yet: that hangs on the host's clock, and what a change
+  // costs must not. A host change in the very tick of the last read may be seen late.
+  if (it == listings_.end()) return false;
   auto stamp = StampOf(drive, folder);
   return stamp && *stamp == it->second.stamp;
 }
