@@ -279,6 +279,16 @@ TEST_F(FilesTest, StandardHandlesAreTheConsole) {
 
 }  // namespace
 
+// Functions of MS-DOS 5 that dospc does not have fail, where MS-DOS's dispatcher would only clear
+// AL for a function it does not know: a program must not take what it finds for an answer.
+TEST_F(FilesTest, FunctionsMsDos5HasAndDospcLacksFail) {
+  for (uint16_t ax : {0x0300, 0x1B00, 0x5A00, 0x5C00, 0x6C00}) {
+    auto r = Dos21({.ax = ax});
+    EXPECT_TRUE(r.carry) << std::hex << ax;
+    EXPECT_EQ(r.regs.ax, 1) << std::hex << ax;
+  }
+}
+
 namespace {
 
 // 15 June 1994, 13:45:30 in DOS's bit fields.
