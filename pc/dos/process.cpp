@@ -304,7 +304,13 @@ void Dos::StartProcess(const Loaded& loaded) {
   m_.set_seg(Seg::kEs, loaded.psp);
   m_.set_seg(Seg::kSs, loaded.ss);
   m_.set_sp(loaded.sp);
-  m_.set_ax(0);
+  // AL and AH say whether the drives of the FCBs at 5Ch and 6Ch are there (FFh: not).
+  uint16_t ax = 0;
+  for (auto [fcb, bad] : {std::pair{psp::kFcb1, 0x00FF}, std::pair{psp::kFcb2, 0xFF00}}) {
+    uint8_t drive = m_.Read8(Machine::Linear(loaded.psp, fcb));
+    if (drive != 0 && (drive > 26 || !drives_->Exists(char('A' + drive - 1)))) ax |= bad;
+  }
+  m_.set_ax(ax);
   m_.set_bx(0);
   m_.set_cx(0x00FF);
   m_.set_dx(loaded.psp);
