@@ -195,6 +195,25 @@ TEST_F(HostileTest, FindFirstLoopInTenThousandFilesEndsAtItsInstructionLimit) {
 #endif
 }
 
+// Each file made follows the folder's listing instead of reading the folder again, so the work
+// charged grows with the files, not with their square.
+TEST_F(HostileTest, CopyOfAThousandFilesIntoOneFolderIsChargedByTheFile) {
+  fs::create_directory(Drive() / "FROM");
+  fs::create_directory(Drive() / "TO");
+  for (int i = 0; i < 1000; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%04d.DAT", i);
+    std::ofstream(Drive() / "FROM" / name) << i;
+  }
+  auto r = Run("COMMAND.COM", [](pc::RunOptions& o) {
+    o.program = "Z:\\COMMAND.COM";
+    o.args = {"/C", "copy", "C:\\FROM\\*.*", "C:\\TO"};
+  });
+  EXPECT_EQ(r.status, 0) << r.error;
+  EXPECT_EQ(std::distance(fs::directory_iterator(Drive() / "TO"), fs::directory_iterator()), 1000);
+  EXPECT_LT(r.instructions, 10000000u);  // reading the folder for each file was 50 million
+}
+
 TEST_F(HostileTest, HandleCountCanBeRaised) {
   auto r = Run("HANDLES.COM");
   EXPECT_EQ(r.status, 35) << r.error;  // 40, less the five standard handles
