@@ -261,7 +261,7 @@ int RunCopy(Dos& dos, const std::vector<std::string>& args, std::string* output)
     target.parts.push_back(name);
     auto host = drives.Place(target, &err);
     if (!host) {
-      *output += "Invalid directory\r\n";
+      *output += err == 5 ? "Access denied\r\n" : "Invalid directory\r\n";
       copied(count);
       return 1;
     }
