@@ -160,11 +160,7 @@ void TerminalFrontEnd::Finish(Machine& machine, Dos&, int) {
 std::string TerminalFrontEnd::StatusLine() const {
   std::string status;
   if (!dos_) return status;
-  for (char d : dos_->drives().Letters()) {
-    if (dos_->drives().DisketteCount(d) > 1 || dos_->drives().Removable(d)) {
-      status += std::string(1, d) + ": " + dos_->DisketteName(d) + "   ";
-    }
-  }
+  status = DisketteLine(*dos_);
   if (!status.empty()) status += "(Ctrl-F4: next diskette)";
   return status;
 }
