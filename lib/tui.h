@@ -1,13 +1,13 @@
 // The library's common header: shared types and the public operations of every module.
 #pragma once
 
-#include "keyboard/keyboard.h"
-#include "keyboard/macros.h"
-#include "lists/lists.h"
-#include "menus/menus.h"
-#include "screen/screen.h"
-#include "sheets/sheets.h"
-#include "textlib/textlib.h"
-#include "types.h"
-#include "utils/utils.h"
-#include "windows/windows.h"
+#include "lib/keyboard/keyboard.h"
+#include "lib/keyboard/macros.h"
+#include "lib/lists/lists.h"
+#include "lib/menus/menus.h"
+#include "lib/screen/screen.h"
+#include "lib/sheets/sheets.h"
+#include "lib/textlib/textlib.h"
+#include "lib/types.h"
+#include "lib/utils/utils.h"
+#include "lib/windows/windows.h"

@@ -1,4 +1,5 @@
-// dospc: runs a DOS program in the virtual PC, in this terminal or headless with a key script.
+// dospc: runs a DOS program in the virtual PC, in this terminal, on keys from standard input, or
+// headless with a key script.
 #include <signal.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include "pc/screen_text.h"
 #include "pc/session.h"
 #if __has_include(<term.h>)
+#include "pc/terminal/input_keys.h"
 #include "pc/terminal/terminal.h"
 #endif
 
@@ -86,32 +88,38 @@ int main(int argc, char** argv) {
     return pc::kStatusFailure;
   }
   InstallSignalHandlers();
-  // Without a key script the terminal drives the run; without a terminal either, the run is
-  // headless with no keys (a program that waits for one ends with "out of keys").
-  // (A build without terminfo, the one under node, is always headless.)
-  std::unique_ptr<pc::FrontEnd> terminal;
+  // Without a key script the keys come from standard input: typed at the terminal (which shows
+  // the screen when standard output is the terminal too), or its bytes when it is not one. A
+  // build without terminfo (the one under node) runs headless with no keys.
+  std::unique_ptr<pc::FrontEnd> frontEnd;
+  bool screenShown = false;
   if (!line.run.keys) {
 #if __has_include(<term.h>)
-    auto shown = std::make_unique<pc::TerminalFrontEnd>();
-    if (shown->Usable(&error)) terminal = std::move(shown);
+    if (isatty(STDIN_FILENO)) {
+      screenShown = isatty(STDOUT_FILENO);
+      frontEnd = std::make_unique<pc::TerminalFrontEnd>(STDIN_FILENO, STDOUT_FILENO, screenShown);
+    } else {
+      frontEnd = std::make_unique<pc::InputKeysFrontEnd>(STDIN_FILENO);
+    }
+#else
+    line.run.keys = "";
 #endif
-    if (!terminal) line.run.keys = "";
   }
-  // A headless run's output goes to dospc's own; a terminal run shows it on the screen, and
-  // its standard error goes to dospc's when that is not the terminal.
+  // Unless the terminal shows the screen, the program's output goes to dospc's own; its standard
+  // error goes to dospc's when that is not the terminal showing it.
   TextSink out(STDOUT_FILENO);
   TextSink err(STDERR_FILENO);
-  if (!terminal) line.run.standardOutput = [&out](const std::string& s) { out(s); };
-  if (!terminal || !isatty(STDERR_FILENO)) {
+  if (!screenShown) line.run.standardOutput = [&out](const std::string& s) { out(s); };
+  if (!screenShown || !isatty(STDERR_FILENO)) {
     line.run.standardError = [&err](const std::string& s) { err(s); };
   }
   line.run.onStart = [](pc::Machine& m) {
     g_machine.store(&m);
     if (g_signal != 0) m.RequestStopFromHost(128 + g_signal);
   };
-  pc::RunResult result = pc::Run(line.run, terminal.get());
+  pc::RunResult result = pc::Run(line.run, frontEnd.get());
   g_machine.store(nullptr);
-  terminal.reset();
+  frontEnd.reset();
   out.Finish();
   err.Finish();
   if (!result.error.empty()) {

@@ -22,8 +22,17 @@ constexpr char kAbout[] =
     "as .COM, then .EXE; any other extension is refused. ARGS are the command tail.\n"
     "Without --drive C=..., C: is the program's folder or the current folder.\n";
 
+constexpr char kKeySources[] =
+    "Keys: with --keys or --keys-file the run is headless and types the script. Without\n"
+    "them, keys come from standard input: typed at the terminal (whatever standard output\n"
+    "is), or, when standard input is not a terminal, its bytes (LF or CR LF as Enter).\n"
+    "Keys that come faster than the program takes them wait in dospc and enter the BIOS\n"
+    "buffer (15 keys) as it has room; nothing pasted is lost. Only a run on a key script\n"
+    "has an instruction limit unless --max-instructions sets one; the others end with\n"
+    "Ctrl-F9 or a signal.\n";
+
 constexpr char kTerminalKeys[] =
-    "Terminal keys (when no --keys is given and the terminal is a tty):\n"
+    "Terminal keys (when no --keys is given and standard input is a terminal):\n"
     "  Ctrl-F9     end the run (status 124)\n"
     "  Ctrl-F4     insert the next diskette of each diskette set\n"
     "  Ctrl-F5     redraw the whole screen\n"
@@ -37,10 +46,13 @@ constexpr char kStatuses[] =
     "Exit status:\n"
     "  the program's exit status (0-255) when it ends\n"
     "  124  ended with Ctrl-F9\n"
-    "  125  bad command line (option, value, key script, no program)\n"
-    "  126  dospc failed: unmapped drive, missing folder, missing or malformed program,\n"
-    "       CPU fault, instruction limit\n"
-    "  127  the key script ran out while the program waited for a key\n"
+    "  125  bad command line (option, value, key script, no program), a --cwd that is\n"
+    "       no folder, an output file (--screen, --log, ...) that cannot be made\n"
+    "  126  dospc failed: unmapped or unreadable drive folder, missing, unreadable or\n"
+    "       malformed program, a folder or a file that is no DOS program, CPU fault,\n"
+    "       instruction limit\n"
+    "  127  out of keys: the key script or standard input ended while the program\n"
+    "       waited for a key (the message says which)\n"
     "  129, 130, 143  ended by SIGHUP, SIGINT, SIGTERM (the terminal is restored)\n"
     "  Each of dospc's own endings prints one line \"dospc: <reason>\" on standard error.\n"
     "\n"
@@ -170,7 +182,7 @@ struct Table {
           "write the last screen as a PNG picture (with --snapshots, NNN.png too)",
           [&run](auto& v) { run.pngFile = v; });
     Flag("--log-interrupts", "add each interrupt to the log", [&run] { run.logInterrupts = true; });
-    Value("--max-instructions", "N", "100000000 headless, none in the terminal",
+    Value("--max-instructions", "N", "100000000 with a key script, none otherwise",
           "end the run after N instructions (0: no bound)", [&run](auto& v) {
             uint64_t limit = 0;
             if (!Number(v, &limit)) {
@@ -271,7 +283,7 @@ std::string HelpText() {
     out += head + "\n      " + o->get_description() + "\n      default: " + o->get_default_str() +
            "\n";
   }
-  out += "\n" + KeyScriptHelp() + "\n" + kTerminalKeys + "\n" + kStatuses;
+  out += "\n" + KeyScriptHelp() + "\n" + kKeySources + "\n" + kTerminalKeys + "\n" + kStatuses;
   return out;
 }
 

@@ -16,4 +16,13 @@ namespace pc {
 // False with a reason when the host file is missing or cannot be reached.
 bool PlaceProgram(RunOptions* run, const std::filesystem::path& currentFolder, std::string* error);
 
+// Before the run: the DOS path `program` names a file dospc can load, or what is wrong with it
+// ("is a folder", "permission denied", a folder not readable, not a DOS program). A name the
+// drives do not hold passes: DOS's loader says so in its own words.
+bool CheckProgram(const Drives& drives, const std::string& program, std::string* error);
+
+// A host error (errno) in the words of dospc's messages: "no such folder", "is a folder",
+// "permission denied", ...
+std::string HostReason(int error);
+
 }  // namespace pc

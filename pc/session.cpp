@@ -1,12 +1,17 @@
 #include "pc/session.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <deque>
 #include <fstream>
 
 #include "pc/keys/key_script.h"
 #include "pc/picture/screen_picture.h"
+#include "pc/program_lookup.h"
 #include "pc/video/video_rom.h"
 
 namespace pc {
@@ -68,6 +73,76 @@ std::string Hex4(uint16_t v) {
   return b;
 }
 
+constexpr char kScriptEnded[] =
+    "the key script ended while the program waited for a key (add keys to --keys or "
+    "--keys-file, or leave both out to type the keys)";
+constexpr char kNoKeys[] = "no keys were given (pass a key script with --keys)";
+
+// Why the snapshots cannot go into their folder (made now, with its parents), or empty.
+std::string SnapshotsProblem(const fs::path& folder) {
+  std::error_code made;
+  std::error_code ec;
+  fs::create_directories(folder, made);
+  if (!fs::is_directory(folder, ec)) {
+    return "cannot make --snapshots " + folder.string() + ": " +
+           (fs::exists(folder, ec) ? "is not a folder" : HostReason(made.value()));
+  }
+  if (access(folder.c_str(), W_OK | X_OK) != 0) {
+    return "cannot write into --snapshots " + folder.string() + ": " + HostReason(errno);
+  }
+  return {};
+}
+
+// Every file the run is to write, opened now: a run whose results cannot be kept is not started,
+// and leaves no file of its own behind.
+std::string OutputFilesProblem(const RunOptions& options) {
+  const std::pair<const char*, const fs::path*> files[] = {
+      {"--screen", &options.screenFile}, {"--cells", &options.cellsFile},
+      {"--stderr", &options.stderrFile}, {"--log", &options.logFile},
+      {"--png", &options.pngFile},
+  };
+  std::vector<fs::path> made;
+  std::string why;
+  for (const auto& [option, file] : files) {
+    if (file->empty()) continue;
+    int fd = open(file->c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0) {
+      made.push_back(*file);
+    } else if (errno == EEXIST) {
+      fd = open(file->c_str(), O_WRONLY);
+    }
+    if (fd < 0) {
+      why =
+          std::string("cannot write ") + option + " " + file->string() + ": " +
+          (errno == ENOENT ? "no such folder " + file->parent_path().string() : HostReason(errno));
+      break;
+    }
+    close(fd);
+  }
+  if (why.empty() && !options.snapshots.empty()) why = SnapshotsProblem(options.snapshots);
+  if (!why.empty()) {
+    for (const auto& m : made) unlink(m.c_str());
+  }
+  return why;
+}
+
+// --cwd names a folder of a mapped drive.
+std::string CwdProblem(const Drives& drives, const std::string& cwd) {
+  uint16_t code = 0;
+  // At the start every directory is the root: C:SUB is C:\SUB.
+  std::string fromRoot =
+      cwd.size() > 2 && cwd[2] != '\\' ? cwd.substr(0, 2) + "\\" + cwd.substr(2) : cwd;
+  auto path = drives.Resolve(fromRoot, &code, false);
+  if (!path) {
+    return "--cwd " + cwd + ": " +
+           (code == 15 ? "drive " + cwd.substr(0, 2) + " is not mapped" : "not a DOS path");
+  }
+  auto host = drives.Locate(*path, &code);
+  if (!host) return "--cwd " + cwd + ": no such folder";
+  if (!drives.IsDirectory(path->drive, *host)) return "--cwd " + cwd + ": is a file, not a folder";
+  return {};
+}
+
 RunResult Failure(RunResult r, int status, std::string reason) {
   r.status = status;
   r.error = "dospc: " + reason;
@@ -126,11 +201,12 @@ RunResult Run(const RunOptions& options, FrontEnd* frontEnd) {
                        "folder " + folder.string() + " of drive " + std::string(1, d.letter) +
                            ": is not a directory");
       }
+      if (access(folder.c_str(), R_OK | X_OK) != 0) {
+        return Failure(std::move(result), kStatusFailure,
+                       "folder " + folder.string() + " of drive " + std::string(1, d.letter) +
+                           ": folder not readable (" + HostReason(errno) + ")");
+      }
     }
-  }
-  if (!options.snapshots.empty()) {
-    std::error_code ec;
-    fs::create_directories(options.snapshots, ec);
   }
   // The font is read before the run, so that a missing one costs no run.
   std::optional<ConsoleFont> font;
@@ -197,6 +273,24 @@ RunResult Run(const RunOptions& options, FrontEnd* frontEnd) {
     return Failure(std::move(result), kStatusFailure,
                    "drive " + std::string(1, dosConfig.currentDrive) + ": is not mapped");
   }
+  if (options.cwd) {
+    std::string why = CwdProblem(dos.drives(), *options.cwd);
+    if (!why.empty()) return Failure(std::move(result), kStatusUsage, why);
+  }
+  for (const std::string& p : options.tsrs) {
+    std::string why;
+    if (!CheckProgram(dos.drives(), p, &why)) {
+      return Failure(std::move(result), kStatusFailure, why);
+    }
+  }
+  {
+    std::string why;
+    if (!CheckProgram(dos.drives(), program, &why)) {
+      return Failure(std::move(result), kStatusFailure, why);
+    }
+    why = OutputFilesProblem(options);
+    if (!why.empty()) return Failure(std::move(result), kStatusUsage, why);
+  }
 
   std::ofstream stderrCopy;
   if (!options.stderrFile.empty()) stderrCopy.open(options.stderrFile, std::ios::binary);
@@ -261,7 +355,12 @@ RunResult Run(const RunOptions& options, FrontEnd* frontEnd) {
     result.status = m.exitStatus();
     if (m.stopReason() != Stop::kExit) {
       result.error = m.stopMessage();
-      if (m.stopReason() == Stop::kOutOfKeys && script) script->Final(m);
+      if (m.stopReason() == Stop::kOutOfKeys) {
+        if (script) script->Final(m);
+        result.error += ": " + (groups     ? std::string(kScriptEnded)
+                                : frontEnd ? frontEnd->EndOfKeys()
+                                           : kNoKeys);
+      }
     }
     result.log.push_back("exit: " + std::to_string(result.status));
   }

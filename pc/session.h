@@ -56,6 +56,8 @@ class FrontEnd : public KeyFeed {
  public:
   virtual void Start(Machine& machine, Dos& dos) = 0;
   virtual void Finish(Machine& machine, Dos& dos, int status) = 0;
+  // Why no key will come any more, for the message that ends the run.
+  virtual std::string EndOfKeys() const { return "the front-end has no more keys"; }
 };
 
 struct RunResult {

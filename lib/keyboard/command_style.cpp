@@ -1,7 +1,8 @@
 // The command key and the library-wide command style.
-#include "lib/menus/menus.h"
-#include "lib/sheets/sheets.h"
 #include "macros.h"
+
+int16_t menuExpertUser = 0;
+BOOLEAN ExpertUser = FALSE;
 
 namespace {
 
@@ -20,8 +21,8 @@ int16_t CmdGetCommandKey() {
 
 void CmdSetCmdStyle(int16_t NewStyle) {
   CmdStyle = NewStyle;
-  CmdSetUserStyle(NewStyle);
-  MenuSetUserStyle(NewStyle);
+  kbd::FollowStyle(NewStyle, ExpertUser);
+  kbd::FollowStyle(NewStyle, menuExpertUser);
 }
 
 int16_t CmdGetCmdStyle() {

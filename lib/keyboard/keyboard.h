@@ -9,7 +9,7 @@
 
 #include <stdint.h>
 
-#include "../types.h"
+#include "lib/types.h"
 #include "vectors.h"
 
 // The INT 1Bh vector as found at start (restored by KbdTerm) and as read after the Ctrl-Break
@@ -59,6 +59,10 @@ void BackField(int16_t Characters);
 int16_t GetInKey();
 // Whether `key` is echoed as a character; reads currentCountryCode.
 BOOLEAN IsPrint(int16_t key);
+
+// The key letter an answer text or a menu option is chosen by (the character, or -1): the sheets
+// and the menus select by the same rule.
+int16_t CmdKeyAnswer(unsigned char* AnswerString);
 
 // Writes the printable name of `Key` into `KeyString` (at least 12 bytes).
 void KbdMapKey(int16_t Key, unsigned char* KeyString);

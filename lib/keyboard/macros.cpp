@@ -1,7 +1,5 @@
 // Keyboard macros: the list of records, defining and deleting them, starting a replay, the names,
 // and the command style after a replay.
-#include "lib/menus/menus.h"
-#include "lib/sheets/sheets.h"
 #include "macro_state.h"
 #include "runtime/runtime.h"
 
@@ -194,7 +192,5 @@ BOOLEAN KbdStyleChngPending() {
 
 void KbdChngStyle() {
   CmdSetCmdStyle(OldStyle);
-  CmdSetUserStyle(OldStyle);
-  MenuSetUserStyle(OldStyle);
   StyleChngPending = FALSE;
 }

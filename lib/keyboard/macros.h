@@ -6,9 +6,9 @@
 
 #include <stdint.h>
 
-#include "../lists/lists.h"
-#include "../types.h"
 #include "key_codes.h"
+#include "lib/lists/lists.h"
+#include "lib/types.h"
 
 // One macro. The record owns its name and its keys.
 typedef struct KeyRecord {
@@ -57,3 +57,20 @@ void CmdSetCommandKey(int16_t NewCommandKey);
 int16_t CmdGetCommandKey();
 void CmdSetCmdStyle(int16_t NewStyle);
 int16_t CmdGetCmdStyle();
+
+// The styles of the menus (0 novice, 1 expert) and of the sheets (TRUE expert). They follow the
+// command style, and each may also be set alone (MenuSetUserStyle, CmdSetUserStyle); they live
+// here, below both modules, so a change of the command style reaches them from the macros.
+extern int16_t menuExpertUser;
+extern BOOLEAN ExpertUser;
+
+namespace kbd {
+
+// Style 1 clears `expert`, style 2 sets it; any other value leaves it as it was.
+template <typename Flag>
+void FollowStyle(int16_t style, Flag& expert) {
+  if (style == kNoviceStyle) expert = 0;
+  if (style == kExpertStyle) expert = 1;
+}
+
+}  // namespace kbd

@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "../types.h"
+#include "lib/types.h"
 
 // Copies the vector of interrupt `InterruptNumber` (0000:4n) into `*Vector`, with maskable
 // interrupts off during the copy and on afterwards.

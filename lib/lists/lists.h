@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "../types.h"
+#include "lib/types.h"
 
 typedef union _Anything {
   uint8_t _char;

@@ -5,7 +5,6 @@
 #include "lib/keyboard/keyboard.h"
 #include "lib/keyboard/macros.h"
 #include "lib/screen/screen.h"
-#include "lib/sheets/sheets.h"
 #include "runtime/text.h"
 
 namespace menu {

@@ -6,8 +6,9 @@
 
 #include <stdint.h>
 
-#include "../types.h"
-#include "../windows/windows.h"
+#include "lib/keyboard/macros.h"
+#include "lib/types.h"
+#include "lib/windows/windows.h"
 
 typedef int16_t MenuSpecifier;
 
@@ -30,7 +31,6 @@ extern Menu* pullDownMenus[kMenuSlots];
 extern int16_t menuCount;
 extern WindowSpecifier menuOptionsWindow;
 extern int16_t totalTitleWidth;
-extern int16_t menuExpertUser;  // 0 novice, 1 expert
 
 void MenuInit(BOOLEAN* ok);
 void MenuTerm();

@@ -7,7 +7,6 @@ Menu* pullDownMenus[kMenuSlots] = {};
 int16_t menuCount = 0;
 WindowSpecifier menuOptionsWindow = menu::kNoWindow;  // no bar shown
 int16_t totalTitleWidth = -1;
-int16_t menuExpertUser = 0;
 
 namespace menu {
 
@@ -147,8 +146,7 @@ void MenuOption(MenuSpecifier menuIndex, unsigned char* anAnswer, int16_t hotKey
 }
 
 void MenuSetUserStyle(int16_t Style) {
-  if (Style == 1) menuExpertUser = 0;
-  if (Style == 2) menuExpertUser = 1;
+  kbd::FollowStyle(Style, menuExpertUser);
 }
 
 BOOLEAN MenuIsHotKey(int16_t hotKey) {

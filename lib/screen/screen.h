@@ -5,7 +5,7 @@
 // positions are clamped and unsupported requests ignored.
 #pragma once
 
-#include "../types.h"
+#include "lib/types.h"
 
 // ---------------------------------------------------------------------------------------------
 // System access: software interrupts, I/O ports and the multitasker.

@@ -7,9 +7,11 @@
 
 #include <stdint.h>
 
-#include "../lists/lists.h"
-#include "../types.h"
-#include "../windows/windows.h"
+#include "lib/keyboard/keyboard.h"
+#include "lib/keyboard/macros.h"
+#include "lib/lists/lists.h"
+#include "lib/types.h"
+#include "lib/windows/windows.h"
 
 constexpr int16_t kMaxSections = 6;
 constexpr int16_t kMaxQuestions = 8;
@@ -66,7 +68,6 @@ extern int16_t CurrentQuestion;
 extern int16_t CurrentAnswer;
 extern BOOLEAN SavedAnswer;
 extern BOOLEAN Backout;
-extern BOOLEAN ExpertUser;
 extern BOOLEAN Invisible;
 extern WindowSpecifier dialogWindow;
 extern WindowSpecifier helpWindow;
@@ -110,7 +111,6 @@ void CmdAskSheet();
 void CmdAskSection();
 void CmdUserFeedBack();
 BOOLEAN CmdBackout();
-int16_t CmdKeyAnswer(unsigned char* AnswerString);  // the key character, or -1
 
 // Answer lists, marking and the pointer.
 void CmdSetList(STRINGLIST AnswerList);

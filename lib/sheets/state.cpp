@@ -15,7 +15,6 @@ int16_t CurrentQuestion = 0;
 int16_t CurrentAnswer = 0;
 BOOLEAN SavedAnswer = FALSE;
 BOOLEAN Backout = FALSE;
-BOOLEAN ExpertUser = FALSE;
 BOOLEAN Invisible = FALSE;
 WindowSpecifier dialogWindow = 0;
 WindowSpecifier helpWindow = 0;
@@ -58,6 +57,5 @@ void ResetState() {
 }  // namespace sheet
 
 void CmdSetUserStyle(int16_t Style) {
-  if (Style == 1) ExpertUser = FALSE;
-  if (Style == 2) ExpertUser = TRUE;
+  kbd::FollowStyle(Style, ExpertUser);
 }

@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "../types.h"
+#include "lib/types.h"
 
 void TxtStartUp();
 // Opens `LibraryName` with the stream mode `Access` ("rb"). 1 (the descriptor), or -1.

@@ -6,7 +6,7 @@
 
 #include <stddef.h>
 
-#include "../types.h"
+#include "lib/types.h"
 
 // The country information block that DOS fills for INT 21h function 38h.
 struct _COUNTRY_BUFFER {

@@ -3,7 +3,7 @@
 // Paths are NUL-terminated DOS names (drive letter and colon, backslash separators).
 #pragma once
 
-#include "../types.h"
+#include "lib/types.h"
 
 namespace rt {
 struct Stream;

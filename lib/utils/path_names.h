@@ -1,7 +1,7 @@
 // Taking DOS path names apart and putting them together again, in memory only.
 #pragma once
 
-#include "../types.h"
+#include "lib/types.h"
 
 // Buffer sizes of the components, each with its NUL.
 enum : uint8_t {

@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "../types.h"
+#include "lib/types.h"
 
 // A window's handle: its slot, 0 to 9. WndOpen gives 10 when no window could be opened.
 typedef uint16_t WindowSpecifier;

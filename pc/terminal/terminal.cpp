@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "layouts/bios_data.h"
 #include "pc/bios/keyboard.h"
 #include "pc/keys/key_script.h"
 #include "pc/screen_text.h"
@@ -28,6 +29,9 @@ void OnResize(int) {
 constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 constexpr auto kDrawInterval = std::chrono::milliseconds(33);
+
+// The BIOS buffer's words less the one that tells a full buffer from an empty one: 15 keys.
+constexpr int kBufferKeys = (layout::bda::kKeyBufferEnd - layout::bda::kKeyBuffer) / 2 - 1;
 
 std::string Sgr(uint8_t attribute, bool mono, bool blink) {
   int fg = attribute & 7;
@@ -56,6 +60,17 @@ std::string At(int row, int column) {
 
 }  // namespace
 
+void PendingKeys::Feed(Machine& machine) {
+  KeyboardBios& keyboard = machine.keyboard();
+  while (!keys_.empty() && keyboard.Count() < kBufferKeys) {
+    const TerminalKeys::Key& k = keys_.front();
+    keyboard.Type(k.kind == TerminalKeys::Key::Kind::kKeypad
+                      ? KeypadWord(KeypadKey(k.word), keyboard.NumLock())
+                      : k.word);
+    keys_.pop_front();
+  }
+}
+
 TerminalLayout TerminalLayout::For(int rows, int columns) {
   TerminalLayout l;
   l.rows = rows;
@@ -75,11 +90,16 @@ TerminalFrontEnd::~TerminalFrontEnd() {
 }
 
 bool TerminalFrontEnd::Usable(std::string* why) const {
-  if (!isatty(in_) || !isatty(out_)) {
-    *why = "standard input and output must be a terminal";
+  if (!isatty(in_) || (screen_ && !isatty(out_))) {
+    *why = screen_ ? "standard input and output must be a terminal"
+                   : "standard input must be a terminal";
     return false;
   }
   return true;
+}
+
+std::string TerminalFrontEnd::EndOfKeys() const {
+  return "the terminal's input was closed";
 }
 
 void TerminalFrontEnd::Write(const std::string& s) {
@@ -95,7 +115,7 @@ void TerminalFrontEnd::Write(const std::string& s) {
 
 void TerminalFrontEnd::Start(Machine& machine, Dos& dos) {
   dos_ = &dos;
-  caps_ = LoadCapabilities(out_);
+  caps_ = LoadCapabilities(screen_ ? out_ : in_);
   // The keypad must send its own sequences (DECKPAM), whatever smkx holds besides.
   if (caps_.keypadOn.find("\x1b=") == std::string::npos) caps_.keypadOn += "\x1b=";
   if (caps_.keypadOff.find("\x1b>") == std::string::npos) caps_.keypadOff += "\x1b>";
@@ -110,6 +130,10 @@ void TerminalFrontEnd::Start(Machine& machine, Dos& dos) {
     raw.c_cc[VTIME] = 0;
     raw_ = tcsetattr(in_, TCSANOW, &raw) == 0;
   }
+  machine.onHostPoll = [this](Machine& m) { Poll(m, 0); };
+  // A person at the terminal sees the clock of the wall: 18.2 ticks a second in real time.
+  machine.timer().SetTimeBase(TimerSpeaker::TimeBase::kHost);
+  if (!screen_) return;
   struct sigaction sa {};
   sa.sa_handler = OnResize;
   sigemptyset(&sa.sa_mask);
@@ -118,9 +142,6 @@ void TerminalFrontEnd::Start(Machine& machine, Dos& dos) {
   // Save the title on the terminal's title stack, enter the alternate screen, keypad on.
   Write("\x1b[22;0t" + caps_.enterAlternate + caps_.keypadOn);
   g_resized.store(true, std::memory_order_relaxed);
-  machine.onHostPoll = [this](Machine& m) { Poll(m, 0); };
-  // A person at the terminal sees the clock of the wall: 18.2 ticks a second in real time.
-  machine.timer().SetTimeBase(TimerSpeaker::TimeBase::kHost);
   Draw(machine, true);
 }
 
@@ -140,7 +161,7 @@ void TerminalFrontEnd::Restore() {
 void TerminalFrontEnd::Finish(Machine& machine, Dos&, int) {
   machine.onHostPoll = nullptr;
   bool quit = machine.stopReason() == Stop::kHost;
-  bool shown = layout_.kind != TerminalLayout::Kind::kTooSmall;
+  bool shown = screen_ && layout_.kind != TerminalLayout::Kind::kTooSmall;
   Restore();
   // The program's last screen stays readable on the normal screen after a normal end.
   if (quit || !shown) return;
@@ -183,6 +204,7 @@ void TerminalFrontEnd::DrawTooSmall() {
 }
 
 void TerminalFrontEnd::Draw(Machine& machine, bool full) {
+  if (!screen_) return;
   lastDraw_ = std::chrono::steady_clock::now();
   if (g_resized.exchange(false, std::memory_order_relaxed)) {
     winsize ws{};
@@ -245,12 +267,11 @@ void TerminalFrontEnd::Deliver(Machine& machine, const TerminalKeys::Key& k) {
   using Kind = TerminalKeys::Key::Kind;
   switch (k.kind) {
     case Kind::kKey:
-      machine.keyboard().Type(k.word);
-      break;
     case Kind::kKeypad:
-      machine.keyboard().Type(KeypadWord(KeypadKey(k.word), machine.keyboard().NumLock()));
+      pending_.Add(k);
       break;
     case Kind::kCtrlBreak:
+      pending_.Clear();
       breakPending_ = true;
       break;
     case Kind::kSwap:
@@ -269,7 +290,9 @@ void TerminalFrontEnd::Deliver(Machine& machine, const TerminalKeys::Key& k) {
 
 bool TerminalFrontEnd::Poll(Machine& machine, int timeoutMs) {
   pollfd p{in_, POLLIN, 0};
-  if (!inputClosed_ && poll(&p, 1, timeoutMs) > 0) {
+  // With many keys waiting the rest stays with the terminal until the program takes some.
+  if (pending_.size() >= PendingKeys::kLimit) timeoutMs = 0;
+  if (!inputClosed_ && pending_.size() < PendingKeys::kLimit && poll(&p, 1, timeoutMs) > 0) {
     char buf[256];
     ssize_t n = read(in_, buf, sizeof buf);
     if (n <= 0) {
@@ -288,6 +311,7 @@ bool TerminalFrontEnd::Poll(Machine& machine, int timeoutMs) {
       for (const auto& k : keys_.Decode(bytes)) Deliver(machine, k);
     }
   }
+  pending_.Feed(machine);
   // Ctrl-Break reaches the program as the keyboard interrupt would: with interrupts enabled.
   if (breakPending_ && !machine.stopped() && machine.InterruptsEnabled()) {
     breakPending_ = false;
@@ -308,7 +332,7 @@ bool TerminalFrontEnd::OnWait(Machine& machine, bool blocking) {
   bool open = Poll(machine, timeout);
   machine.DeliverTimerInterrupts();
   machine.ServeHost(false);
-  return open;
+  return open || !pending_.empty();
 }
 
 }  // namespace pc

@@ -10,6 +10,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +40,25 @@ class TerminalKeys {
   std::vector<std::pair<std::string, Key>> sequences_;
 };
 
+// Keys that came faster than the program takes them (a paste, type-ahead from a file): they wait
+// here, in order, and enter the BIOS buffer as it has room, so none is lost to a full buffer.
+class PendingKeys {
+ public:
+  // A key or a keypad key (typed as NumLock stands when it enters the buffer).
+  void Add(const TerminalKeys::Key& key) { keys_.push_back(key); }
+  // Ctrl-Break empties what waits, as it empties the BIOS buffer.
+  void Clear() { keys_.clear(); }
+  // Moves waiting keys into the BIOS buffer while it has room.
+  void Feed(Machine& machine);
+  size_t size() const { return keys_.size(); }
+  bool empty() const { return keys_.empty(); }
+  // How many keys may wait before the front-end stops reading its input for a while.
+  static constexpr size_t kLimit = 4096;
+
+ private:
+  std::deque<TerminalKeys::Key> keys_;
+};
+
 // Where the screen goes on a terminal of a given size.
 struct TerminalLayout {
   // kFull: the screen and the diskette line under it (80 x 26 and more). kTitle: 80 x 25, the
@@ -52,7 +72,9 @@ struct TerminalLayout {
 
 class TerminalFrontEnd : public FrontEnd {
  public:
-  TerminalFrontEnd(int in = 0, int out = 1) : in_(in), out_(out) {}
+  // Without `screen` the terminal only gives keys: standard output carries the program's text.
+  TerminalFrontEnd(int in = 0, int out = 1, bool screen = true)
+      : in_(in), out_(out), screen_(screen) {}
   ~TerminalFrontEnd() override;
   bool Usable(std::string* why) const;
 
@@ -73,10 +95,12 @@ class TerminalFrontEnd : public FrontEnd {
   void Draw(Machine& machine, bool full);
   void DrawTooSmall();
   std::string StatusLine() const;
+  std::string EndOfKeys() const override;
   void Write(const std::string& s);
   void Restore();
   int in_;
   int out_;
+  bool screen_;
   bool raw_ = false;
   bool entered_ = false;
   termios saved_{};
@@ -89,6 +113,7 @@ class TerminalFrontEnd : public FrontEnd {
   int emptyPolls_ = 0;
   bool inputClosed_ = false;
   bool breakPending_ = false;
+  PendingKeys pending_;
   uint64_t written_ = 0;
   Dos* dos_ = nullptr;
   std::chrono::steady_clock::time_point lastDraw_{};

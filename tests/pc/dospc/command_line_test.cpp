@@ -1,6 +1,10 @@
 // dospc's command line: the options, the files they write and the exit statuses.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "dospc_run.h"
 #include "pc/session.h"
+#include "pc/terminal/input_keys.h"
 
 namespace {
 
@@ -30,11 +34,113 @@ TEST_F(DospcTest, OwnFailuresSayWhyWithTheirStatus) {
       {"--drive C=c --max-instructions -1 'C:\\LOOP.COM'", 125, "takes a number"},
       {"--drive C=c --keys '<Nope>' 'C:\\EXIT42.COM'", 125, "unknown key <Nope>"},
       {"--drive C=c --free D=10 --keys '' 'C:\\EXIT42.COM'", 125, "not mapped"},
+      {"--drive C 'C:\\EXIT42.COM'", 125, "dospc: --drive takes X=DIR: C"},
+      {"--drive C=, 'C:\\EXIT42.COM'", 125, "dospc: --drive C=, names no folder"},
+      {"--drive C=c --drive c=c 'C:\\EXIT42.COM'", 125, "dospc: drive C: mapped twice"},
+      {"--drive C=c --env NOVALUE 'C:\\EXIT42.COM'", 125, "dospc: --env takes NAME=VALUE"},
+      {"--drive C=c --free C=lots 'C:\\EXIT42.COM'", 125, "dospc: --free takes X=BYTES"},
+      {"--drive C=c --keys-file none.txt 'C:\\EXIT42.COM'", 125, "cannot read key file none.txt"},
+      {"--drive C=c --keys '<ahead>x' 'C:\\EXIT42.COM'", 125, "<ahead> without </ahead>"},
+      {"--drive C=c --cwd SUB 'C:\\EXIT42.COM'", 125, "dospc: --cwd needs a drive: SUB"},
+      {"--drive C=c --keys", 125, "dospc: --keys needs a value"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Dospc(c.args), c.status) << c.args;
     EXPECT_NE(err_.find(c.says), std::string::npos) << c.args << ": " << err_;
   }
+}
+
+// What dospc checks before the program runs: the current folder, every file it is to write, and
+// that the program is one. Each refusal names the path and what is wrong.
+TEST_F(DospcTest, CheckedBeforeTheRun) {
+  Write("c/SUB/ID.TXT", "x");
+  Write("c/FOLD.COM/ID.TXT", "x");
+  Write("c/TEXT.COM", "Hello, world\r\nsecond line\r\n");
+  Write("c/ZEROS.EXE", std::string(2 << 20, '\0'));
+  // 64 printable bytes (INC AX each), then MOV AX,4C2Ah and INT 21h: a program all the same.
+  Write("c/PRINTED.COM", std::string(64, '@') + "\xB8\x2A\x4C\xCD\x21");
+  Write("plain.txt", "x");
+  struct Case {
+    std::string args;
+    int status;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"--cwd 'C:\\NOPE'", 125, "dospc: --cwd C:\\NOPE: no such folder"},
+      {"--cwd 'C:\\EXIT42.COM'", 125, "dospc: --cwd C:\\EXIT42.COM: is a file, not a folder"},
+      {"--cwd 'C:\\SUB\\NOPE'", 125, "no such folder"},
+      {"--cwd 'C:\\SUB'", 42, ""},
+      {"--cwd C:SUB", 42, ""},
+      {"--screen no/s.txt", 125, "dospc: cannot write --screen no/s.txt: no such folder no"},
+      {"--cells no/c.bin", 125, "dospc: cannot write --cells no/c.bin: no such folder no"},
+      {"--stderr no/e.txt", 125, "dospc: cannot write --stderr no/e.txt: no such folder no"},
+      {"--log no/l.txt", 125, "dospc: cannot write --log no/l.txt: no such folder no"},
+      {"--png no/p.png", 125, "dospc: cannot write --png no/p.png: no such folder no"},
+      {"--log c", 125, "dospc: cannot write --log c: is a folder"},
+      {"--screen plain.txt/s.txt", 125, "a part of the path is not a folder"},
+      {"--snapshots plain.txt", 125, "dospc: cannot make --snapshots plain.txt: is not a folder"},
+      {"--snapshots plain.txt/s", 125, "a part of the path is not a folder"},
+      {"--snapshots made/s", 42, ""},  // --snapshots makes its folders
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(dir_ / "made");
+    // EXIT42 ends with 42 when it runs: 125 says it did not.
+    EXPECT_EQ(Dospc("--drive C=c --keys '' " + c.args + " 'C:\\EXIT42.COM'"), c.status) << c.args;
+    EXPECT_NE(err_.find(c.says), std::string::npos) << c.args << ": " << err_;
+  }
+  const Case programs[] = {
+      {"c/FOLD.COM", 126, "dospc: c/FOLD.COM is a folder, not a program"},
+      {"'C:\\FOLD.COM'", 126, "dospc: C:\\FOLD.COM is a folder, not a program"},
+      {"'C:\\TEXT.COM'", 126,
+       "dospc: C:\\TEXT.COM is not a DOS program (no MZ header and not a plausible .COM"},
+      {"'C:\\TEXT'", 126, "not a plausible .COM"},
+      {"'C:\\ZEROS.EXE'", 126,
+       "dospc: C:\\ZEROS.EXE is not a DOS program (no MZ header, and at 2097152 bytes too large "
+       "for a .COM)"},
+      {"'C:\\PRINTED.COM'", 42, ""},
+      {"--tsr 'C:\\TEXT.COM' 'C:\\EXIT42.COM'", 126, "C:\\TEXT.COM is not a DOS program"},
+  };
+  for (const auto& c : programs) {
+    EXPECT_EQ(Dospc("--drive C=c --keys '' " + c.args), c.status) << c.args;
+    EXPECT_NE(err_.find(c.says), std::string::npos) << c.args << ": " << err_;
+  }
+}
+
+// Folders and files a user may not read, as that user (root reads everything).
+TEST_F(DospcTest, WhatTheUserMayNotReadIsNamed) {
+  namespace fs = std::filesystem;
+  Write("c/LOCKED/EXIT42.COM", Read("c/EXIT42.COM"));
+  Write("locked/EXIT42.COM", Read("c/EXIT42.COM"));
+  Write("c/SECRET.COM", Read("c/EXIT42.COM"));
+  fs::create_directories(dir_ / "shut");
+  OpenToEveryone();
+  fs::permissions(dir_ / "c" / "LOCKED", fs::perms::none);
+  fs::permissions(dir_ / "locked", fs::perms::none);
+  fs::permissions(dir_ / "c" / "SECRET.COM", fs::perms::none);
+  fs::permissions(dir_ / "shut", fs::perms::owner_all | fs::perms::group_read |
+                                     fs::perms::others_read | fs::perms::others_exec);
+  struct Case {
+    std::string args;
+    int status;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"locked/EXIT42.COM", 126, "dospc: folder locked is not readable (permission denied)"},
+      {"--drive C=c 'C:\\LOCKED\\EXIT42.COM'", 126,
+       "dospc: folder C:\\LOCKED (c/LOCKED) is not readable (permission denied)"},
+      {"--drive C=c 'C:\\SECRET.COM'", 126, "dospc: C:\\SECRET.COM: permission denied"},
+      {"--drive C=c --drive D=locked 'C:\\EXIT42.COM'", 126,
+       "dospc: folder locked of drive D: folder not readable (permission denied)"},
+      {"--drive C=c --screen shut/s.txt 'C:\\EXIT42.COM'", 125,
+       "dospc: cannot write --screen shut/s.txt: permission denied"},
+      {"--drive C=c 'C:\\EXIT42.COM'", 42, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DospcAsUser("--keys '' " + c.args), c.status) << c.args;
+    EXPECT_NE(err_.find(c.says), std::string::npos) << c.args << ": " << err_;
+  }
+  fs::permissions(dir_ / "c" / "LOCKED", fs::perms::owner_all);
+  fs::permissions(dir_ / "locked", fs::perms::owner_all);
 }
 
 TEST_F(DospcTest, KeysArriveOneAtATimeAndRunningOutEndsTheRun) {
@@ -43,7 +149,7 @@ TEST_F(DospcTest, KeysArriveOneAtATimeAndRunningOutEndsTheRun) {
   EXPECT_EQ(Read("screen.txt").substr(0, 4), "abE ");
   EXPECT_EQ(Read("e.txt"), "E");
   EXPECT_EQ(Dospc("--drive C=c --keys 'abc' 'C:\\KEYS.COM'"), 127);
-  EXPECT_NE(err_.find("dospc: out of keys"), std::string::npos);
+  EXPECT_NE(err_.find("dospc: out of keys: the key script ended"), std::string::npos) << err_;
 }
 
 // A key of the script arrives when the program waits for one: at its second poll in a row, or,
@@ -86,16 +192,64 @@ TEST_F(DospcTest, EnvironmentEdits) {
   EXPECT_EQ(Read("s.txt").substr(0, 6), "A=1;  ");
 }
 
-TEST_F(DospcTest, WithoutKeysOrTerminalTheRunIsHeadless) {
+// Without a key script and without a terminal, the bytes of standard input are the keys.
+TEST_F(DospcTest, StandardInputGivesTheKeys) {
+  struct Case {
+    const char* input;
+    int status;  // KEYS.COM: the keys before Esc
+    const char* screen;
+  };
+  const Case cases[] = {
+      // Enter is a carriage return on the screen: b is written over a (E is standard error).
+      {"ab\x1b", 2, "ab"},   {"a\nb\x1b", 3, "bE"},   {"a\r\nb\x1b", 3, "bE"},
+      {"a\rb\x1b", 3, "bE"}, {"a\n\nb\x1b", 4, "bE"}, {"\xc3\xa9\x1b", 1, "é"},
+      {"ab", 127, "ab"},     {"", 127, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Dospc("--drive C=c --screen s.txt 'C:\\KEYS.COM'", c.input), c.status) << c.input;
+    EXPECT_EQ(Read("s.txt").substr(0, std::string(c.screen).size()), c.screen) << c.input;
+    if (c.status == 127) {
+      EXPECT_NE(err_.find("dospc: out of keys: standard input ended"), std::string::npos) << err_;
+    }
+  }
+  // 200 keys at once, more than the BIOS buffer holds: none is lost.
+  std::string many(199, 'k');
+  EXPECT_EQ(Dospc("--drive C=c 'C:\\KEYS.COM'", many + "\x1b"), 199);
   EXPECT_EQ(Dospc("--drive C=c 'C:\\EXIT42.COM'"), 42);
-  EXPECT_EQ(Dospc("--drive C=c 'C:\\KEYS.COM'"), 127);
 }
 
-TEST_F(DospcTest, InstructionBoundOfAHeadlessRun) {
+// Only a run on a key script has an instruction limit by default: one on keys from standard
+// input or a terminal ends when its user ends it.
+TEST_F(DospcTest, InstructionBoundOnlyOnAKeyScript) {
   EXPECT_EQ(Dospc("--help"), 0);
   EXPECT_NE(Read("out.txt").find(std::to_string(pc::kDefaultHeadlessInstructions)),
             std::string::npos);
   EXPECT_EQ(Dospc("--drive C=c --max-instructions 0 'C:\\EXIT42.COM'"), 42);  // 0: no bound
+  pc::RunOptions o;
+  o.program = "C:\\EXIT42.COM";
+  o.drives.push_back({.letter = 'C', .folders = {dir_ / "c"}});
+  int input = open("/dev/null", O_RDONLY);
+  pc::InputKeysFrontEnd keys(input);
+  struct Case {
+    std::optional<std::string> script;
+    pc::FrontEnd* frontEnd;
+    std::optional<uint64_t> asked;
+    uint64_t limit;
+  };
+  const Case cases[] = {
+      {"", nullptr, std::nullopt, pc::kDefaultHeadlessInstructions},
+      {std::nullopt, &keys, std::nullopt, 0},
+      {std::nullopt, &keys, 5000, 5000},
+      {"", nullptr, 0, 0},
+  };
+  for (const auto& c : cases) {
+    o.keys = c.script;
+    o.maxInstructions = c.asked;
+    pc::RunResult r = pc::Run(o, c.frontEnd);
+    EXPECT_EQ(r.status, 42) << r.error;
+    EXPECT_EQ(r.machine->config().maxInstructions, c.limit);
+  }
+  close(input);
 }
 
 TEST_F(DospcTest, ResidentProgramsFirst) {

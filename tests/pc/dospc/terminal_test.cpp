@@ -58,6 +58,23 @@ class TerminalTest : public DospcTest {
     }
     return false;
   }
+  // Waits until the pane's terminal is in raw mode: dospc reads its keys without a screen.
+  bool WaitForRawKeys() {
+    std::string tty = Tmux("display -p -t t '#{pane_tty}'");
+    if (!tty.empty() && tty.back() == '\n') tty.pop_back();
+    for (int i = 0; i < 500 && !tty.empty(); ++i) {
+      std::string modes;
+      if (FILE* p = popen(("stty -F '" + tty + "' -a 2>/dev/null").c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) modes.append(buf, n);
+        pclose(p);
+      }
+      if (modes.find(" -icanon") != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
   std::vector<std::string> Lines() {
     std::vector<std::string> lines;
     std::stringstream s(Screen());
@@ -241,6 +258,68 @@ TEST_F(TerminalTest, CtrlBreakReachesAComputingProgram) {
   ASSERT_TRUE(WaitForDospc());
   Keys("C-\\\\");
   EXPECT_TRUE(WaitFor("STATUS=7")) << Screen();
+}
+
+// With standard output piped the terminal still gives the keys, and its own keys still work.
+TEST_F(TerminalTest, KeysFromTheTerminalWhenOutputIsPiped) {
+  struct Case {
+    const char* keys;
+    const char* ends;
+  };
+  for (const Case c : {Case{"h i Escape", "KEYS=2"}, Case{"x C-F9", "KEYS=124"}}) {
+    Start(90, 30, "($D c/KEYS.COM; echo KEYS=$?) | cat");
+    ASSERT_TRUE(WaitForRawKeys()) << Screen();
+    Keys(c.keys);
+    EXPECT_TRUE(WaitFor(c.ends)) << c.keys << "\n" << Screen();
+    EXPECT_EQ(Tmux("display -p -t t '#{alternate_on}'"), "0\n");  // no screen drawn
+    Tmux("kill-server");
+  }
+}
+
+TEST_F(TerminalTest, StandardInputAsKeysInATerminal) {
+  Start(90, 30, "printf 'ab\\033' | $D c/KEYS.COM");
+  EXPECT_TRUE(WaitFor("STATUS=2")) << Screen();
+  Start(90, 30, "printf 'ab' | $D c/KEYS.COM");
+  EXPECT_TRUE(WaitFor("STATUS=127")) << Screen();
+  EXPECT_TRUE(WaitFor("dospc: out of keys: standard input ended")) << Screen();
+}
+
+// A run by hand has no instruction limit: LONGRUN.COM runs past the key script's.
+TEST_F(TerminalTest, ALongRunByHandIsNotCutShort) {
+  Start(90, 30, "($D c/LONGRUN.COM; echo RUN=$?) | cat");
+  ASSERT_TRUE(WaitFor("RUN=", 120000)) << Screen();
+  EXPECT_TRUE(WaitFor("done\nRUN=0")) << Screen();
+}
+
+// A paste far larger than the BIOS buffer reaches the command processor whole: every line is
+// its own command, and what a line has past the 126 characters DOS takes is not a command.
+TEST_F(TerminalTest, APasteOf500KeysReachesTheCommandProcessorWhole) {
+  std::string paste;
+  std::vector<std::string> made;
+  for (int i = 0; i < 40; ++i) {
+    char name[8];
+    snprintf(name, sizeof name, "D%04d", i);
+    made.push_back(name);
+    paste += "MD " + std::string(name) + "\n";
+    if (i == 20) paste += "MD LONG" + std::string(123, ' ') + "MD LEAK\n";
+  }
+  made.push_back("LONG");
+  paste += "EXIT\n";
+  ASSERT_GE(paste.size(), 500u);
+  Write("paste.txt", paste);
+  Start(100, 40, "$D --drive C=c 'Z:\\COMMAND.COM'");
+  ASSERT_TRUE(WaitForDospc());
+  ASSERT_TRUE(WaitFor("C:\\>")) << Screen();
+  Tmux("load-buffer " + (dir_ / "paste.txt").string());
+  Tmux("paste-buffer -t t");
+  ASSERT_TRUE(WaitFor("STATUS=0", 20000)) << Screen();
+  std::vector<std::string> folders;
+  for (const auto& e : fs::directory_iterator(dir_ / "c")) {
+    if (e.is_directory()) folders.push_back(e.path().filename().string());
+  }
+  std::sort(folders.begin(), folders.end());
+  std::sort(made.begin(), made.end());
+  EXPECT_EQ(folders, made);
 }
 
 }  // namespace

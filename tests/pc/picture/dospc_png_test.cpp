@@ -97,9 +97,11 @@ TEST_F(DospcPngTest, APictureThatCannotBeMadeFailsTheRun) {
       {"fonts/none.psf.gz", "--png p.png", 126, "fonts/none.psf.gz: No such file"},
       {"fonts/none.psf.gz", "--png p.png", 126, "console-data"},
       {"fonts/notes.txt", "--png p.png", 126, "not a PSF font"},
-      {nullptr, "--png nowhere/p.png", 126, "cannot write nowhere/p.png"},
-      {nullptr, "--snapshots snaps --png nowhere/p.png", 126, "cannot write nowhere/p.png"},
-      {nullptr, "--snapshots file.txt --png p.png", 126, "cannot write file.txt/001.png"},
+      // Checked before the run: nothing runs and no file is left.
+      {nullptr, "--png nowhere/p.png", 125, "cannot write --png nowhere/p.png: no such folder"},
+      {nullptr, "--snapshots snaps --png nowhere/p.png", 125, "cannot write --png nowhere/p.png"},
+      {nullptr, "--snapshots file.txt --png p.png", 125,
+       "cannot make --snapshots file.txt: is not a folder"},
   };
   for (const auto& c : cases) {
     if (c.font) setenv("DOSPC_FONT", c.font, 1);
@@ -108,10 +110,9 @@ TEST_F(DospcPngTest, APictureThatCannotBeMadeFailsTheRun) {
     unsetenv("DOSPC_FONT");
     EXPECT_EQ(status, c.status) << c.args;
     EXPECT_NE(err_.find(c.says), std::string::npos) << c.args << ": " << err_;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "log.txt")) << c.args;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "p.png")) << c.args;
   }
-  // The snapshots' pictures failed, the last screen's was still made; both reasons are told.
-  EXPECT_TRUE(std::filesystem::exists(dir_ / "p.png"));
-  EXPECT_NE(err_.find("dospc: out of keys\ndospc: cannot write"), std::string::npos) << err_;
   // A font that is missing costs no run.
   std::filesystem::remove(dir_ / "p.png");
   std::filesystem::remove(dir_ / "log.txt");

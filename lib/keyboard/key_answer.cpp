@@ -1,5 +1,5 @@
 // The key letter of an answer text, which the sheets and the menus both select by.
-#include "sheets.h"
+#include "keyboard.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Which keys the line editor echoes as characters.
-#include "lib/keyboard/keyboard.h"
+#include "keyboard.h"
 #include "lib/utils/country.h"
 
 namespace {
