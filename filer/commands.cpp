@@ -1,7 +1,9 @@
 #include "filer/commands.h"
 
 #include "filer/dos_services.h"
+#include "filer/entries.h"
 #include "filer/listing.h"
+#include "filer/panel.h"
 #include "filer_texts.h"
 #include "lib/tui.h"
 #include "runtime/runtime.h"
@@ -24,6 +26,7 @@ using keycode::kAltM;
 using keycode::kAltN;
 using keycode::kAltP;
 using keycode::kAltX;
+using keycode::kEscape;
 using keycode::kF1;
 using keycode::kF5;
 using keycode::kF6;
@@ -39,7 +42,7 @@ struct Option {
 
 struct MenuText {
   const char* title;
-  Option options[5];
+  Option options[6];
   int16_t count;
 };
 
@@ -49,8 +52,11 @@ constexpr MenuText kMenus[] = {
       {"Rename    F6", kF6, Command::kRename},
       {"Delete    F8", kF8, Command::kDelete},
       {"------", kNoHotKey, Command::kNone},
+      // Esc as a hot key is the way from the bar back to the list: the bar itself only ends
+      // with a choice. In a sheet it backs out of the whole sheet, as the sheet's own Esc does.
+      {"Back     Esc", kEscape, Command::kNone},
       {"Exit   Alt-X", kAltX, Command::kExit}},
-     5},
+     6},
     {"Directory",
      {{"Change    F7", kF7, Command::kChange},
       {"Parent Alt-P", kAltP, Command::kParent},
@@ -254,7 +260,7 @@ void CopyFile(const char* file) {
   }
 }
 
-void RenameFile(const char* file) {
+void RenameFile(const char* file, char* follow) {
   if (!Show(texts::RenameSheet)) return;
   HelpFor(1, 1, texts::RenameNameHelp);
   HelpFor(2, 1, texts::RenameStartHelp);
@@ -267,7 +273,8 @@ void RenameFile(const char* file) {
   if (strcmp(name, file) == 0) return;
   Entry existing;
   if (Exists(name, &existing)) return Error(texts::ErrorNameTaken);
-  if (RenFile(U(file), U(name)) != 0) Error(texts::ErrorFailed);
+  if (RenFile(U(file), U(name)) != 0) return Error(texts::ErrorFailed);
+  strcpy(follow, name);
 }
 
 void DeleteFile(const char* file) {
@@ -285,6 +292,20 @@ void DeleteFile(const char* file) {
   if (!DeleteOne(file)) Error(texts::ErrorFailed);
 }
 
+// The folders of the list as the change sheet's answers: a string list on the heap, so only the
+// first ones, each added at its end.
+STRINGLIST FolderChoices() {
+  constexpr int16_t kMaxChoices = 100;
+  STRINGLIST list = StrLstMake();
+  if (list == nullptr) return nullptr;
+  for (int16_t i = 0; i < Count() && i < kMaxChoices && IsFolder(i); ++i) {
+    Entry entry;
+    EntryAt(i, &entry);
+    StrLstAdd(list, U(entry.name));
+  }
+  return list;
+}
+
 bool ChangeTo(char* path) {
   if (path[0] != '\0' && path[1] == ':') {
     if (!SelectDrive(static_cast<uint8_t>(path[0] - 'A'))) return false;
@@ -299,7 +320,7 @@ void ChangeDirectoryCommand() {
   HelpFor(2, 1, texts::ChangeListHelp);
   HelpFor(3, 1, texts::ChangeStartHelp);
   EmptyField(1, 1);
-  STRINGLIST directories = ListDirectories();
+  STRINGLIST directories = FolderChoices();
   if (directories != nullptr) {
     Select(2, 1);
     CmdSetList(directories);
@@ -326,6 +347,19 @@ void ChangeDirectoryCommand() {
     SelectDrive(drive);
     Error(texts::ErrorNoDirectory);
   }
+}
+
+// Into a folder of the list, or up with ..: then the pointer goes on the folder left.
+void OpenFolder(const char* name, char* follow) {
+  char left[13] = "";
+  if (strcmp(name, "..") == 0) {
+    unsigned char directory[kPathSize];
+    GetDirectory(directory);
+    const char* last = strrchr(reinterpret_cast<char*>(directory), '\\');
+    if (last != nullptr && strlen(last + 1) < sizeof left) strcpy(left, last + 1);
+  }
+  if (ChangeDirectory(U(name)) != 0) return Error(texts::ErrorNoDirectory);
+  strcpy(follow, left);
 }
 
 void DriveCommand() {
@@ -387,22 +421,42 @@ Command CommandOf(int16_t menu, int16_t option) {
   return kMenus[menu - 1].options[option - 1].command;
 }
 
-void Run(Command command, const char* file) {
+bool ChangesList(Command command) {
+  switch (command) {
+    case Command::kNone:
+    case Command::kNovice:
+    case Command::kExpert:
+    case Command::kMacros:
+    case Command::kKeys:
+    case Command::kAbout:
+    case Command::kExit:
+      return false;
+    default:
+      return true;
+  }
+}
+
+void Run(Command command, char* follow) {
   const bool needsFile =
       command == Command::kCopy || command == Command::kRename || command == Command::kDelete;
+  Entry entry{};
+  const bool onEntry = Current() >= 0;
+  if (onEntry) EntryAt(Current(), &entry);
+  const char* file = onEntry && (entry.attribute & kDirectory) == 0 ? entry.name : nullptr;
   if (needsFile && file == nullptr) return Error(texts::ErrorNoFile);
   switch (command) {
+    case Command::kOpen:
+      return OpenFolder(entry.name, follow);
     case Command::kCopy:
       return CopyFile(file);
     case Command::kRename:
-      return RenameFile(file);
+      return RenameFile(file, follow);
     case Command::kDelete:
       return DeleteFile(file);
     case Command::kChange:
       return ChangeDirectoryCommand();
     case Command::kParent:
-      if (ChangeDirectory(U("..")) != 0) Error(texts::ErrorNoDirectory);
-      return;
+      return OpenFolder("..", follow);
     case Command::kDrive:
       return DriveCommand();
     case Command::kNovice:

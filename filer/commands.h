@@ -7,6 +7,7 @@ namespace filer {
 
 enum class Command : uint8_t {
   kNone,
+  kOpen,  // the folder under the pointer
   kCopy,
   kRename,
   kDelete,
@@ -25,7 +26,10 @@ enum class Command : uint8_t {
 bool BuildMenus();
 // The command of a menu and option, both counted from 1.
 Command CommandOf(int16_t menu, int16_t option);
-// Runs a command on `file` (a name in the current directory, or null when there is none).
-void Run(Command command, const char* file);
+// Runs a command on the entry under the pointer. `follow` is the name the pointer should be on
+// when the list is made again; the command may change it (a new name, the folder left).
+void Run(Command command, char* follow);
+// Whether the command may have changed what the list shows.
+bool ChangesList(Command command);
 
 }  // namespace filer

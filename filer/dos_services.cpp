@@ -4,11 +4,10 @@
 
 namespace filer {
 
-namespace {
-
-void Copy(const layout::find::Record& found, Entry* entry) {
+void FromFound(const layout::find::Record& found, Entry* entry) {
   entry->attribute = found.attribute;
   entry->date = static_cast<uint16_t>(found.date[0] | (found.date[1] << 8));
+  entry->time = static_cast<uint16_t>(found.time[0] | (found.time[1] << 8));
   entry->size = static_cast<uint32_t>(found.size[0]) | (static_cast<uint32_t>(found.size[1]) << 8) |
                 (static_cast<uint32_t>(found.size[2]) << 16) |
                 (static_cast<uint32_t>(found.size[3]) << 24);
@@ -20,12 +19,10 @@ void Copy(const layout::find::Record& found, Entry* entry) {
   entry->name[length] = '\0';
 }
 
-}  // namespace
-
 bool FindFirst(const char* pattern, uint8_t attributes, Entry* entry) {
   utils_dos::FindArea find;
   if (!find.First(pattern, attributes)) return false;
-  Copy(find.Current(), entry);
+  FromFound(find.Current(), entry);
   return true;
 }
 
@@ -35,7 +32,7 @@ int16_t EachEntry(const char* pattern, uint8_t attributes, void (*visit)(const E
   int16_t count = 0;
   for (bool found = find.First(pattern, attributes); found; found = find.Next()) {
     Entry entry;
-    Copy(find.Current(), &entry);
+    FromFound(find.Current(), &entry);
     visit(entry, context);
     ++count;
   }

@@ -16,10 +16,12 @@ using layout::attr::kSystem;
 struct Entry {
   uint32_t size;
   uint16_t date;  // DOS form: year - 1980, month and day in bit fields
+  uint16_t time;  // hours, minutes and two-second units in bit fields
   uint8_t attribute;
   char name[13];
 };
 
+void FromFound(const layout::find::Record& found, Entry* entry);
 // The first entry that matches `pattern` with the extra `attributes` (hidden, system,
 // directory). The caller's disk transfer area is left as it was.
 bool FindFirst(const char* pattern, uint8_t attributes, Entry* entry);

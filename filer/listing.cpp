@@ -1,73 +1,10 @@
 #include "filer/listing.h"
 
-#include "filer/dos_services.h"
 #include "runtime/text.h"
 
 namespace filer {
 
 namespace {
-
-constexpr size_t kPatternSize = 80;
-
-// The current directory with \*.* after it.
-void CurrentPattern(char* pattern) {
-  unsigned char directory[kPatternSize];
-  GetDirectory(directory);
-  strcpy(pattern, reinterpret_cast<const char*>(directory));
-  const size_t length = strlen(pattern);
-  if (length == 0 || pattern[length - 1] != '\\') strcat(pattern, "\\");
-  strcat(pattern, "*.*");
-}
-
-// Appends with a check that the line arrived: a string list reports no failure.
-struct Builder {
-  STRINGLIST list;
-  sl_List* tail;
-  int16_t count;
-  bool complete;
-
-  // Appends a copy of `text` and moves it up to its place in name order: the texts move
-  // between the nodes, the nodes stay, so the list is still known by its head and no memory
-  // beyond the list itself is needed.
-  void Add(const char* text) {
-    if (!complete) return;
-    const bool intoHead = tail->sl_String == nullptr;
-    StrLstAdd(list, reinterpret_cast<unsigned char*>(const_cast<char*>(text)));
-    sl_List* last = intoHead ? tail : tail->sl_NextString;
-    if (last == nullptr || last->sl_String == nullptr) {
-      complete = false;
-      return;
-    }
-    tail = last;
-    ++count;
-    unsigned char* moving = last->sl_String;
-    sl_List* place = list;
-    while (place != last && strcmp(reinterpret_cast<char*>(place->sl_String), text) <= 0) {
-      place = place->sl_NextString;
-    }
-    for (; place != nullptr; place = place->sl_NextString) {
-      unsigned char* next = place->sl_String;
-      place->sl_String = moving;
-      moving = next;
-    }
-  }
-};
-
-Builder* building = nullptr;
-
-int16_t AddFile(unsigned char* fullName) {
-  Entry entry;
-  if (!FindFirst(reinterpret_cast<const char*>(fullName), 0, &entry)) return 0;
-  char line[kLineSize];
-  FormatLine(entry.name, entry.size, entry.date, currentCountryInfo, line);
-  building->Add(line);
-  return 0;
-}
-
-void AddDirectory(const Entry& entry, void* context) {
-  if ((entry.attribute & kDirectory) == 0 || strcmp(entry.name, ".") == 0) return;
-  static_cast<Builder*>(context)->Add(entry.name);
-}
 
 void Pad(char* out, size_t from, size_t to) {
   for (size_t i = from; i < to; ++i) out[i] = ' ';
@@ -126,51 +63,49 @@ void FormatDate(uint16_t dosDate, const _COUNTRY_BUFFER& country, char* out) {
   out[kDateWidth] = '\0';
 }
 
-void FormatLine(const char* name, uint32_t size, uint16_t date, const _COUNTRY_BUFFER& country,
-                char* out) {
-  size_t length = strlen(name);
-  if (length > kNameWidth) length = kNameWidth;
-  memcpy(out, name, length);
-  Pad(out, length, kNameWidth + 1);
-  FormatSize(size, country.countryThousands[0], out + kNameWidth + 1);
-  out[kNameWidth + 1 + kSizeWidth] = ' ';
-  FormatDate(date, country, out + kNameWidth + 2 + kSizeWidth);
-}
-
-STRINGLIST ListFiles(int16_t* count, bool* complete) {
-  Builder builder{StrLstMake(), nullptr, 0, true};
-  *count = 0;
-  *complete = builder.list != nullptr;
-  if (builder.list == nullptr) return nullptr;
-  builder.tail = builder.list;
-  char pattern[kPatternSize + 4];
-  CurrentPattern(pattern);
-  building = &builder;
-  EachFile(reinterpret_cast<unsigned char*>(pattern), AddFile);
-  building = nullptr;
-  *count = builder.count;
-  *complete = builder.complete;
-  return builder.list;
-}
-
-bool NameOfLine(const unsigned char* line, char* name) {
-  size_t length = 0;
-  while (length < kNameWidth && line[length] != '\0' && line[length] != ' ') {
-    name[length] = static_cast<char>(line[length]);
-    ++length;
+void FormatTime(uint16_t dosTime, const _COUNTRY_BUFFER& country, char* out) {
+  uint8_t hours = static_cast<uint8_t>(dosTime >> 11);
+  const uint8_t minutes = static_cast<uint8_t>((dosTime >> 5) & 0x3F);
+  const bool twelveHour = (country.countryTimeFormat & 1) == 0;
+  char suffix = ' ';
+  if (twelveHour) {
+    suffix = hours >= 12 ? 'p' : 'a';
+    hours = static_cast<uint8_t>(hours % 12 == 0 ? 12 : hours % 12);
   }
-  name[length] = '\0';
-  return length > 0;
+  const char separator =
+      country.countryTimeSeparator[0] != '\0' ? country.countryTimeSeparator[0] : ':';
+  out[0] = hours >= 10 ? static_cast<char>('0' + hours / 10 % 10) : (twelveHour ? ' ' : '0');
+  out[1] = static_cast<char>('0' + hours % 10);
+  out[2] = separator;
+  out[3] = static_cast<char>('0' + minutes / 10 % 10);
+  out[4] = static_cast<char>('0' + minutes % 10);
+  out[5] = suffix;
+  out[kTimeWidth] = '\0';
 }
 
-STRINGLIST ListDirectories() {
-  Builder builder{StrLstMake(), nullptr, 0, true};
-  if (builder.list == nullptr) return nullptr;
-  builder.tail = builder.list;
-  char pattern[kPatternSize + 4];
-  CurrentPattern(pattern);
-  EachEntry(pattern, kDirectory, AddDirectory, &builder);
-  return builder.list;
+void FormatLine(const Entry& entry, const _COUNTRY_BUFFER& country, char* out) {
+  size_t length = strlen(entry.name);
+  if (length > kNameWidth) length = kNameWidth;
+  memcpy(out, entry.name, length);
+  Pad(out, length, kNameWidth + 1);
+  char* size = out + kNameWidth + 1;
+  if ((entry.attribute & kDirectory) != 0) {
+    Pad(size, 0, kSizeWidth - 5);
+    memcpy(size + kSizeWidth - 5, "<DIR>", 5);
+  } else {
+    FormatSize(entry.size, country.countryThousands[0], size);
+  }
+  size[kSizeWidth] = ' ';
+  char* date = size + kSizeWidth + 1;
+  // FILER's own .. has no date.
+  if (entry.date == 0) {
+    Pad(date, 0, kDateWidth + 1 + kTimeWidth);
+    date[kDateWidth + 1 + kTimeWidth] = '\0';
+    return;
+  }
+  FormatDate(entry.date, country, date);
+  date[kDateWidth] = ' ';
+  FormatTime(entry.time, country, date + kDateWidth + 1);
 }
 
 }  // namespace filer

@@ -1,9 +1,11 @@
-// FILER: a file manager on the whole library. The menu bar on row 0, the files of the current
-// directory in a command sheet below it, sheets with help for every command, keyboard macros,
-// the novice and expert styles, and the directory and file count on the status line.
+// FILER: a file manager on the whole library. The menu bar on row 0, the entries of the current
+// directory on the rows below it, sheets with help for every command, keyboard macros, the
+// novice and expert styles, and the directory and counts on the status line.
 #include "filer/commands.h"
-#include "filer/listing.h"
+#include "filer/entries.h"
+#include "filer/panel.h"
 #include "filer_texts.h"
+#include "lib/keyboard/key_codes.h"
 #include "lib/tui.h"
 #include "runtime/runtime.h"
 #include "runtime/text.h"
@@ -41,17 +43,37 @@ void AppendNumber(char* to, size_t size, int16_t number) {
   Append(to, size, digits + at);
 }
 
-// The directory and the number of files on the status line, in place of the previous ones.
-void ShowStatus(int16_t count, bool complete) {
+// The directory, the number of entries (and of those shown when memory ran out) and of the
+// marked ones on the status line, in place of the previous text.
+void ShowStatus() {
   if (statusText[0] != '\0') ScnRemoveStatusLine(statusText);
   unsigned char directory[kStatusSize];
   GetDirectory(directory);
   statusText[0] = '\0';
   Append(statusText, sizeof statusText, reinterpret_cast<char*>(directory));
   Append(statusText, sizeof statusText, "  ");
-  AppendNumber(statusText, sizeof statusText, count);
-  Append(statusText, sizeof statusText, count == 1 ? " file" : " files");
-  if (!complete) Append(statusText, sizeof statusText, " (no memory for more)");
+  const int16_t folders = filer::FolderCount();
+  const int16_t files = filer::FileCount();
+  const int16_t total = filer::Total();
+  if (folders + files < total) {
+    AppendNumber(statusText, sizeof statusText, static_cast<int16_t>(folders + files));
+    Append(statusText, sizeof statusText, " of ");
+    AppendNumber(statusText, sizeof statusText, total);
+    Append(statusText, sizeof statusText, " shown (no memory for more)");
+  } else {
+    if (folders > 0) {
+      AppendNumber(statusText, sizeof statusText, folders);
+      Append(statusText, sizeof statusText, folders == 1 ? " folder, " : " folders, ");
+    }
+    AppendNumber(statusText, sizeof statusText, files);
+    Append(statusText, sizeof statusText, files == 1 ? " file" : " files");
+  }
+  const int16_t marked = filer::MarkedCount();
+  if (marked > 0) {
+    Append(statusText, sizeof statusText, ", ");
+    AppendNumber(statusText, sizeof statusText, marked);
+    Append(statusText, sizeof statusText, " marked");
+  }
   ScnShowStatus(statusText);
 }
 
@@ -75,6 +97,41 @@ void Fail(const char* message, const char* detail) {
   rt::Exit(1);
 }
 
+// Reads keys on the list until one asks for a command: a move, a mark and help stay here.
+filer::Command AskList() {
+  for (;;) {
+    const int16_t key = CmdGetKey();
+    if (HotKeyHit) {
+      HotKeyHit = FALSE;
+      int16_t menu = -1;
+      int16_t option = -1;
+      MenuMapHotKey(CmdHotKey(), &menu, &option);
+      return filer::CommandOf(menu, option);
+    }
+    if (key == '?') {
+      CmdShowHelp(texts::FileListHelp);
+      continue;
+    }
+    const int16_t marked = filer::MarkedCount();
+    if (filer::MoveKey(key)) {
+      if (filer::MarkedCount() != marked) ShowStatus();
+      continue;
+    }
+    if (key != keycode::kEnter && key != keycode::kGreyEnter && key != keycode::kF10) continue;
+    // Enter on a folder goes into it; on a file it opens the File menu; F10 goes to the bar
+    // where the user left it.
+    const int16_t current = filer::Current();
+    if (key != keycode::kF10 && current >= 0 && filer::IsFolder(current)) {
+      return filer::Command::kOpen;
+    }
+    if (key != keycode::kF10) MenuSetActiveIndex(1);
+    int16_t menu = 0;
+    int16_t option = 0;
+    MenuDo(&menu, &option);
+    return filer::CommandOf(menu, option);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,77 +150,50 @@ int main(int argc, char** argv) {
   char library[kPathMergedSize + 1];
   LibraryPath(argc > 0 ? argv[0] : "", library);
   if (CmdInitLibrary(U(library)) != 1) Fail("cannot open ", library);
-  CmdSetBoxCorners(1, 0, 23, 79, 6, 10, 18, 69);
+  CmdSetBoxCorners(1, 0, kStatusHeight - 1, 79, 6, 10, 18, 69);
+  filer::PlacePanel(1, kStatusHeight - 1);
   CmdSetCmdStyle(kNoviceStyle);
   if (!filer::BuildMenus()) Fail("not enough memory", "");
   MenuStart();
   CmdDrawCommandBox();
 
-  int16_t current = 1;
+  // The name under the pointer, so that it stays on that entry when the list is made again.
+  char pointed[13] = "";
   int16_t pendingHotKey = 0;
-  char file[13] = "";
+  bool relist = true;
   for (;;) {
-    int16_t menu = 0;
-    int16_t option = 0;
-    // A hot key that backed out of a command's sheet is the next command, on the same file,
-    // without the list in between: showing it would discard the keys typed for the next sheet.
-    if (pendingHotKey == 0) {
-      // The sheet before the list: its answer copies must not find the heap taken by the list,
-      // which gets what is left.
-      CmdShowCommand(texts::FileListSheet);
-      int16_t count = 0;
-      bool complete = true;
-      STRINGLIST files = filer::ListFiles(&count, &complete);
-      ShowStatus(count, complete);
-      CmdSetSection(1);
-      CmdSetQuestion(1);
-      for (int16_t slot = 1; slot <= CmdMaxAnswer(); ++slot) {
-        CmdSetHelp(slot, texts::FileListHelp);
-      }
-      if (files != nullptr) CmdSetList(files);
-      // The keys' line is a last section that is never asked: backing out of a sheet sets
-      // answer 2 of its last question, which must not move the pointer in the list.
-      CmdSetSection(2);
-      CmdSetQuestion(1);
-      CmdSetEntry(FALSE);
-      CmdSetSection(1);
-      CmdSetQuestion(1);
-      if (current > count) current = count;
-      if (current < 1) current = 1;
-      CmdSetAnswer(current);
-
-      CmdAskSheet();
-      CmdSetSection(1);
-      CmdSetQuestion(1);
-      current = CmdGetAnswer();
-      const unsigned char* line = count > 0 ? CmdGetString() : nullptr;
-      if (line == nullptr || !filer::NameOfLine(line, file)) file[0] = '\0';
-      // The command's sheets get the memory of the list, which is made again afterwards; the
-      // list question lets go of it first (its slots keep the texts they show).
-      Sheet.Section[0].Question[0].AnswerList = nullptr;
-      StrLstFree(files);
-      if (HotKeyHit) {
-        pendingHotKey = CmdHotKey();
-      } else {
-        // Enter on a file opens the File menu; Esc goes to the bar where the user left it.
-        if (!CmdBackout()) MenuSetActiveIndex(1);
-        MenuDo(&menu, &option);
-      }
+    if (relist) {
+      filer::LoadEntries();
+      filer::Follow(pointed);
     }
+    filer::Command command = filer::Command::kNone;
+    // A hot key that backed out of a command's sheet is the next command, on the same entry,
+    // without the list in between: reading keys there would take the ones typed for the sheet.
     if (pendingHotKey != 0) {
-      menu = -1;
-      option = -1;
+      int16_t menu = -1;
+      int16_t option = -1;
       MenuMapHotKey(pendingHotKey, &menu, &option);
       pendingHotKey = 0;
+      command = filer::CommandOf(menu, option);
+    } else {
+      filer::DrawPanel();
+      ShowStatus();
+      command = AskList();
     }
-
-    const filer::Command command = filer::CommandOf(menu, option);
+    pointed[0] = '\0';
+    if (filer::Current() >= 0) {
+      filer::Entry entry;
+      filer::EntryAt(filer::Current(), &entry);
+      strcpy(pointed, entry.name);
+    }
     HotKeyHit = FALSE;
-    filer::Run(command, file[0] != '\0' ? file : nullptr);
+    filer::Run(command, pointed);
+    relist = filer::ChangesList(command);
     if (HotKeyHit) pendingHotKey = CmdHotKey();
     if (command == filer::Command::kExit) break;
   }
 
+  filer::ReleaseEntries();
   CmdRmvCommandBox();
   MenuEnd();
   MenuTerm();

@@ -28,11 +28,8 @@ uint16_t BuildEnvironment() {
   if (count == 0) size = 2;
   if (size > layout::environment::kMaxSize) return 0;
 
-  Registers regs{};
-  regs.ax = 0x4800;
-  regs.bx = static_cast<uint16_t>((size + 15) / 16);
-  if (!rt::dos::Call(regs)) return 0;
-  const uint16_t segment = regs.ax;
+  const uint16_t segment = rt::AllocateFar(static_cast<uint16_t>((size + 15) / 16));
+  if (segment == 0) return 0;
   uint16_t at = 0;
   for (uint16_t i = 0; i < count; ++i) {
     const uint16_t length = static_cast<uint16_t>(strlen(entries[i]) + 1);
@@ -42,13 +39,6 @@ uint16_t BuildEnvironment() {
   platform::PokeByte(segment, at, 0);
   if (count == 0) platform::PokeByte(segment, 1, 0);
   return segment;
-}
-
-void FreeSegment(uint16_t segment) {
-  Registers regs{};
-  regs.ax = 0x4900;
-  regs.es = segment;
-  rt::dos::Call(regs);
 }
 
 // EXEC finds no memory while the program holds all there is: keep only its own segment.
@@ -108,7 +98,7 @@ int RunCommand(const char* command) {
     regs.bx = blockNear.offset();
     started = dos::Call(regs);
   }
-  FreeSegment(environment);
+  rt::FreeFar(environment);
   return started ? 0 : -1;
 }
 

@@ -20,6 +20,13 @@ void FailAllocationsAfter(int successes);
 // Tests: true when the heap's blocks tile its area and the free list matches them.
 bool HeapIsSound();
 
+// Memory from DOS outside the program's segments, reached with the seam's far memory. The
+// segment of a new block of `paragraphs` 16-byte paragraphs, or 0 when DOS has no such block.
+uint16_t AllocateFar(uint16_t paragraphs);
+// The paragraphs of the largest block DOS could give now.
+uint16_t LargestFar();
+void FreeFar(uint16_t segment);  // 0 is ignored
+
 // Buffered file streams over DOS handles. `mode` is the usual text: r, w, a, with b and +.
 struct Stream;
 Stream* Open(const char* name, const char* mode);

@@ -23,7 +23,7 @@ std::string Repeat(const std::string& key, int times) {
 void Populate(const filer_test::Drives& drives, int files) {
   for (int n = 1; n <= files; ++n) {
     char name[16];
-    std::snprintf(name, sizeof name, "F%03d.TXT", n);
+    std::snprintf(name, sizeof name, "F%05d.TXT", n);
     drives.Write(drives.Work() / name, "x");
   }
 }
@@ -42,44 +42,42 @@ double PerKey(const filer_test::Drives& drives, const std::string& before, const
   return base < 0 || with < 0 ? -1 : (with - base) / count;
 }
 
+void Row(const char* what, int files, double value) {
+  char label[64];
+  std::snprintf(label, sizeof label, "%d files: %s", files, what);
+  std::printf("%-48s %14.0f\n", label, value);
+}
+
 }  // namespace
 
 int main() {
-  std::printf("%-44s %14s\n", "FILER (instructions per key)", "instructions");
-  for (int files : {10, 100, 500}) {
+  std::printf("%-48s %14s\n", "FILER (instructions per key)", "instructions");
+  for (int files : {10, 500, 5000}) {
     filer_test::Drives drives;
     Populate(drives, files);
-    char label[64];
-    // The first ten Downs stay in the 11 slots; the next ones scroll the list by one.
-    std::snprintf(label, sizeof label, "%d files: Down inside the slots", files);
-    std::printf("%-44s %14.0f\n", label,
-                PerKey(drives, "", "<Down>", files >= 11 ? 10 : files - 1));
-    if (files > 20) {
-      std::snprintf(label, sizeof label, "%d files: Down that scrolls the list", files);
-      std::printf("%-44s %14.0f\n", label, PerKey(drives, Repeat("<Down>", 10), "<Down>", 10));
-      std::snprintf(label, sizeof label, "%d files: Up that scrolls, at the end", files);
-      std::printf("%-44s %14.0f\n", label,
-                  PerKey(drives, "<End>" + Repeat("<Up>", 10), "<Up>", 10));
-      std::snprintf(label, sizeof label, "%d files: End and Home", files);
-      std::printf("%-44s %14.0f\n", label, PerKey(drives, "", "<End><Home>", 1));
-      std::snprintf(label, sizeof label, "%d files: a key letter (f, the first file)", files);
-      std::printf("%-44s %14.0f\n", label, PerKey(drives, "", "f", 1));
-      std::snprintf(label, sizeof label, "%d files: a key letter no file has (z)", files);
-      std::printf("%-44s %14.0f\n", label, PerKey(drives, "", "z", 1));
+    Row("Down inside the page", files, PerKey(drives, "", "<Down>", files >= 11 ? 10 : files - 1));
+    if (files > 40) {
+      Row("Down that scrolls the list", files, PerKey(drives, Repeat("<Down>", 25), "<Down>", 10));
+      Row("Up that scrolls, at the end", files,
+          PerKey(drives, "<End>" + Repeat("<Up>", 25), "<Up>", 10));
+      Row("PgDn", files, PerKey(drives, "", "<PgDn>", 2));
+      Row("End and Home", files, PerKey(drives, "", "<End><Home>", 1));
     }
-    std::snprintf(label, sizeof label, "%d files: the list made and shown again", files);
-    // Alt-N (the novice style, already in force) changes nothing; the list is made again.
-    std::printf("%-44s %14.0f\n", label, PerKey(drives, "", "<Alt-n>", 1));
+    Row("a key letter (f, the first file)", files, PerKey(drives, "<End>", "f", 1));
+    Row("a key letter no file has (z)", files, PerKey(drives, "", "z", 1));
+    // Enter on .. and Enter on the folder left: C:\ (three entries) and this one listed again.
+    Row("up and back: the list made and shown again", files,
+        PerKey(drives, "<Home>", "<Enter><Enter>", 1));
   }
   {
     filer_test::Drives drives;
     Populate(drives, 10);
-    std::printf("%-44s %14.0f\n", "copy sheet shown and backed out (10 files)",
+    std::printf("%-48s %14.0f\n", "copy sheet shown and backed out (10 files)",
                 PerKey(drives, "", "<F5><Esc>", 1));
-    std::printf("%-44s %14.0f\n", "help page shown and closed (10 files)",
+    std::printf("%-48s %14.0f\n", "help page shown and closed (10 files)",
                 PerKey(drives, "", "?<Esc>", 1));
   }
   const auto size = fs::file_size(fs::path(TORVANE_DOS_DIR) / "FILER.EXE");
-  std::printf("%-44s %14ju\n", "FILER.EXE size (bytes)", static_cast<uintmax_t>(size));
+  std::printf("%-48s %14ju\n", "FILER.EXE size (bytes)", static_cast<uintmax_t>(size));
   return 0;
 }

@@ -35,7 +35,9 @@ TEST_F(PendingKeysTest, FifteenEnterTheBufferAndTheRestWaitInOrder) {
   machine().keyboard().Pop();
   pending.Feed(machine());
   EXPECT_EQ(machine().keyboard().Count(), 15);
-  std::string taken = "a" + TakeAll();
+  // Appended rather than "a" + TakeAll(): GCC 12 at -O3 warns falsely of an overlap there.
+  std::string taken = "a";
+  taken += TakeAll();
   while (!pending.empty()) {
     pending.Feed(machine());
     taken += TakeAll();

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -65,9 +66,9 @@ TEST_P(FilerOn, ListsTheFilesSortedWithSizeDateAndTheStatusLine) {
   ASSERT_FALSE(r.snapshots.empty());
   const std::vector<std::string>& first = r.snapshots[0];
   EXPECT_NE(first[0].find("File    Directory    Options    Help"), std::string::npos) << first[0];
-  EXPECT_NE(first[4].find("\u25baALPHA.TXT            5 12-23-26"), std::string::npos)
+  EXPECT_NE(first[3].find("\u2551\u25ba ALPHA.TXT            5 12-23-26 12:00p"), std::string::npos)
       << Text(first);
-  EXPECT_NE(first[5].find("ZED.TXT      1,234,567"), std::string::npos) << Text(first);
+  EXPECT_NE(first[4].find("  ZED.TXT      1,234,567"), std::string::npos) << Text(first);
   EXPECT_NE(Status(first).find(" C:\\WORK  2 files "), std::string::npos) << Status(first);
 }
 
@@ -87,10 +88,10 @@ TEST_P(FilerOn, HelpOnAnAnswerAndEscOutOfIt) {
   drives_.Write(drives_.Work() / "A.TXT", "a");
   const Result r = Run("?<Esc><Esc><Alt-x>");
   ASSERT_GE(r.snapshots.size(), 3u);
-  EXPECT_TRUE(Shows(r.snapshots[1], "The files of the current directory")) << Text(r.snapshots[1]);
+  EXPECT_TRUE(Shows(r.snapshots[1], "The folders and files of the current directory")) << Text(r.snapshots[1]);
   EXPECT_TRUE(Shows(r.snapshots[1], " To continue, press any key. ")) << Text(r.snapshots[1]);
   // Esc at the prompt closed the help box and gave back what it covered.
-  EXPECT_FALSE(Shows(r.snapshots[2], "The files of the current directory"));
+  EXPECT_FALSE(Shows(r.snapshots[2], "The folders and files of the current directory"));
   EXPECT_EQ(r.snapshots[2], r.snapshots[0]);
 }
 
@@ -161,7 +162,7 @@ TEST_P(FilerOn, ChangesDirectoryByNameAndFromTheList) {
   bool shown = false;
   for (const auto& s : r.snapshots) shown = shown || Shows(s, "There is no such directory.");
   EXPECT_TRUE(shown);
-  EXPECT_NE(Status(BeforeExit(r)).find(" C:\\WORK  1 file "), std::string::npos);
+  EXPECT_NE(Status(BeforeExit(r)).find(" C:\\WORK  1 folder, 1 file "), std::string::npos);
 }
 
 TEST_P(FilerOn, AMenuHotKeyInsideASheetBacksOutAndRunsItsCommand) {
@@ -177,8 +178,8 @@ TEST_P(FilerOn, AMenuHotKeyInsideASheetBacksOutAndRunsItsCommand) {
 TEST_P(FilerOn, AMacroRecordedWithAltEqualsReplaysFromItsKey) {
   Files({"A.TXT", "B.TXT", "C.TXT"});
   // Alt =, F2, the keys, Alt -: the key after Alt - comes from the keyboard unlooked-up, so a
-  // Home goes before the replay.
-  const Result r = Run("<Alt-=><F2><F8>y<Enter><Alt--><Home><F2><Alt-x>");
+  // Home (to ..) and a Down go before the replay.
+  const Result r = Run("<Alt-=><F2><F8>y<Enter><Alt--><Home><Down><F2><Alt-x>");
   EXPECT_EQ(r.status, 0) << r.error;
   EXPECT_EQ(FilesIn(drives_.Work()), std::vector<std::string>{"C.TXT"});
   bool recording = false;
@@ -204,30 +205,91 @@ TEST_P(FilerOn, OptionsMacrosListsTheNamesAndDeletesOne) {
 TEST_P(FilerOn, TheExpertStyleChoosesWithOneKey) {
   Files({"A.TXT", "B.TXT", "C.TXT"});
   fs::create_directories(drives_.a() / "DEST");
-  // Expert: y deletes at once; in the bar, f drops File and d chooses Delete at once; the copy
-  // sheet's Start section is not asked.
-  const Result r = Run("<Alt-e><F8>y<Esc>fdy<F5><Left><Left><Enter>\\DEST<Enter><Alt-x>");
+  // Expert: y deletes at once; in the bar (F10), f drops File and d chooses Delete at once; the
+  // copy sheet's Start section is not asked.
+  const Result r = Run("<Alt-e><F8>y<F10>fdy<F5><Left><Left><Enter>\\DEST<Enter><Alt-x>");
   EXPECT_EQ(r.status, 0) << r.error;
   EXPECT_EQ(FilesIn(drives_.Work()), std::vector<std::string>{"C.TXT"});
   EXPECT_EQ(FilesIn(drives_.a() / "DEST"), std::vector<std::string>{"C.TXT"});
 }
 
-TEST_P(FilerOn, ADirectoryOf500FilesScrollsToItsEnd) {
-  for (int n = 1; n <= 500; ++n) {
-    char name[16];
-    std::snprintf(name, sizeof name, "F%03d.TXT", n);
-    drives_.Write(drives_.Work() / name, "x");
+// The list's rows on a 25-row screen: the frame takes rows 1 and 23.
+constexpr int kFirstListRow = 2;
+constexpr int kLastListRow = 22;
+constexpr int kListRows = kLastListRow - kFirstListRow + 1;
+
+std::string Numbered(const char* format, int n) {
+  char name[32];
+  std::snprintf(name, sizeof name, format, n);
+  return name;
+}
+
+// End goes to the last entry; help and an error sheet leave the pointer and the scroll position
+// where they were; then F5 copies the file under the pointer to A:.
+TEST_P(FilerOn, TheLastEntryIsReachedAndStaysUnderThePointerAtEveryCount) {
+  struct Case {
+    int files;
+    int folders;
+  };
+  // 21 rows: a page and one past; 574 and 575 were the most the data segment held.
+  const Case cases[] = {{0, 0},   {1, 0},   {21, 0},   {22, 0},  {574, 0},
+                        {575, 0}, {600, 0}, {5000, 0}, {0, 300}, {20, 300}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.files) + " files, " + std::to_string(c.folders) + " folders");
+    Drives drives;
+    for (int n = 1; n <= c.files; ++n) {
+      drives.Write(drives.Work() / Numbered("F%05d.TXT", n), Numbered("file %d", n));
+    }
+    for (int n = 1; n <= c.folders; ++n)
+      fs::create_directories(drives.Work() / Numbered("D%05d", n));
+    // The error sheet: a drive that is not there.
+    const std::string copy = c.files > 0 ? "<F5><Left><Left><Enter><Enter><Enter>" : "";
+    const Result r =
+        drives.Run({.keys = "<End>?<Esc><Alt-d><Left><Enter><Enter><Enter>" + copy + "<Alt-x>",
+                    .adapter = GetParam()});
+    EXPECT_EQ(r.status, 0) << r.error;
+    ASSERT_GE(r.snapshots.size(), 2u);
+    const int entries = 1 + c.files + c.folders;  // and ..
+    const std::string last = c.files > 0     ? Numbered("F%05d.TXT", c.files)
+                             : c.folders > 0 ? Numbered("D%05d", c.folders)
+                                             : "..";
+    const int row = entries >= kListRows ? kLastListRow : kFirstListRow + entries - 1;
+    std::string status = std::string(" C:\\WORK  ") +
+                         (c.folders > 0 ? std::to_string(c.folders) + " folders, " : "") +
+                         std::to_string(c.files) + (c.files == 1 ? " file " : " files ");
+    for (const auto* screen : {&r.snapshots[1], &BeforeExit(r)}) {
+      EXPECT_NE((*screen)[row].find("\u25ba " + last), std::string::npos) << Text(*screen);
+      EXPECT_NE(Status(*screen).find(status), std::string::npos) << Status(*screen);
+    }
+    if (c.files > 0) {
+      EXPECT_EQ(FilesIn(drives.a()), std::vector<std::string>{last});
+      EXPECT_EQ(ReadFile(drives.a() / last), Numbered("file %d", c.files));
+    } else {
+      EXPECT_TRUE(FilesIn(drives.a()).empty());
+    }
   }
-  const Result r = Run("<End><Up><Home><Alt-x>");
+}
+
+TEST(Filer, WhereMemoryRunsOutTheStatusLineSaysHowManyAreShown) {
+  // More than the 640 KiB of DOS hold; the pointer goes on working on what is shown.
+  Drives drives_;
+  for (int n = 1; n <= 16000; ++n) {
+    std::ofstream(drives_.Work() / Numbered("F%05d.TXT", n));
+  }
+  const Result r = drives_.Run({.keys = "<End><Up><F5><Left><Left><Enter><Enter><Enter><Alt-x>"});
   EXPECT_EQ(r.status, 0) << r.error;
-  ASSERT_GE(r.snapshots.size(), 4u);
-  EXPECT_NE(Status(r.snapshots[0]).find(" C:\\WORK  500 files "), std::string::npos)
-      << Status(r.snapshots[0]);
-  // End: the last file in the last of the 11 slots, with the pointer.
-  EXPECT_NE(r.snapshots[1][14].find("\u25baF500.TXT"), std::string::npos) << Text(r.snapshots[1]);
-  EXPECT_NE(r.snapshots[1][4].find("F490.TXT"), std::string::npos);
-  EXPECT_NE(r.snapshots[2][13].find("\u25baF499.TXT"), std::string::npos) << Text(r.snapshots[2]);
-  EXPECT_NE(r.snapshots[3][4].find("\u25baF001.TXT"), std::string::npos) << Text(r.snapshots[3]);
+  ASSERT_GE(r.snapshots.size(), 2u);
+  const std::string status = Status(r.snapshots[0]);
+  const size_t of = status.find(" of 16000 shown (no memory for more) ");
+  ASSERT_NE(of, std::string::npos) << status;
+  const int shown = std::stoi(status.substr(status.rfind(' ', of - 1) + 1));
+  EXPECT_GT(shown, 5000);
+  EXPECT_LT(shown, 16000);
+  // .. and the first files of the directory.
+  EXPECT_NE(r.snapshots[1][kLastListRow].find("\u25ba " + Numbered("F%05d.TXT", shown)),
+            std::string::npos)
+      << Text(r.snapshots[1]);
+  EXPECT_EQ(FilesIn(drives_.a()), std::vector<std::string>{Numbered("F%05d.TXT", shown - 1)});
 }
 
 TEST_P(FilerOn, ADiskThatFillsLeavesNoFileBehindAndKeepsTheOlderOne) {
