@@ -112,13 +112,21 @@ struct Table {
     RunOptions& run = out->run;
     app.set_help_flag();
     Flag("--help", "print this help and end", [this] { line->help = true; });
-    Value("--drive", "X=DIR[,DIR...]", "C: is the program's folder or the current folder",
-          "map drive X: to a host folder; several folders make a diskette set", [&run](auto& v) {
+    Value("--drive", "X=DIR[,DIR...][:ro]", "C: is the program's folder or the current folder",
+          "map drive X: to a host folder; several folders make a diskette set; :ro makes it "
+          "read-only to programs",
+          [&run](auto& v) {
             char letter = 0;
             if (!DriveLetter(v, &letter)) Bad("--drive takes X=DIR: " + v);
             DriveConfig d;
             d.letter = letter;
-            std::stringstream list(v.substr(2));
+            std::string folders = v.substr(2);
+            constexpr std::string_view kReadOnly = ":ro";
+            if (folders.ends_with(kReadOnly)) {
+              d.readOnly = true;
+              folders.resize(folders.size() - kReadOnly.size());
+            }
+            std::stringstream list(folders);
             std::string folder;
             while (std::getline(list, folder, ',')) {
               if (!folder.empty()) d.folders.emplace_back(folder);

@@ -155,8 +155,23 @@ int Open(const fs::path& root, const fs::path& host, int flags, mode_t mode) {
     errno = error;
     return -1;
   }
-  return openat(landing->directory.get(), landing->name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC,
-                mode);
+  const int at = landing->directory.get();
+  const char* name = landing->name.c_str();
+  // Looked at first so that no device is even opened; the descriptor is checked again, as the
+  // entry may have been swapped since.
+  struct stat st {};
+  if (fstatat(at, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && !Openable(st.st_mode)) {
+    errno = EACCES;
+    return -1;
+  }
+  int fd = openat(at, name, flags | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd < 0) return -1;
+  if (fstat(fd, &st) != 0 || !Openable(st.st_mode)) {
+    close(fd);
+    errno = EACCES;
+    return -1;
+  }
+  return fd;
 }
 
 std::optional<struct stat> Stat(const fs::path& root, const fs::path& host) {
@@ -242,9 +257,20 @@ bool SetMode(const fs::path& root, const fs::path& host, mode_t mode) {
   return fchmodat(landing->directory.get(), landing->name.c_str(), mode, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-std::vector<Name> List(const fs::path& root, const fs::path& host) {
+Fd OpenFolder(const fs::path& root, const fs::path& host) {
+  int error = 0;
+  auto landing = Walk(root, host, true, &error);
+  if (!landing) {
+    errno = error;
+    return Fd();
+  }
+  return Fd(openat(landing->directory.get(), landing->name.c_str(),
+                   O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+std::vector<Name> List(int folder) {
   std::vector<Name> out;
-  int fd = Open(root, host, O_RDONLY | O_DIRECTORY);
+  int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return out;
   DIR* dir = fdopendir(fd);
   if (!dir) {
@@ -254,13 +280,22 @@ std::vector<Name> List(const fs::path& root, const fs::path& host) {
   while (dirent* e = readdir(dir)) {
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
-    Name n{name, false, {}};
-    if (fstatat(dirfd(dir), e->d_name, &n.entry, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    n.link = S_ISLNK(n.entry.st_mode);
-    out.push_back(n);
+    Name n{name, mode_t(DTTOIF(e->d_type))};
+    if (e->d_type == DT_UNKNOWN) {
+      struct stat st {};
+      if (fstatat(dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      n.type = st.st_mode & S_IFMT;
+    }
+    out.push_back(std::move(n));
   }
   closedir(dir);
   return out;
+}
+
+std::vector<Name> List(const fs::path& root, const fs::path& host) {
+  Fd folder = OpenFolder(root, host);
+  if (!folder) return {};
+  return List(folder.get());
 }
 
 }  // namespace pc::beneath

@@ -6,6 +6,10 @@
 // The call that reads, creates or changes the entry then works on the last directory's
 // descriptor and never follows a link itself. So a link that leads out of the folder, dangling
 // or not, is neither followed nor replaced, even if the host swaps entries meanwhile.
+//
+// Only regular files and directories are opened: a FIFO, a socket or a device node is refused
+// before the open and again on the descriptor it gave (opened without blocking), so none can
+// stall the caller even when the host swaps one in between.
 #pragma once
 
 #include <sys/stat.h>
@@ -48,7 +52,8 @@ struct Landing {
 std::optional<Landing> Walk(const std::filesystem::path& root, const std::filesystem::path& host,
                             bool followLast, int* error);
 
-// open(2) of what `host` leads to (links followed while inside): a descriptor, or -1 with errno.
+// open(2) of what `host` leads to (links followed while inside): a descriptor, or -1 with errno
+// (EACCES for an entry that is neither a regular file nor a directory).
 int Open(const std::filesystem::path& root, const std::filesystem::path& host, int flags,
          mode_t mode = 0644);
 // stat(2) of what `host` leads to.
@@ -65,12 +70,23 @@ bool Rename(const std::filesystem::path& root, const std::filesystem::path& from
             const std::filesystem::path& to);
 bool SetMode(const std::filesystem::path& root, const std::filesystem::path& host, mode_t mode);
 
+// Whether an entry of this mode may be opened: a regular file or a directory.
+inline bool Openable(mode_t mode) {
+  return S_ISREG(mode) || S_ISDIR(mode);
+}
+
 struct Name {
   std::string name;
-  bool link = false;
-  struct stat entry {};  // lstat(2) of the entry itself
+  mode_t type = 0;  // the S_IFMT bits of the entry itself (S_IFLNK for a link)
+  bool link() const { return S_ISLNK(type); }
 };
-// The names in the directory `host` leads to, without "." and "..", each with its own stat.
+// The names in the directory `host` leads to, without "." and "..", with their types as the
+// directory gives them (a stat only where it gives none).
 std::vector<Name> List(const std::filesystem::path& root, const std::filesystem::path& host);
+// A descriptor (O_PATH) of the directory `host` leads to, for the calls below; none, with errno,
+// when that is no directory.
+Fd OpenFolder(const std::filesystem::path& root, const std::filesystem::path& host);
+// The names in a directory from OpenFolder.
+std::vector<Name> List(int folder);
 
 }  // namespace pc::beneath

@@ -23,6 +23,7 @@ bool HasWildcard(const std::string& s) {
 
 void Dos::FindFirst() {
   Machine& m = m_;
+  drives_->Owe(kSearchCallCost);
   std::string text = m.ReadString(Machine::Linear(m.ds(), m.dx()), 128);
   uint8_t wanted = uint8_t(m.cx());
   uint16_t err = 0;
@@ -41,34 +42,30 @@ void Dos::FindFirst() {
     return;
   }
   std::string pattern = path->Name();
-  auto search = std::make_unique<Search>();
-  if ((wanted & attr::kDirectory) && path->parts.size() > 1) {
-    for (const char* dot : {".", ".."}) {
-      if (!WildcardMatch(pattern, dot)) continue;
-      if (auto e = drives_->Describe(path->drive, *folder)) {
-        e->name = dot;
-        e->attributes = attr::kDirectory;
-        search->entries.push_back(*e);
-      }
-    }
-  }
-  const auto take = [&](const DirEntry& e) {
-    uint8_t special = e.attributes & (attr::kHidden | attr::kSystem | attr::kDirectory);
-    if (!(special & ~wanted)) search->entries.push_back(e);
-  };
-  if (HasWildcard(pattern)) {
-    // One listing: one stat per entry and one read of the attribute sidecar.
-    for (auto& e : drives_->List(path->drive, *folder)) {
-      if (WildcardMatch(pattern, e.name)) take(e);
-    }
-  } else if (auto e = drives_->Entry(*folder, pattern, path->drive)) {
+  uint32_t dta = Dta();
+  m.Write8(dta, uint8_t(path->drive - 'A' + 1));
+  std::string fcb = FcbForm(pattern);
+  m.WriteBlock(dta + 1, fcb.data(), 11);
+  m.Write8(dta + 12, wanted);
+  m.Write16(dta + 13, 0);  // no search left for find next
+  if (!HasWildcard(pattern)) {
     // A plain name is the entry that opening it would find; only it is looked at.
-    take(*e);
-  }
-  if (search->entries.empty()) {
-    m.Fail(HasWildcard(pattern) ? dos_error::kNoMoreFiles : dos_error::kFileNotFound);
+    auto e = drives_->Entry(*folder, pattern, path->drive);
+    if (!e || (e->attributes & (attr::kHidden | attr::kSystem | attr::kDirectory) & ~wanted)) {
+      m.Fail(dos_error::kFileNotFound);
+      return;
+    }
+    FoundEntry(*e);
     return;
   }
+  auto search = std::make_unique<Search>();
+  search->drive = path->drive;
+  search->folder = *folder;
+  search->pattern = fcb;
+  search->wanted = wanted;
+  // "." and ".." are in every directory but the root.
+  search->dots = (wanted & attr::kDirectory) && path->parts.size() > 1 ? 0 : 2;
+  search->listing = drives_->ListingOf(path->drive, *folder);
   uint16_t id = nextSearch_++;
   if (nextSearch_ == 0) nextSearch_ = 1;
   // DOS keeps a search in the caller's DTA, so searches nest without limit; a program that
@@ -80,27 +77,66 @@ void Dos::FindFirst() {
   }
   search->lastUse = ++searchClock;
   searches_[id] = std::move(search);
-  uint32_t dta = Dta();
-  m.Write8(dta, uint8_t(path->drive - 'A' + 1));
-  std::string fcb = FcbForm(pattern);
-  m.WriteBlock(dta + 1, fcb.data(), 11);
-  m.Write8(dta + 12, wanted);
   m.Write16(dta + 13, id);
-  FindNext();
+  if (!FindNext()) {
+    // Nothing matched at all.
+    m.Write16(dta + 13, 0);
+  }
 }
 
-void Dos::FindNext() {
+bool Dos::FindNext() {
   Machine& m = m_;
+  drives_->Owe(kSearchCallCost);
   uint32_t dta = Dta();
-  uint16_t id = m.Read16(dta + 13);
-  auto it = searches_.find(id);
-  if (it == searches_.end() || it->second->next >= it->second->entries.size()) {
+  auto it = searches_.find(m.Read16(dta + 13));
+  const auto none = [&] {
     if (it != searches_.end()) searches_.erase(it);
     m.Fail(dos_error::kNoMoreFiles);
-    return;
+    return false;
+  };
+  if (it == searches_.end()) return none();
+  Search& s = *it->second;
+  s.lastUse = ++searchClock;
+  while (s.dots < 2) {
+    const char* dot = s.dots++ == 0 ? "." : "..";
+    if (!FcbMatch(s.pattern, dot)) continue;
+    if (auto e = drives_->Describe(s.drive, s.folder)) {
+      e->name = dot;
+      e->attributes = attr::kDirectory;
+      FoundEntry(*e);
+      return true;
+    }
   }
-  it->second->lastUse = ++searchClock;
-  const DirEntry& e = it->second->entries[it->second->next++];
+  auto listing = s.listing.lock();
+  if (!listing) {
+    listing = drives_->ListingOf(s.drive, s.folder);
+    if (!listing) return none();
+    s.listing = listing;
+    s.next = s.last.empty() ? 0 : listing->After(s.last);
+  }
+  const auto& items = listing->items;
+  size_t compared = 0;
+  for (; s.next < items.size(); ++s.next) {
+    const Listing::Item& item = items[s.next];
+    ++compared;
+    if (!FcbMatch(s.pattern, item.name)) continue;
+    uint8_t special = item.special | (item.directory ? attr::kDirectory : 0);
+    if (special & ~s.wanted) continue;
+    auto e = drives_->Describe(s.drive, s.folder, item);
+    if (!e) continue;  // gone since the folder was read
+    drives_->Owe(compared * kEntryCompareCost);
+    ++s.next;
+    s.last = item.name;
+    FoundEntry(*e);
+    return true;
+  }
+  drives_->Owe(compared * kEntryCompareCost);
+  return none();
+}
+
+void Dos::FoundEntry(const DirEntry& e) {
+  Machine& m = m_;
+  uint32_t dta = Dta();
   m.Write8(dta + find::kAttribute, e.attributes);
   m.Write16(dta + find::kTime, e.time);
   m.Write16(dta + find::kDate, e.date);
@@ -109,9 +145,6 @@ void Dos::FindNext() {
   for (int i = 0; i < find::kNameSize; ++i) {
     m.Write8(dta + find::kName + i, i < int(e.name.size()) ? uint8_t(e.name[i]) : 0);
   }
-  // A search that has handed out its last entry answers "no more files" from here on, with or
-  // without its table slot.
-  if (it->second->next >= it->second->entries.size()) searches_.erase(it);
   m.Succeed();
 }
 
@@ -207,7 +240,8 @@ void Dos::DirectoryFunction(uint8_t function) {
     case 0x4E:
       return FindFirst();
     case 0x4F:
-      return FindNext();
+      FindNext();
+      return;
     case 0x60: {
       uint16_t err = 0;
       auto path = drives_->Resolve(m.ReadString(Machine::Linear(m.ds(), m.si()), 128), &err, true);

@@ -62,7 +62,10 @@ Dos::Dos(Machine& machine, DosConfig config)
   commandTrap_ = m_.AddTrap([this](Machine&) { RunCommandProcess(); }, Machine::TrapReturn::kNone);
 
   m_.InstallService(0x20, [this](Machine&) { Int20(); });
-  m_.InstallService(0x21, [this](Machine&) { Int21(); });
+  m_.InstallService(0x21, [this](Machine& m) {
+    Int21();
+    m.Charge(drives_->TakeOwed());
+  });
   m_.InstallService(0x22, [](Machine&) {});
   m_.InstallService(0x23, [this](Machine&) { Terminate(0, 1, std::nullopt); });
   m_.InstallService(0x24, [](Machine& m) { m.set_al(3); });  // fail the call

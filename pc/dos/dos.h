@@ -136,7 +136,8 @@ class Dos {
   // Directories and search (directories.cpp).
   void DirectoryFunction(uint8_t function);
   void FindFirst();
-  void FindNext();
+  bool FindNext();                     // false: no more files (the call failed with 18)
+  void FoundEntry(const DirEntry& e);  // into the DTA, and the call succeeds
   uint32_t Dta() const { return Machine::Linear(dtaSegment_, dtaOffset_); }
 
   // Memory blocks (memory.cpp).

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <ctime>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "pc/dos/beneath.h"
@@ -151,6 +152,66 @@ std::string FcbForm(std::string_view name) {
   return out;
 }
 
+std::optional<std::string> AliasOf(std::string_view hostName,
+                                   const std::function<bool(const std::string&)>& taken,
+                                   std::map<std::string, uint32_t>* numbers) {
+  // Blanks and leading dots go; the extension is what follows the last dot, and the dots before
+  // it go too; characters DOS refuses become '_'.
+  std::string text;
+  for (char c : hostName) {
+    if (c != ' ') text += UpperChar(c);
+  }
+  text.erase(0, text.find_first_not_of('.'));
+  size_t dot = text.rfind('.');
+  std::string base;
+  std::string ext;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = ValidChar(static_cast<unsigned char>(text[i])) ? text[i] : '_';
+    if (dot != std::string::npos && i > dot) {
+      if (ext.size() < 3) ext += c;
+    } else if (text[i] != '.') {
+      base += c;
+    }
+  }
+  if (base.empty()) base = "_";
+  uint32_t& next = (*numbers)[base.substr(0, 6) + "." + ext];
+  for (uint32_t n = std::max<uint32_t>(next, 1); n < 1000000; ++n) {
+    std::string number = "~" + std::to_string(n);
+    std::string alias = base.substr(0, 8 - number.size()) + number;
+    if (!ext.empty()) alias += "." + ext;
+    if (IsDeviceName(alias) || taken(alias)) continue;
+    next = n + 1;
+    return alias;
+  }
+  return std::nullopt;
+}
+
+bool FcbMatch(std::string_view fcbPattern, std::string_view name) {
+  size_t dot = name.find('.');
+  if (name == "..") dot = std::string_view::npos;
+  std::string_view base = name.substr(0, dot);
+  std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+  for (size_t i = 0; i < 11; ++i) {
+    std::string_view part = i < 8 ? base : ext;
+    size_t at = i < 8 ? i : i - 8;
+    char c = at < part.size() ? part[at] : ' ';
+    if (fcbPattern[i] != '?' && fcbPattern[i] != c) return false;
+  }
+  return true;
+}
+
+const Listing::Item* Listing::Find(std::string_view dosName) const {
+  size_t i = After(dosName);
+  return i > 0 && items[i - 1].name == dosName ? &items[i - 1] : nullptr;
+}
+
+size_t Listing::After(std::string_view dosName) const {
+  return size_t(
+      std::upper_bound(items.begin(), items.end(), dosName,
+                       [](std::string_view n, const Item& item) { return n < item.name; }) -
+      items.begin());
+}
+
 bool WildcardMatch(std::string_view pattern, std::string_view name) {
   // "." and ".." only match patterns that can stand for them.
   if (name == "." || name == "..") {
@@ -284,34 +345,40 @@ std::optional<DosPath> Drives::Resolve(std::string_view text, uint16_t* error,
 std::optional<fs::path> Drives::Child(const fs::path& folder, const std::string& dosName,
                                       char drive, struct stat* found) const {
   fs::path root = Root(drive);
-  // What DOS sees of an entry: itself, or for a link the entry inside the folder it leads to.
-  auto seen = [&](const fs::path& host, const struct stat& entry) -> std::optional<struct stat> {
-    if (!S_ISLNK(entry.st_mode)) return entry;
-    return beneath::Stat(root, host);
+  // What DOS sees of an entry: a regular file or a directory, itself or for a link the entry
+  // inside the folder it leads to.
+  auto seen = [&](const std::string& name) -> std::optional<struct stat> {
+    fs::path host = folder / name;
+    auto st = beneath::LinkStat(root, host);
+    if (st && S_ISLNK(st->st_mode)) st = beneath::Stat(root, host);
+    if (!st || !beneath::Openable(st->st_mode)) return std::nullopt;
+    if (found) *found = *st;
+    return st;
   };
   // The DOS name as it stands or in lower case is how most host names are spelt: a direct look
-  // costs one call where reading the folder costs one for each few entries.
-  std::string lower = dosName;
-  for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
-  for (const std::string& spelling : {dosName, lower}) {
-    if (DosNameOf(spelling) != dosName) continue;
-    fs::path direct = folder / spelling;
-    auto entry = beneath::LinkStat(root, direct);
-    auto st = entry ? seen(direct, *entry) : std::nullopt;
-    if (!st) continue;
-    if (found) *found = *st;
-    return direct;
+  // costs a call or two where reading the folder costs one for each few entries. It finds what
+  // the listing would, unless this run gave one of those names another DOS name; an alias
+  // always has its "~" and is looked up in the listing.
+  if (dosName.find('~') == std::string::npos) {
+    auto names = names_.find(folder.native());
+    const Names* given = names == names_.end() ? nullptr : &names->second;
+    if (given) {
+      if (auto it = given->byDos.find(dosName); it != given->byDos.end()) {
+        if (seen(it->second)) return folder / it->second;
+      }
+    }
+    std::string lower = dosName;
+    for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+    for (const std::string& spelling : {dosName, lower}) {
+      if (DosNameOf(spelling) != dosName) continue;
+      if (given && given->byHost.count(spelling)) continue;
+      if (seen(spelling)) return folder / spelling;
+    }
   }
-  for (const auto& entry : beneath::List(root, folder)) {
-    auto name = DosNameOf(entry.name);
-    if (!name || *name != dosName) continue;
-    fs::path host = folder / entry.name;
-    auto st = seen(host, entry.entry);
-    if (!st) continue;
-    if (found) *found = *st;
-    return host;
-  }
-  return std::nullopt;
+  auto listing = ListingOf(drive, folder);
+  const Listing::Item* item = listing ? listing->Find(dosName) : nullptr;
+  if (!item || !seen(item->host)) return std::nullopt;
+  return folder / item->host;
 }
 
 std::optional<fs::path> Drives::Locate(const DosPath& path, uint16_t* error) const {
@@ -358,12 +425,11 @@ namespace {
 
 // One stat of the entry (through a link, as DOS sees it) gives its type, permission, size and
 // time; its hidden and system bits come from the folder's sidecar, read once by the caller.
-DirEntry DescribeWith(const fs::path& host, const struct stat& st,
-                      const std::map<std::string, uint8_t>& sidecar) {
+DirEntry DescribeWith(const fs::path& host, const std::string& dosName, const struct stat& st,
+                      uint8_t special) {
   DirEntry e;
   e.host = host;
-  const auto name = DosNameOf(host.filename().string());
-  e.name = name.value_or(host.filename().string());
+  e.name = dosName;
   if (S_ISDIR(st.st_mode)) {
     e.attributes = attr::kDirectory;
   } else {
@@ -371,22 +437,58 @@ DirEntry DescribeWith(const fs::path& host, const struct stat& st,
     // The owner's write permission, not access(): a root user may write anything.
     if ((st.st_mode & S_IWUSR) == 0) e.attributes |= attr::kReadOnly;
   }
-  if (name) {
-    if (auto it = sidecar.find(*name); it != sidecar.end()) e.attributes |= it->second;
-  }
+  e.attributes |= special;
   if (S_ISREG(st.st_mode)) {
-    e.size = uint32_t(std::min<uint64_t>(uint64_t(st.st_size), 0xFFFFFFFFu));
+    e.size = uint32_t(std::min<uint64_t>(uint64_t(st.st_size), kMaxDosFileSize));
   }
   DosTime(st, &e.time, &e.date);
   return e;
 }
 
+uint8_t SpecialOf(const std::map<std::string, uint8_t>& sidecar,
+                  const std::optional<std::string>& dosName) {
+  if (!dosName) return 0;
+  auto it = sidecar.find(*dosName);
+  return it == sidecar.end() ? 0 : it->second;
+}
+
+int64_t Nanoseconds(const timespec& t) {
+  return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+bool Same(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// A folder changed this long before it was read is taken to have been read whole: a change in
+// the same tick of the host's clock would leave its stamp as it was.
+constexpr int64_t kSettledNanoseconds = 20000000;
+// Listings kept besides those in use.
+constexpr size_t kCachedListings = 16;
+
 }  // namespace
+
+bool Drives::Stamp::operator==(const Stamp& o) const {
+  return device == o.device && inode == o.inode && Same(modified, o.modified) &&
+         Same(changed, o.changed) && sidecarInode == o.sidecarInode &&
+         Same(sidecarModified, o.sidecarModified) && Same(sidecarChanged, o.sidecarChanged) &&
+         sidecarSize == o.sidecarSize;
+}
 
 std::optional<DirEntry> Drives::Describe(char drive, const fs::path& host) const {
   auto st = Stat(drive, host);
   if (!st) return std::nullopt;
-  return DescribeWith(host, *st, ReadSidecar(drive, host.parent_path()));
+  auto name = NameOf(drive, host);
+  return DescribeWith(host, name.value_or(host.filename().string()), *st,
+                      SpecialOf(ReadSidecar(drive, host.parent_path()), name));
+}
+
+std::optional<DirEntry> Drives::Describe(char drive, const fs::path& folder,
+                                         const Listing::Item& item) const {
+  fs::path host = folder / item.host;
+  auto st = Stat(drive, host);
+  if (!st || !beneath::Openable(st->st_mode)) return std::nullopt;
+  return DescribeWith(host, item.name, *st, item.special);
 }
 
 std::optional<DirEntry> Drives::Entry(const fs::path& folder, const std::string& dosName,
@@ -394,27 +496,182 @@ std::optional<DirEntry> Drives::Entry(const fs::path& folder, const std::string&
   struct stat st {};
   auto child = Child(folder, dosName, drive, &st);
   if (!child) return std::nullopt;
-  return DescribeWith(*child, st, ReadSidecar(drive, folder));
+  return DescribeWith(*child, dosName, st, SpecialOf(ReadSidecar(drive, folder), dosName));
 }
 
 std::vector<DirEntry> Drives::List(char drive, const fs::path& folder) const {
   std::vector<DirEntry> out;
+  auto listing = ListingOf(drive, folder);
+  if (!listing) return out;
   fs::path root = Root(drive);
-  const auto sidecar = ReadSidecar(drive, folder);
-  for (const auto& entry : beneath::List(root, folder)) {
-    auto name = DosNameOf(entry.name);
-    if (!name) continue;
-    fs::path host = folder / entry.name;
-    // A link that leads out of the folder or nowhere has no stat here.
-    auto st = entry.link ? beneath::Stat(root, host) : std::optional<struct stat>(entry.entry);
-    if (!st) continue;
-    DirEntry e = DescribeWith(host, *st, sidecar);
-    e.name = *name;
-    out.push_back(e);
+  beneath::Fd directory = beneath::OpenFolder(root, folder);
+  if (!directory) return out;
+  for (const auto& item : listing->items) {
+    fs::path host = folder / item.host;
+    struct stat st {};
+    std::optional<struct stat> seen;
+    if (item.link) {
+      seen = beneath::Stat(root, host);
+    } else if (fstatat(directory.get(), item.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      seen = st;
+    }
+    if (!seen || !beneath::Openable(seen->st_mode)) continue;
+    out.push_back(DescribeWith(host, item.name, *seen, item.special));
   }
-  std::sort(out.begin(), out.end(),
-            [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
   return out;
+}
+
+std::shared_ptr<const Listing> Drives::ListingOf(char drive, const fs::path& folder) const {
+  if (!Exists(drive)) return nullptr;
+  beneath::Fd directory = beneath::OpenFolder(Root(drive), folder);
+  struct stat st {};
+  if (!directory || fstat(directory.get(), &st) != 0) {
+    Forget(folder);
+    return nullptr;
+  }
+  Stamp stamp;
+  stamp.device = st.st_dev;
+  stamp.inode = st.st_ino;
+  stamp.modified = st.st_mtim;
+  stamp.changed = st.st_ctim;
+  struct stat side {};
+  if (fstatat(directory.get(), kSidecar, &side, AT_SYMLINK_NOFOLLOW) == 0) {
+    stamp.sidecarInode = side.st_ino;
+    stamp.sidecarModified = side.st_mtim;
+    stamp.sidecarChanged = side.st_ctim;
+    stamp.sidecarSize = side.st_size;
+  }
+  auto it = listings_.find(folder.native());
+  if (it != listings_.end() && it->second.trusted && it->second.stamp == stamp) {
+    it->second.lastUse = ++listingClock_;
+    return it->second.listing;
+  }
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  auto listing = ReadListing(drive, folder, directory.get(),
+                             it == listings_.end() ? nullptr : it->second.listing.get());
+  // The change time is the kernel's own (a program can set the modification time to anything).
+  int64_t latest = std::max(Nanoseconds(stamp.changed), Nanoseconds(stamp.sidecarChanged));
+  Cached cached{stamp, Nanoseconds(now) - latest > kSettledNanoseconds, listing, ++listingClock_};
+  listings_[folder.native()] = std::move(cached);
+  if (listings_.size() > kCachedListings) {
+    listings_.erase(std::min_element(listings_.begin(), listings_.end(), [](auto& a, auto& b) {
+      return a.second.lastUse < b.second.lastUse;
+    }));
+  }
+  return listing;
+}
+
+std::shared_ptr<const Listing> Drives::ReadListing(char drive, const fs::path& folder,
+                                                   int directory, const Listing* before) const {
+  fs::path root = Root(drive);
+  struct Seen {
+    std::string host;
+    bool directory = false;
+    bool link = false;
+    std::optional<std::string> plain;
+    std::string name;
+  };
+  std::vector<Seen> seen;
+  const auto names = beneath::List(directory);
+  Owe(names.size() * kEntryReadCost);
+  for (const auto& n : names) {
+    // Dot names are the host's hidden files (and the sidecar).
+    if (n.name.empty() || n.name.front() == '.') continue;
+    mode_t type = n.type;
+    if (n.link()) {
+      // A link that leads out of the folder or nowhere has no stat here.
+      auto st = beneath::Stat(root, folder / n.name);
+      if (!st) continue;
+      type = st->st_mode & S_IFMT;
+    }
+    // FIFOs, sockets and devices are no files to DOS.
+    if (!beneath::Openable(type)) continue;
+    seen.push_back({n.name, S_ISDIR(type), n.link(), DosNameOf(n.name), {}});
+  }
+  std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return a.host < b.host; });
+
+  // Names given before keep them: those this run recorded, then those of the last listing.
+  Names& given = names_[folder.native()];
+  std::map<std::string, std::string> previous;
+  if (before) {
+    for (const auto& item : before->items) previous[item.host] = item.name;
+  }
+  std::set<std::string> taken;
+  auto give = [&](Seen& s, const std::string& name) {
+    if (!s.name.empty() || taken.count(name)) return;
+    s.name = name;
+    taken.insert(name);
+  };
+  for (auto& s : seen) {
+    if (auto it = given.byHost.find(s.host); it != given.byHost.end()) give(s, it->second);
+  }
+  for (auto& s : seen) {
+    if (auto it = previous.find(s.host); it != previous.end()) give(s, it->second);
+  }
+  // Then each plain name to one host name: spelt as it is, then in lower case, then the first.
+  std::vector<Seen*> plain;
+  std::map<std::string, int> spellings;
+  for (auto& s : seen) {
+    if (!s.plain) continue;
+    ++spellings[*s.plain];
+    plain.push_back(&s);
+  }
+  auto rank = [](const Seen* s) {
+    if (s->host == *s->plain) return 0;
+    std::string lower = *s->plain;
+    for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+    return s->host == lower ? 1 : 2;
+  };
+  std::stable_sort(plain.begin(), plain.end(),
+                   [&](const Seen* a, const Seen* b) { return rank(a) < rank(b); });
+  for (Seen* s : plain) give(*s, *s->plain);
+  // The rest get aliases, numbered in the order of their host names.
+  std::map<std::string, uint32_t> numbers;
+  const auto isTaken = [&](const std::string& name) { return taken.count(name) != 0; };
+  for (auto& s : seen) {
+    if (!s.name.empty()) continue;
+    if (auto alias = AliasOf(s.host, isTaken, &numbers)) give(s, *alias);
+  }
+
+  Names record;
+  auto listing = std::make_shared<Listing>();
+  const auto sidecar = ReadSidecar(drive, folder);
+  for (const auto& s : seen) {
+    if (s.name.empty()) continue;
+    if (!s.plain || *s.plain != s.name || spellings[*s.plain] > 1) {
+      record.byHost[s.host] = s.name;
+      record.byDos[s.name] = s.host;
+    }
+    listing->items.push_back(
+        {s.name, s.host, s.directory, s.link, SpecialOf(sidecar, std::optional(s.name))});
+  }
+  given = std::move(record);
+  if (given.byHost.empty()) names_.erase(folder.native());
+  std::sort(listing->items.begin(), listing->items.end(),
+            [](const Listing::Item& a, const Listing::Item& b) { return a.name < b.name; });
+  return listing;
+}
+
+std::optional<std::string> Drives::NameOf(char drive, const fs::path& host) const {
+  const std::string key = host.parent_path().native();
+  const std::string name = host.filename().string();
+  const auto recorded = [&]() -> std::optional<std::string> {
+    auto it = names_.find(key);
+    if (it == names_.end()) return std::nullopt;
+    auto found = it->second.byHost.find(name);
+    if (found == it->second.byHost.end()) return std::nullopt;
+    return found->second;
+  };
+  if (auto n = recorded()) return n;
+  if (auto plain = DosNameOf(name)) return plain;
+  // A name with no plain DOS name has an alias once its folder has been read.
+  ListingOf(drive, host.parent_path());
+  return recorded();
+}
+
+void Drives::Forget(const fs::path& folder) const {
+  listings_.erase(folder.native());
 }
 
 std::map<std::string, uint8_t> Drives::ReadSidecar(char drive, const fs::path& folder) const {
@@ -447,6 +704,7 @@ bool Drives::WriteSidecar(char drive, const fs::path& folder,
     if (!a) continue;
     text += name + ' ' + ((a & attr::kHidden) ? "H" : "") + ((a & attr::kSystem) ? "S" : "") + '\n';
   }
+  Forget(folder);
   if (text.empty()) return Remove(drive, folder / kSidecar, false) || errno == ENOENT;
   int fd = Open(drive, folder / kSidecar, O_WRONLY | O_CREAT | O_TRUNC);
   if (fd < 0) return false;
@@ -470,16 +728,12 @@ uint8_t Drives::Attributes(char drive, const fs::path& host) const {
     // The owner's write permission, not access(): a root user may write anything.
     if (st && !(st->st_mode & S_IWUSR)) a |= attr::kReadOnly;
   }
-  auto sidecar = ReadSidecar(drive, host.parent_path());
-  auto name = DosNameOf(host.filename().string());
-  if (name) {
-    if (auto it = sidecar.find(*name); it != sidecar.end()) a |= it->second;
-  }
-  return a;
+  return a | SpecialOf(ReadSidecar(drive, host.parent_path()), NameOf(drive, host));
 }
 
 bool Drives::SetAttributes(char drive, const fs::path& host, uint8_t attributes) {
-  auto name = DosNameOf(host.filename().string());
+  if (ReadOnly(drive)) return false;
+  auto name = NameOf(drive, host);
   auto st = Stat(drive, host);
   if (!name || !st) return false;
   auto sidecar = ReadSidecar(drive, host.parent_path());
@@ -498,15 +752,36 @@ bool Drives::SetAttributes(char drive, const fs::path& host, uint8_t attributes)
 }
 
 void Drives::ForgetAttributes(char drive, const fs::path& host) {
-  auto name = DosNameOf(host.filename().string());
+  auto name = NameOf(drive, host);
   if (!name) return;
   auto sidecar = ReadSidecar(drive, host.parent_path());
   if (sidecar.erase(*name)) WriteSidecar(drive, host.parent_path(), sidecar);
 }
 
 int Drives::Open(char drive, const fs::path& host, int flags) const {
-  if (!Exists(drive)) return -1;
-  return beneath::Open(Root(drive), host, flags);
+  if (!Exists(drive)) {
+    errno = ENOENT;
+    return -1;
+  }
+  const bool changes = (flags & O_ACCMODE) != O_RDONLY || (flags & (O_CREAT | O_TRUNC)) != 0;
+  if (changes && ReadOnly(drive)) {
+    errno = EROFS;
+    return -1;
+  }
+  // Truncated only once it is known to be a file DOS can address.
+  beneath::Fd fd(beneath::Open(Root(drive), host, flags & ~O_TRUNC));
+  if (!fd) return -1;
+  if (flags & O_CREAT) Forget(host.parent_path());
+  if (changes) {
+    struct stat st {};
+    if (fstat(fd.get(), &st) != 0) return -1;
+    if (S_ISREG(st.st_mode) && uint64_t(st.st_size) > kMaxDosFileSize) {
+      errno = EFBIG;
+      return -1;
+    }
+    if ((flags & O_TRUNC) && ftruncate(fd.get(), 0) != 0) return -1;
+  }
+  return fd.Release();
 }
 
 std::optional<struct stat> Drives::Stat(char drive, const fs::path& host) const {
@@ -519,16 +794,37 @@ bool Drives::IsDirectory(char drive, const fs::path& host) const {
   return st && S_ISDIR(st->st_mode);
 }
 
+namespace {
+
+bool Refused(int error) {
+  errno = error;
+  return false;
+}
+
+}  // namespace
+
 bool Drives::MakeDirectory(char drive, const fs::path& host) {
-  return Exists(drive) && beneath::MakeDirectory(Root(drive), host);
+  if (!Exists(drive)) return Refused(ENOENT);
+  if (ReadOnly(drive)) return Refused(EROFS);
+  Forget(host.parent_path());
+  return beneath::MakeDirectory(Root(drive), host);
 }
 
 bool Drives::Remove(char drive, const fs::path& host, bool directory) {
-  return Exists(drive) && beneath::Remove(Root(drive), host, directory);
+  if (!Exists(drive)) return Refused(ENOENT);
+  if (ReadOnly(drive)) return Refused(EROFS);
+  Forget(host.parent_path());
+  if (directory) Forget(host);
+  return beneath::Remove(Root(drive), host, directory);
 }
 
 bool Drives::Rename(char drive, const fs::path& from, const fs::path& to) {
-  return Exists(drive) && beneath::Rename(Root(drive), from, to);
+  if (!Exists(drive)) return Refused(ENOENT);
+  if (ReadOnly(drive)) return Refused(EROFS);
+  Forget(from.parent_path());
+  Forget(to.parent_path());
+  Forget(from);
+  return beneath::Rename(Root(drive), from, to);
 }
 
 uint64_t Drives::Reserve(char drive, uint64_t bytes) {

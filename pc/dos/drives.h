@@ -1,7 +1,10 @@
 // Drives mapped to host folders, and the DOS view of the files in them.
 //
-// Only host entries whose upper-cased name is a valid 8.3 DOS name, and no device name, are
-// visible; the DOS name is that upper-cased name. Paths are resolved at the DOS level first (".",
+// Regular files and directories are visible, except names that begin with a dot (the host's
+// hidden files, and the sidecar below); FIFOs, sockets and devices are not files to DOS. A host
+// name that is a valid 8.3 name once upper-cased shows under that name; any other name, and the
+// second of two names that differ only in case, get an alias as DOSBox makes them
+// (LONGNA~1.TXT), kept for the run. Paths are resolved at the DOS level first (".",
 // "..", 8.3 truncation, DOS's limit of 64 characters for a directory's path), then walked entry
 // by entry inside the drive's folder. Every host access goes through pc/dos/beneath.h, so no DOS
 // path reaches a host file outside the folder; a symbolic link is visible only when it leads to
@@ -16,10 +19,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "layouts/dos.h"
@@ -64,8 +70,16 @@ size_t PathLength(const std::vector<std::string>& parts, size_t count);
 
 // Whether a DOS name is a device's (CON, NUL, AUX, PRN, COM1-4, LPT1-3, with any extension).
 bool IsDeviceName(std::string_view dosName);
-// The DOS name of a host entry name, or nullopt when DOS could not see it.
+// The DOS name a host entry name is by itself: its upper-cased form when that is a valid 8.3 name
+// and no device's. Nullopt otherwise (such a name is seen under an alias, see Drives).
 std::optional<std::string> DosNameOf(std::string_view hostName);
+// The alias of a host name: its first letters, "~" and the lowest number that makes a name not
+// in `taken` (LONGNA~1.TXT for "longname.text"). `numbers` keeps the next number to try for each
+// stem, so that a folder of many alike names costs no more than one of different names. Nullopt
+// when no number is left.
+std::optional<std::string> AliasOf(std::string_view hostName,
+                                   const std::function<bool(const std::string&)>& taken,
+                                   std::map<std::string, uint32_t>* numbers);
 // A DOS file name component as DOS reads it: upper case, name cut to 8 and extension to 3
 // characters. Nullopt for characters DOS refuses; wildcards only when `wildcards`.
 std::optional<std::string> NormalizeComponent(std::string_view text, bool wildcards);
@@ -73,6 +87,34 @@ std::optional<std::string> NormalizeComponent(std::string_view text, bool wildca
 bool WildcardMatch(std::string_view pattern, std::string_view name);
 // The 11-character blank-padded FCB form of an 8.3 name, '*' expanded to '?'.
 std::string FcbForm(std::string_view name);
+// Whether `name` (8.3) matches an 11-character FCB-form pattern, without allocating.
+bool FcbMatch(std::string_view fcbPattern, std::string_view name);
+
+// The largest file DOS can address: its size and positions are double words.
+inline constexpr uint64_t kMaxDosFileSize = 0xFFFFFFFF;
+
+// What a DOS spends on directory work, in instructions: charged to the run, so that the
+// instruction limit bounds the host's work as well. An entry read from a host folder (DOS reads
+// it from a directory sector), an entry a search compares with its pattern, and a search call's
+// own work (the path, the transfer area).
+inline constexpr uint64_t kEntryReadCost = 100;
+inline constexpr uint64_t kEntryCompareCost = 20;
+inline constexpr uint64_t kSearchCallCost = 500;
+
+// What DOS sees of one host folder, sorted by DOS name. Read once and shared by the searches and
+// name lookups in that folder until the folder changes.
+struct Listing {
+  struct Item {
+    std::string name;  // DOS name
+    std::string host;  // host entry name
+    bool directory = false;
+    bool link = false;
+    uint8_t special = 0;  // hidden and system, from the sidecar
+  };
+  std::vector<Item> items;
+  const Item* Find(std::string_view dosName) const;
+  size_t After(std::string_view dosName) const;  // index of the first item past that name
+};
 
 class Drives {
  public:
@@ -101,7 +143,15 @@ class Drives {
   std::optional<std::filesystem::path> Place(const DosPath& path, uint16_t* error) const;
   // Visible entries of a host folder of `drive`, sorted by DOS name.
   std::vector<DirEntry> List(char drive, const std::filesystem::path& folder) const;
+  // The listing of a host folder, read again only when the folder changed; null when it is not a
+  // folder that is there.
+  std::shared_ptr<const Listing> ListingOf(char drive, const std::filesystem::path& folder) const;
+  // An item of the listing of `folder` as it is now; nullopt when it went away.
+  std::optional<DirEntry> Describe(char drive, const std::filesystem::path& folder,
+                                   const Listing::Item& item) const;
   std::optional<DirEntry> Describe(char drive, const std::filesystem::path& host) const;
+  // The DOS name of an existing host entry (its alias for a name that has one).
+  std::optional<std::string> NameOf(char drive, const std::filesystem::path& host) const;
   // The entry of one DOS name in a host folder, the one Locate would find: no listing.
   std::optional<DirEntry> Entry(const std::filesystem::path& folder, const std::string& dosName,
                                 char drive) const;
@@ -112,7 +162,9 @@ class Drives {
   void ForgetAttributes(char drive, const std::filesystem::path& host);
 
   // Host access to paths from Locate and Place, never outside the drive's folder (errno set on
-  // failure). Open takes open(2) flags.
+  // failure). Open takes open(2) flags. On a read-only drive nothing that changes an entry gets
+  // through (EROFS), and a file DOS cannot address (4 GiB or more) is never opened for writing
+  // nor truncated (EFBIG).
   int Open(char drive, const std::filesystem::path& host, int flags) const;
   std::optional<struct stat> Stat(char drive, const std::filesystem::path& host) const;
   bool IsDirectory(char drive, const std::filesystem::path& host) const;
@@ -129,6 +181,11 @@ class Drives {
   void NextDiskette(char drive);
   size_t DisketteCount(char drive) const;
 
+  // Instructions owed for the host work done since the last call (see kEntryReadCost); the DOS
+  // call that did it charges them.
+  uint64_t TakeOwed() { return std::exchange(owed_, 0); }
+  void Owe(uint64_t instructions) const { owed_ += instructions; }
+
  private:
   struct Drive {
     DriveConfig config;
@@ -144,8 +201,41 @@ class Drives {
   std::map<std::string, uint8_t> ReadSidecar(char drive, const std::filesystem::path& folder) const;
   bool WriteSidecar(char drive, const std::filesystem::path& folder,
                     const std::map<std::string, uint8_t>& entries);
+  // Drops the listing of a folder whose entries changed here.
+  void Forget(const std::filesystem::path& folder) const;
+
+  // The DOS names given in a folder this run where the plain rule alone would not tell them:
+  // aliases, and both names of a pair that differ only in case. Kept while the names are there,
+  // so an alias stays the same however often the folder is read again.
+  struct Names {
+    std::map<std::string, std::string> byHost;
+    std::map<std::string, std::string> byDos;
+  };
+  // What says whether a folder changed: the folder's own stat and its sidecar's.
+  struct Stamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{}, changed{};
+    ino_t sidecarInode = 0;
+    timespec sidecarModified{}, sidecarChanged{};
+    off_t sidecarSize = -1;
+    bool operator==(const Stamp& o) const;
+  };
+  struct Cached {
+    Stamp stamp;
+    bool trusted = false;  // false: the folder changed as it was read, so read it again
+    std::shared_ptr<const Listing> listing;
+    uint64_t lastUse = 0;
+  };
+  std::shared_ptr<const Listing> ReadListing(char drive, const std::filesystem::path& folder,
+                                             int directory, const Listing* before) const;
+
   std::map<char, Drive> drives_;
   char current_ = 'C';
+  mutable std::map<std::string, Names> names_;      // by host folder
+  mutable std::map<std::string, Cached> listings_;  // by host folder, the most recently used
+  mutable uint64_t listingClock_ = 0;
+  mutable uint64_t owed_ = 0;
 };
 
 }  // namespace pc

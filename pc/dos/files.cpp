@@ -29,11 +29,12 @@ Device DeviceNamed(const std::string& name) {
 }
 
 // DOS keeps a file's size and position in a double word.
-constexpr uint64_t kMaxFileSize = 0xFFFFFFFF;
+constexpr uint64_t kMaxFileSize = kMaxDosFileSize;
 
+// A host file past the largest DOS file is, to DOS, as long as that.
 uint64_t FileSize(int fd) {
   struct stat st {};
-  return fstat(fd, &st) == 0 ? uint64_t(st.st_size) : 0;
+  return fstat(fd, &st) == 0 ? std::min(uint64_t(st.st_size), kMaxFileSize) : 0;
 }
 
 // The device a DOS path names, if its last component is a device name (DOS finds devices in
@@ -242,6 +243,10 @@ void Dos::FileFunction(uint8_t function) {
       }
       if (function == 0x3F) {
         if (f->mode == 1) return fail(dos_error::kAccessDenied);
+        // Nothing is read past the largest DOS file's end.
+        off_t now = lseek(f->fd, 0, SEEK_CUR);
+        uint64_t pos = now < 0 ? 0 : uint64_t(now);
+        count = pos < kMaxFileSize ? size_t(std::min<uint64_t>(count, kMaxFileSize - pos)) : 0;
         std::vector<uint8_t> buf(count);
         ssize_t n = read(f->fd, buf.data(), count);
         if (n < 0) return fail(dos_error::kAccessDenied);

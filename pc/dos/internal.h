@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,17 @@ struct Dos::Process {
   bool native = false;
 };
 
+// A wildcard search walks the shared listing of its folder; should the listing be read again
+// meanwhile, it goes on after the name it gave last.
 struct Dos::Search {
-  std::vector<DirEntry> entries;
-  size_t next = 0;
+  char drive = 'C';
+  std::filesystem::path folder;
+  std::string pattern;  // FCB form
+  uint8_t wanted = 0;   // the attributes asked for
+  int dots = 0;         // how many of "." and ".." were looked at
+  std::weak_ptr<const Listing> listing;
+  size_t next = 0;       // in `listing`
+  std::string last;      // the DOS name given last
   uint64_t lastUse = 0;  // which search a full table gives up: the one unused longest
 };
 

@@ -1,5 +1,11 @@
 #include "test_files.h"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -85,6 +91,26 @@ std::vector<std::string> Snapshots(const fs::path& folder) {
     screens.push_back(ReadFile(folder / name));
   }
   return screens;
+}
+
+std::vector<std::string> MakeSpecialEntries(const fs::path& dir) {
+  std::vector<std::string> made;
+  if (mkfifo((dir / "FIFO").c_str(), 0644) == 0) made.push_back("FIFO");
+  int s = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string path = (dir / "SOCKET").string();
+  if (s >= 0 && path.size() < sizeof address.sun_path) {
+    path.copy(address.sun_path, path.size());
+    if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+      made.push_back("SOCKET");
+    }
+  }
+  if (s >= 0) close(s);
+  if (mknod((dir / "DEVICE").c_str(), S_IFCHR | 0666, makedev(5, 0)) == 0) {
+    made.push_back("DEVICE");
+  }
+  return made;
 }
 
 }  // namespace test_files

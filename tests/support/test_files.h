@@ -48,6 +48,10 @@ std::vector<std::string> FilesIn(const fs::path& dir);
 std::vector<std::string> FilesUnder(const fs::path& dir);
 // FilesUnder, each name followed by a blank and the file's size.
 std::vector<std::string> FilesAndSizesUnder(const fs::path& dir);
+// Makes in `dir` what a host folder may hold besides files and folders: a FIFO "FIFO", a socket
+// "SOCKET" and, where this process may make one, the terminal's device node "DEVICE" (opening
+// any of them could wait for ever). The names made.
+std::vector<std::string> MakeSpecialEntries(const fs::path& dir);
 // The screens dospc wrote into its snapshot folder (001.txt, 002.txt, ...), each whole, in order.
 std::vector<std::string> Snapshots(const fs::path& folder);
 

@@ -58,6 +58,7 @@ void VirtualPcTest::Boot(const VirtualPcOptions& options) {
       drive.letter = d;
       drive.folders = {folder};
       drive.removable = options.removable.find(d) != std::string::npos;
+      drive.readOnly = options.readOnly.find(d) != std::string::npos;
       for (const auto& [letter, bytes] : options.freeBytes) {
         if (letter == d) drive.freeBytes = bytes;
       }

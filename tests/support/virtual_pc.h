@@ -35,6 +35,7 @@ struct VirtualPcOptions {
   bool dos = true;           // DOS services and a native process with PSP and environment
   std::string drives = "C";  // drives mapped to fresh temporary folders
   std::string removable;     // of those, the ones that are diskette drives
+  std::string readOnly;      // of those, the ones programs cannot change
   std::vector<std::pair<char, uint64_t>> freeBytes;  // drives with a free-space limit
   std::vector<std::pair<std::string, std::string>> environment = {{"COMSPEC", "Z:\\COMMAND.COM"},
                                                                   {"PATH", "C:\\"}};

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -105,6 +106,39 @@ void FindFirstCost(int files) {
   fs::remove_all(folder, ignored);
 }
 
+// Host seconds per 100 million instructions of a guest that calls find first without end in a
+// folder of 10,000 files: the instruction limit bounds the host's time only while each call is
+// charged for the host work it does.
+void FindFirstLoops() {
+  constexpr int kFiles = 10000;
+  constexpr uint64_t kInstructions = 100000000;
+  const fs::path folder =
+      fs::temp_directory_path() / ("find-loop-bench-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  fs::copy_file(fs::path(PC_TEST_PROGRAMS) / "FINDLOOP.COM", folder / "FINDLOOP.COM");
+  for (int i = 0; i < kFiles; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%05d.DAT", i);
+    std::ofstream(folder / name) << i;
+  }
+  for (const char* pattern : {"*.*", "*.ZZZ", "F09999.DAT", "LONGNA~1.TXT"}) {
+    pc::RunOptions o;
+    o.program = "C:\\FINDLOOP.COM";
+    o.args = {pattern};
+    o.keys = "";
+    o.maxInstructions = kInstructions;
+    o.drives.push_back({.letter = 'C', .folders = {folder}});
+    const auto start = std::chrono::steady_clock::now();
+    const pc::RunResult r = pc::Run(o);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    printf("find-first loop on %-12s in %d files: %6.2f host s per 100 million instructions\n",
+           pattern, kFiles, seconds * 1e8 / double(std::max<uint64_t>(r.instructions, 1)));
+  }
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+}
+
 }  // namespace
 
 int main() {
@@ -115,5 +149,6 @@ int main() {
   TerminalBytes();
   // O(N) host calls for a listing, O(1) for a plain name: flat figures across the sizes.
   for (const int files : {100, 1000, 5000}) FindFirstCost(files);
+  FindFirstLoops();
   return 0;
 }

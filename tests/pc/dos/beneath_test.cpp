@@ -167,7 +167,7 @@ TEST_F(BeneathTest, EntriesInsideAreMadeChangedAndListed) {
   Link("link.txt", "b.txt");
   std::vector<std::string> names;
   for (const auto& n : beneath::List(Root(), Root())) {
-    names.push_back(n.name + (n.link ? "@" : ""));
+    names.push_back(n.name + (n.link() ? "@" : ""));
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"b.txt", "file.txt", "link.txt@", "new", "sub"}));

@@ -25,23 +25,9 @@ class DirectoriesTest : public VirtualPcTest {
     platform::CopyFromFar(buffer, b.segment(), b.offset(), sizeof buffer);
     return buffer;
   }
-  // Every name find first / next gives for a pattern and attribute.
   std::vector<std::string> Find(const char* pattern, uint16_t attributes,
                                 uint16_t* error = nullptr) {
-    std::vector<std::string> names;
-    uint8_t dta[43] = {};
-    platform::NearBuffer d(dta, sizeof dta, false);
-    Dos21({.ax = 0x1A00, .dx = d.offset(), .ds = d.segment()});
-    auto r = Dos21({.ax = 0x4E00, .cx = attributes}, pattern);
-    if (r.carry && error) *error = r.regs.ax;
-    while (!r.carry) {
-      char name[14] = {};
-      platform::CopyFromFar(name, d.segment(), uint16_t(d.offset() + layout::find::kName),
-                            layout::find::kNameSize);
-      names.push_back(name);
-      r = Dos21({.ax = 0x4F00});
-    }
-    return names;
+    return FindNames(pattern, attributes, error);
   }
 };
 
@@ -103,9 +89,10 @@ TEST_F(DirectoriesTest, DeviceNamesAreDevicesOnEveryPath) {
   }
   EXPECT_FALSE(std::filesystem::exists(Folder('C') / "CON"));
   EXPECT_FALSE(std::filesystem::exists(Folder('C') / "AUX.DIR"));
-  // A host file with a device's name is the device to DOS, so it is not listed.
+  // A host file with a device's name is the device to DOS under that name: it shows under an
+  // alias, and its own name opens the device.
   WriteFile('C', "nul.txt", "host file");
-  EXPECT_TRUE(Find("C:\\*.*", 0).empty());
+  EXPECT_EQ(Find("C:\\*.*", 0), (std::vector<std::string>{"NUL~1.TXT"}));
 }
 
 TEST_F(DirectoriesTest, DotsAndTrailingSeparatorsNeedADirectory) {
@@ -160,7 +147,7 @@ TEST_F(DirectoriesTest, FindWithWildcardsAndAttributes) {
   EXPECT_EQ(Find("C:\\?.*", layout::attr::kDirectory),
             (std::vector<std::string>{"A.TXT", "B.TXT", "C.BAK"}));
   EXPECT_EQ(Find("C:\\*.*", layout::attr::kDirectory),
-            (std::vector<std::string>{"A.TXT", "B.TXT", "C.BAK", "SUB"}));
+            (std::vector<std::string>{"A.TXT", "B.TXT", "C.BAK", "NOT-DO~1.TEX", "SUB"}));
   EXPECT_EQ(Find("C:\\SUB\\*.*", layout::attr::kDirectory),
             (std::vector<std::string>{".", "..", "X.TXT"}));
   uint16_t error = 0;

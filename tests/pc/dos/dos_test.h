@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "layouts/dos.h"
 #include "layouts/flags.h"
@@ -55,4 +56,34 @@ inline bool Exec(const std::string& program, const std::string& tail, uint16_t* 
   platform::Interrupt(0x21, q);
   if (code) *code = q.ax;
   return carry;
+}
+
+// Every name find first and find next give for a pattern and attributes, through a DTA of its
+// own; `*error` gets the code that ended the search.
+inline std::vector<std::string> FindNames(const char* pattern, uint16_t attributes,
+                                          uint16_t* error = nullptr) {
+  std::vector<std::string> names;
+  uint8_t dta[43] = {};
+  platform::NearBuffer d(dta, sizeof dta, false);
+  Dos21({.ax = 0x1A00, .dx = d.offset(), .ds = d.segment()});
+  auto r = Dos21({.ax = 0x4E00, .cx = attributes}, pattern);
+  while (!r.carry) {
+    char name[14] = {};
+    platform::CopyFromFar(name, d.segment(), uint16_t(d.offset() + layout::find::kName),
+                          layout::find::kNameSize);
+    names.push_back(name);
+    r = Dos21({.ax = 0x4F00});
+  }
+  if (error) *error = r.regs.ax;
+  return names;
+}
+
+// Runs "Z:\COMMAND.COM /C command" as a program's command runner does: the command processor's
+// exit code, and what it wrote to standard output in `*output`.
+inline uint16_t Command(pc::Dos& dos, const std::string& command, std::string* output = nullptr) {
+  uint16_t code = 0xFFFF;
+  size_t before = dos.standardOutput().size();
+  EXPECT_FALSE(Exec("Z:\\COMMAND.COM", " /C " + command, &code));
+  if (output) *output = dos.standardOutput().substr(before);
+  return code & 0xFF;
 }

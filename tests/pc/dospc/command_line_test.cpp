@@ -2,7 +2,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "dospc_run.h"
+#include "pc/options.h"
 #include "pc/session.h"
 #include "pc/terminal/input_keys.h"
 
@@ -12,6 +15,38 @@ TEST_F(DospcTest, ExitStatusIsTheProgramsAndTheLogSaysSo) {
   EXPECT_EQ(Dospc("--drive C=c --keys '' --log log.txt 'C:\\EXIT42.COM'"), 42);
   EXPECT_EQ(Read("log.txt"), "exit: 42\n");
   EXPECT_EQ(err_, "");
+}
+
+// ":ro" at the end of --drive's value makes the drive read-only to programs.
+TEST_F(DospcTest, ADriveMappedReadOnlyTakesNoChange) {
+  const std::string copy = " 'Z:\\COMMAND.COM' /C copy 'C:\\EXIT42.COM' 'C:\\X.COM'";
+  EXPECT_EQ(Dospc("--drive C=c:ro --keys ''" + copy), 1);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "c" / "X.COM"));
+  EXPECT_EQ(Dospc("--drive C=c --keys ''" + copy), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "c" / "X.COM"));
+  struct Case {
+    const char* value;
+    std::vector<std::string> folders;
+    bool readOnly;
+  };
+  const Case cases[] = {
+      {"C=c:ro", {"c"}, true},     {"A=d1,d2:ro", {"d1", "d2"}, true}, {"C=c", {"c"}, false},
+      {"C=c:rw", {"c:rw"}, false}, {"C=c:ro:ro", {"c:ro"}, true},
+  };
+  for (const auto& c : cases) {
+    pc::CommandLine line;
+    std::string error;
+    ASSERT_TRUE(pc::ParseCommandLine({"--drive", c.value, "X.COM"}, &line, &error)) << error;
+    ASSERT_EQ(line.run.drives.size(), 1u) << c.value;
+    std::vector<std::string> folders;
+    for (const auto& f : line.run.drives[0].folders) folders.push_back(f.string());
+    EXPECT_EQ(folders, c.folders) << c.value;
+    EXPECT_EQ(line.run.drives[0].readOnly, c.readOnly) << c.value;
+  }
+  pc::CommandLine line;
+  std::string error;
+  EXPECT_FALSE(pc::ParseCommandLine({"--drive", "C=:ro", "X.COM"}, &line, &error));
+  EXPECT_NE(error.find("names no folder"), std::string::npos) << error;
 }
 
 TEST_F(DospcTest, OwnFailuresSayWhyWithTheirStatus) {

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -152,6 +153,28 @@ TEST_F(HostileTest, DeviceNamesAreNoDirectoriesAndFilesNoDirectories) {
   auto r = Run("DEVNAMES.COM");
   EXPECT_EQ(r.status, 0) << r.error;
   for (const char* device : {"CON", "NUL", "AUX"}) EXPECT_FALSE(fs::exists(Drive() / device));
+}
+
+TEST_F(HostileTest, FifosSocketsAndDevicesNeitherOpenNorStall) {
+  const auto special = test_files::MakeSpecialEntries(Drive());
+  ASSERT_GE(special.size(), 2u);
+  auto r = Run("SPECIALS.COM");
+  EXPECT_EQ(r.status, 0) << r.error;  // not one open or create got through
+  for (const auto& name : special) EXPECT_FALSE(fs::is_regular_file(Drive() / name)) << name;
+}
+
+// The folder's listing is read once and shared: each find first costs what it is charged.
+TEST_F(HostileTest, FindFirstLoopInTenThousandFilesEndsAtTheDefaultBound) {
+  for (int i = 0; i < 10000; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%05d.DAT", i);
+    std::ofstream(Drive() / name) << i;
+  }
+  auto r = Run("FINDLOOP.COM");
+  EXPECT_EQ(r.status, 126);
+  EXPECT_EQ(r.error, "dospc: instruction limit reached");
+  EXPECT_GE(r.instructions, pc::kDefaultHeadlessInstructions);
+  EXPECT_LT(PeakResidentBytes(), 128u << 20);
 }
 
 TEST_F(HostileTest, HandleCountCanBeRaised) {

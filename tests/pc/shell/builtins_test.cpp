@@ -18,13 +18,7 @@ class BuiltinsTest : public VirtualPcTest {
   // C: first, so that it is the current drive.
   VirtualPcOptions Options() const override { return {.drives = "CA", .removable = "A"}; }
   // Runs "Z:\COMMAND.COM /C command"; its exit code, what it printed in Output().
-  uint16_t Command(const std::string& command) {
-    uint16_t code = 0xFFFF;
-    size_t before = dos().standardOutput().size();
-    EXPECT_FALSE(Exec("Z:\\COMMAND.COM", " /C " + command, &code));
-    output_ = dos().standardOutput().substr(before);
-    return code & 0xFF;
-  }
+  uint16_t Command(const std::string& command) { return ::Command(dos(), command, &output_); }
   const std::string& Output() const { return output_; }
   std::string output_;
   void Files() {

@@ -12,11 +12,7 @@ class CopyTest : public VirtualPcTest {
  protected:
   VirtualPcOptions Options() const override { return {.drives = "AC", .removable = "A"}; }
   // Runs "Z:\COMMAND.COM /C command"; the command processor's exit code.
-  uint16_t Command(const std::string& command) {
-    uint16_t code = 0xFFFF;
-    EXPECT_FALSE(Exec("Z:\\COMMAND.COM", " /C " + command, &code));
-    return code;
-  }
+  uint16_t Command(const std::string& command) { return ::Command(dos(), command); }
   std::string Screen() const {
     std::string s;
     for (int r = 0; r < 25; ++r) s += RowText(r) + "\n";

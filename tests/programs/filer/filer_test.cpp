@@ -305,6 +305,27 @@ TEST_P(FilerOn, ADiskThatFillsLeavesNoFileBehindAndKeepsTheOlderOne) {
   EXPECT_EQ(ReadFile(drives_.a() / "DEST" / "BIG.DAT"), "older");
 }
 
+// A FIFO, a socket or a device in a folder is no file: FILER lists what else is there, and one
+// where its text library should be does not stall its start.
+TEST(FilerOnHostEntries, FifosSocketsAndDevicesAreNeitherListedNorOpened) {
+  Drives drives;
+  drives.Write(drives.Work() / "A.TXT", "a");
+  const auto special = test_files::MakeSpecialEntries(drives.Work());
+  ASSERT_GE(special.size(), 2u);
+  Result r = drives.Run({.keys = "<Alt-x>"});
+  EXPECT_EQ(r.status, 0) << r.error;
+  ASSERT_FALSE(r.snapshots.empty());
+  EXPECT_NE(Status(r.snapshots[0]).find(" C:\\WORK  1 file "), std::string::npos)
+      << Status(r.snapshots[0]);
+  for (const auto& name : special) EXPECT_FALSE(Shows(r.snapshots[0], name)) << name;
+
+  fs::remove(drives.c() / "FILER.TXL");
+  ASSERT_EQ(mkfifo((drives.c() / "FILER.TXL").c_str(), 0644), 0);
+  r = drives.Run({.keys = "<Alt-x>"});
+  EXPECT_EQ(r.error, "");  // FILER ended the run itself
+  EXPECT_EQ(r.status, 1);  // without its texts
+}
+
 INSTANTIATE_TEST_SUITE_P(Adapters, FilerOn, ::testing::Values(pc::Adapter::kVga, pc::Adapter::kMda),
                          [](const auto& info) {
                            return info.param == pc::Adapter::kVga ? "Vga" : "Mda";
