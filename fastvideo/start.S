@@ -1,11 +1,13 @@
 # Start-up of FASTVIDE.COM. DOS enters a .COM at 100h with CS = DS = ES = SS = its prefix and SP
 # near the top of the segment; entry.S puts a jump to here at 100h. This code, the installation
-# and the start-up stack are not kept resident.
+# and the start-up stack are not kept resident. The resident code takes a 386 as the installation
+# does, so the check of the programs' start-up code comes first.
 
         .code16
         .section .text.start, "ax"
         .globl fv_start
 fv_start:
+#include "platform/dos/cpu_check.inc"
         cld
         movzwl %sp, %esp
         movw %ds, fv_prefix_segment

@@ -38,7 +38,7 @@ Machine& Of(x86emu_t* emu) {
 constexpr std::array<bool, 256> kCheckedLeads = [] {
   std::array<bool, 256> leads{};
   for (int b = 0; b < 256; ++b) leads[size_t(b)] = IsPrefixByte(uint8_t(b));
-  for (uint8_t b : {0xC0, 0xC1, 0xD2, 0xD3, 0x0F, 0xD4, 0xF7}) leads[b] = true;
+  for (uint8_t b : {0xC0, 0xC1, 0xD2, 0xD3, 0x0F, 0xD4, 0xF7, 0x9C, 0x9D}) leads[b] = true;
   return leads;
 }();
 
@@ -504,7 +504,8 @@ bool Machine::OnCode() {
   if (!kCheckedLeads[Read8(emu_->x86.R_CS_BASE + emu_->x86.R_EIP)]) return false;
   // A shift run here, or a fault raised here, ends the CPU library's run (RunLoop starts the
   // next), so that the instruction after it comes through here too.
-  return RaiseTooLongInstruction(*this) || RunShift(*this) || RaiseHostTrappingDivide(*this);
+  return RaiseTooLongInstruction(*this) || RunShift(*this) || RaiseHostTrappingDivide(*this) ||
+         RunFlagsTransfer(*this);
 }
 
 uint16_t Machine::CallInterrupt(uint8_t number, Regs& r) {

@@ -148,6 +148,13 @@ struct Table {
             if (!adapter) Bad("unknown adapter " + v + " (mda, cga, ega, vga, ega-mono, vga-mono)");
             run.adapter = *adapter;
           });
+    Value("--cpu", "8086|286|386", "386",
+          "the CPU that PUSHF and POPF show (FLAGS bits 12 to 15); the rest stays a 386's",
+          [&run](auto& v) {
+            auto cpu = ParseCpuModel(v);
+            if (!cpu) Bad("unknown CPU " + v + " (8086, 286, 386)");
+            run.cpu = *cpu;
+          });
     Value("--env", "NAME=VALUE", "COMSPEC=Z:\\COMMAND.COM only",
           "set an environment variable (repeatable)", [&run](auto& v) {
             size_t eq = v.find('=');

@@ -223,6 +223,7 @@ RunResult Run(const RunOptions& options, FrontEnd* frontEnd) {
 
   MachineConfig config;
   config.adapter = options.adapter;
+  config.cpu = options.cpu;
   config.logging = options.logInterrupts;
   bool headless = groups || !frontEnd;
   config.maxInstructions =

@@ -43,6 +43,7 @@ struct RunOptions {
   // INT 21h writes MS-DOS's saved registers onto the caller's stack.
   bool dosStackUse = true;
   std::filesystem::path videoBios;  // a VGA option ROM to run in place of dospc's INT 10h
+  CpuModel cpu = CpuModel::k386;
   // Where the program's standard output (handle 1 and the console functions) and standard error
   // (handle 2) go as they are written, as DOS bytes; also on the screen either way.
   std::function<void(const std::string&)> standardOutput;

@@ -1,25 +1,18 @@
 // The background task that runs while the library waits for a key, and the resident flag.
 #include "keyboard.h"
 
-namespace {
-
-BgTask pendTask = nullptr;
-BOOLEAN isResident = FALSE;
-
-}  // namespace
-
 void BgSetPendTask(BgTask task) {
-  pendTask = task;
+  kbd::state.pendTask = task;
 }
 
 void BgPend() {
-  if (pendTask != nullptr) pendTask();
+  if (kbd::state.pendTask != nullptr) kbd::state.pendTask();
 }
 
 void BgSetResident(BOOLEAN resident) {
-  isResident = resident;
+  kbd::state.isResident = resident;
 }
 
 BOOLEAN BgResident() {
-  return isResident;
+  return kbd::state.isResident;
 }

@@ -4,22 +4,7 @@
 #include "keyboard.h"
 #include "platform/seam.h"
 
-BOOLEAN Keyboard101 = FALSE;
-volatile BOOLEAN CtlBreakPressed = FALSE;
-
 namespace {
-
-struct CursorKeys {
-  int16_t up, down, left, right, del;
-};
-
-constexpr CursorKeys kControlSet{keycode::kUp, keycode::kDown, keycode::kLeft, keycode::kRight,
-                                 keycode::kDelete};
-constexpr CursorKeys kExtendedSet{keycode::kExtendedUp, keycode::kExtendedDown,
-                                  keycode::kExtendedLeft, keycode::kExtendedRight,
-                                  keycode::kExtendedDelete};
-
-CursorKeys cursorKeys = kControlSet;
 
 enum Scan : uint8_t {
   kScanUp = 0x48,
@@ -36,11 +21,11 @@ enum Scan : uint8_t {
 }  // namespace
 
 void KbdSetCursor() {
-  cursorKeys = kExtendedSet;
+  kbd::state.cursorKeys = kbd::kExtendedSet;
 }
 
 void KbdResetCursor() {
-  cursorKeys = kControlSet;
+  kbd::state.cursorKeys = kbd::kControlSet;
 }
 
 int16_t _GetRawKey() {
@@ -58,15 +43,15 @@ int16_t _GetMappedKey(int16_t rawKey) {
   if (c == 0x00) {
     switch (s) {
       case kScanUp:
-        return cursorKeys.up;
+        return kbd::state.cursorKeys.up;
       case kScanDown:
-        return cursorKeys.down;
+        return kbd::state.cursorKeys.down;
       case kScanLeft:
-        return cursorKeys.left;
+        return kbd::state.cursorKeys.left;
       case kScanRight:
-        return cursorKeys.right;
+        return kbd::state.cursorKeys.right;
       case kScanDelete:
-        return cursorKeys.del;
+        return kbd::state.cursorKeys.del;
       default:
         return static_cast<int16_t>(128 + s);
     }

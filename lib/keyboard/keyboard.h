@@ -9,21 +9,11 @@
 
 #include <stdint.h>
 
+#include "lib/keyboard/state.h"
 #include "lib/types.h"
 #include "vectors.h"
 
-// The INT 1Bh vector as found at start (restored by KbdTerm) and as read after the Ctrl-Break
-// routine was installed.
-struct IntrCtrlBreak {
-  VECTOR OldVector;
-  VECTOR NewVector;
-};
-
-// TRUE when an enhanced 101/102-key keyboard is installed (BIOS functions 10h and 11h).
-extern BOOLEAN Keyboard101;
-// Set at interrupt level by the Ctrl-Break routine, hence volatile.
-extern volatile BOOLEAN CtlBreakPressed;
-extern IntrCtrlBreak CtrlBrkVector;
+// Keyboard101, CtlBreakPressed, CtrlBrkVector and the rest of the state: lib/keyboard/state.h.
 
 // Start and stop.
 void KbdInit();

@@ -8,7 +8,7 @@
 namespace {
 
 constexpr char kDefineMessage[] = "Press the key you want to define";
-unsigned char kEndMessage[] = "To end macro press";
+constexpr unsigned char kEndMessage[] = "To end macro press";
 
 // Appends `text` to the message of `length` characters; nothing goes past its last byte.
 size_t Append(size_t length, const unsigned char* text) {
@@ -43,7 +43,8 @@ void StartRecordingMacro() {
   }
   unsigned char name[50];
   KbdMapKey(key, name);
-  KbdRecord(name, kKeyAltMinus, CmdGetCmdStyle(), kEndMessage);
+  // KbdRecord takes the message as a plain pointer and only reads it.
+  KbdRecord(name, kKeyAltMinus, CmdGetCmdStyle(), const_cast<unsigned char*>(kEndMessage));
 }
 
 void KbdRecord(unsigned char* RecordName, int16_t EndKey, int16_t RecStyle,

@@ -1,24 +1,24 @@
-// The macro module's state and private operations, kept out of the public header. The unit
-// tests include it to look at the module and to bring it back to its start values between cases.
+// The macro module's private operations and its part of the state by name, kept out of the
+// public header. The unit tests include it to look at the module.
 #pragma once
 
 #include "macros.h"
 
 namespace kbd {
 
-extern KeyRecord* RecordList;  // every macro, oldest first
-extern KeyRecord* Record;      // the macro being recorded, or null
-extern int16_t EndRecordKey;
-extern KeyRecord* Replay;  // the macro being replayed, or null
-extern int16_t ReplayIndex;
-extern int16_t OldStyle;
-extern int16_t OldCommandKey;
-extern BOOLEAN StyleChngPending;
-extern STRINGLIST NameList;
-extern unsigned char StopRecordingMessage[100];
-extern BOOLEAN RecordedSomething;
-// Replays begun by the last key of a replay since the last key from the keyboard.
-extern int16_t ChainedReplays;
+// The macros' part of the state, by the names the module's files use.
+inline constexpr KeyRecord*& RecordList = state.RecordList;
+inline constexpr KeyRecord*& Record = state.Record;
+inline constexpr int16_t& EndRecordKey = state.EndRecordKey;
+inline constexpr KeyRecord*& Replay = state.Replay;
+inline constexpr int16_t& ReplayIndex = state.ReplayIndex;
+inline constexpr int16_t& OldStyle = state.OldStyle;
+inline constexpr int16_t& OldCommandKey = state.OldCommandKey;
+inline constexpr BOOLEAN& StyleChngPending = state.StyleChngPending;
+inline constexpr STRINGLIST& NameList = state.NameList;
+inline constexpr unsigned char (&StopRecordingMessage)[100] = state.StopRecordingMessage;
+inline constexpr BOOLEAN& RecordedSomething = state.RecordedSomething;
+inline constexpr int16_t& ChainedReplays = state.ChainedReplays;
 
 // Keys a recording stores; further keys are returned but neither stored nor clicked.
 constexpr int16_t kMaxRecordedKeys = 500;

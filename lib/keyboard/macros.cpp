@@ -5,19 +5,6 @@
 
 namespace kbd {
 
-KeyRecord* RecordList = nullptr;
-KeyRecord* Record = nullptr;
-int16_t EndRecordKey = 0;
-KeyRecord* Replay = nullptr;
-int16_t ReplayIndex = 0;
-int16_t OldStyle = 1;
-int16_t OldCommandKey = 27;
-BOOLEAN StyleChngPending = FALSE;
-STRINGLIST NameList = nullptr;
-unsigned char StopRecordingMessage[100] = {};
-BOOLEAN RecordedSomething = FALSE;
-int16_t ChainedReplays = 0;
-
 namespace {
 
 unsigned char Folded(unsigned char c) {

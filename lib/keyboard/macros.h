@@ -7,18 +7,11 @@
 #include <stdint.h>
 
 #include "key_codes.h"
+#include "lib/keyboard/state.h"
 #include "lib/lists/lists.h"
 #include "lib/types.h"
 
-// One macro. The record owns its name and its keys.
-typedef struct KeyRecord {
-  BOOLEAN KrIsKeyMacro;  // FALSE in every record the library makes; never read
-  unsigned char* KrName;
-  int16_t KrStyle;  // the command style given when the macro was made
-  int16_t* KrKeys;  // null while the macro has no key
-  int16_t KrKeyCount;
-  struct KeyRecord* KrNextKeyRecord;
-} KEYRECORD;
+// KeyRecord, one macro, and the macros' state: lib/keyboard/state.h.
 
 // Command styles.
 constexpr int16_t kNoviceStyle = 1;
@@ -57,12 +50,6 @@ void CmdSetCommandKey(int16_t NewCommandKey);
 int16_t CmdGetCommandKey();
 void CmdSetCmdStyle(int16_t NewStyle);
 int16_t CmdGetCmdStyle();
-
-// The styles of the menus (0 novice, 1 expert) and of the sheets (TRUE expert). They follow the
-// command style, and each may also be set alone (MenuSetUserStyle, CmdSetUserStyle); they live
-// here, below both modules, so a change of the command style reaches them from the macros.
-extern int16_t menuExpertUser;
-extern BOOLEAN ExpertUser;
 
 namespace kbd {
 

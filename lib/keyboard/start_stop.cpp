@@ -3,8 +3,6 @@
 #include "layouts/bios_data.h"
 #include "platform/seam.h"
 
-IntrCtrlBreak CtrlBrkVector = {};
-
 namespace {
 
 constexpr uint16_t kBiosCtrlBreak = 0x1B;

@@ -6,11 +6,8 @@
 
 namespace menu {
 
-// The handle WndOpen gives when it opened nothing; WndClose ignores it.
-constexpr WindowSpecifier kNoWindow = 10;
-
-extern int16_t activeMenuIndex;
-extern int16_t activeOptionIndex;
+inline constexpr int16_t& activeMenuIndex = state.activeMenuIndex;
+inline constexpr int16_t& activeOptionIndex = state.activeOptionIndex;
 
 // Model.
 void SetupRecord(Menu* thisMenu, unsigned char* menuTitle);

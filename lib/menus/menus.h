@@ -27,10 +27,31 @@ struct Menu {
   int16_t lastAnswer;  // 0-based option last chosen in the box
 };
 
-extern Menu* pullDownMenus[kMenuSlots];
-extern int16_t menuCount;
-extern WindowSpecifier menuOptionsWindow;
-extern int16_t totalTitleWidth;
+namespace menu {
+
+// The handle WndOpen gives when it opened nothing; WndClose ignores it.
+constexpr WindowSpecifier kNoWindow = 10;
+
+// The menu module's state: one record with the values it holds at program start. The names the
+// programs and the module use are references into it. The style (menuExpertUser) is kept with
+// the command style, in the keyboard module.
+struct State {
+  Menu* pullDownMenus[kMenuSlots] = {};
+  int16_t menuCount = 0;
+  WindowSpecifier menuOptionsWindow = kNoWindow;  // no bar shown
+  int16_t totalTitleWidth = -1;
+  int16_t activeMenuIndex = 0;
+  int16_t activeOptionIndex = 0;
+};
+
+extern State state;
+
+}  // namespace menu
+
+inline constexpr Menu* (&pullDownMenus)[kMenuSlots] = menu::state.pullDownMenus;
+inline constexpr int16_t& menuCount = menu::state.menuCount;
+inline constexpr WindowSpecifier& menuOptionsWindow = menu::state.menuOptionsWindow;
+inline constexpr int16_t& totalTitleWidth = menu::state.totalTitleWidth;
 
 void MenuInit(BOOLEAN* ok);
 void MenuTerm();

@@ -3,15 +3,9 @@
 #include "runtime/runtime.h"
 #include "runtime/text.h"
 
-Menu* pullDownMenus[kMenuSlots] = {};
-int16_t menuCount = 0;
-WindowSpecifier menuOptionsWindow = menu::kNoWindow;  // no bar shown
-int16_t totalTitleWidth = -1;
-
 namespace menu {
 
-int16_t activeMenuIndex = 0;
-int16_t activeOptionIndex = 0;
+State state;
 
 namespace {
 

@@ -1,5 +1,5 @@
-// State and helpers shared by the screen module's files, kept out of the public header. The unit
-// tests include it to bring the module back to its start values between cases.
+// Helpers shared by the screen module's files, and its own part of the state, kept out of the
+// public header. The unit tests include it to look at the module.
 #pragma once
 
 #include "layouts/bios_data.h"
@@ -15,36 +15,30 @@ constexpr uint16_t kMonoSegment = layout::memory::kMonoTextSegment;
 constexpr uint16_t kColorSegment = layout::memory::kColorTextSegment;
 constexpr uint8_t kBlank = 0x20;
 
-// Statics of the screen module (start-up and cursor).
-extern int32_t CursorType;  // 1 line, 2 block
-extern BOOLEAN firstTime;
-extern BOOLEAN pretendColorIsBW;
-extern int16_t originalScreenMode;
-extern int16_t originalPalette;
-
-// Attribute mode flags.
-extern BOOLEAN HiLite;
-extern BOOLEAN RevVideo;
-extern BOOLEAN Blinking;
-extern BOOLEAN Underlined;
-extern BOOLEAN RvsScreen;
-extern BOOLEAN BlinkEnabled;
-
-// Whether ScnScrlUp and ScnScrlDown really scroll.
-extern BOOLEAN ScrollingEnabled;
-
-// The one saved set of settings.
-extern int16_t SavedRow;
-extern int16_t SavedColumn;
-extern BOOLEAN SavedHiLite;
-extern BOOLEAN SavedRevVideo;
-extern BOOLEAN SavedBlinking;
-extern BOOLEAN SavedUnderlined;
-extern BOOLEAN SavedVisible;
-extern BOOLEAN SavedRvsScreen;
-extern BOOLEAN SavedCursorIsOn;
-extern BOOLEAN SavedBlkEnabled;
-extern BOOLEAN SavedScrollingEnabled;
+// The module's own part of the state, by the names its files use.
+inline constexpr int32_t& CursorType = state.CursorType;
+inline constexpr BOOLEAN& firstTime = state.firstTime;
+inline constexpr BOOLEAN& pretendColorIsBW = state.pretendColorIsBW;
+inline constexpr int16_t& originalScreenMode = state.originalScreenMode;
+inline constexpr int16_t& originalPalette = state.originalPalette;
+inline constexpr BOOLEAN& HiLite = state.HiLite;
+inline constexpr BOOLEAN& RevVideo = state.RevVideo;
+inline constexpr BOOLEAN& Blinking = state.Blinking;
+inline constexpr BOOLEAN& Underlined = state.Underlined;
+inline constexpr BOOLEAN& RvsScreen = state.RvsScreen;
+inline constexpr BOOLEAN& BlinkEnabled = state.BlinkEnabled;
+inline constexpr BOOLEAN& ScrollingEnabled = state.ScrollingEnabled;
+inline constexpr int16_t& SavedRow = state.SavedRow;
+inline constexpr int16_t& SavedColumn = state.SavedColumn;
+inline constexpr BOOLEAN& SavedHiLite = state.SavedHiLite;
+inline constexpr BOOLEAN& SavedRevVideo = state.SavedRevVideo;
+inline constexpr BOOLEAN& SavedBlinking = state.SavedBlinking;
+inline constexpr BOOLEAN& SavedUnderlined = state.SavedUnderlined;
+inline constexpr BOOLEAN& SavedVisible = state.SavedVisible;
+inline constexpr BOOLEAN& SavedRvsScreen = state.SavedRvsScreen;
+inline constexpr BOOLEAN& SavedCursorIsOn = state.SavedCursorIsOn;
+inline constexpr BOOLEAN& SavedBlkEnabled = state.SavedBlkEnabled;
+inline constexpr BOOLEAN& SavedScrollingEnabled = state.SavedScrollingEnabled;
 
 // Module-private workers.
 void ScnGetCardType();

@@ -5,6 +5,7 @@
 // positions are clamped and unsupported requests ignored.
 #pragma once
 
+#include "lib/screen/state.h"
 #include "lib/types.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -37,33 +38,7 @@ void ReleaseTimeSlice();
 // ---------------------------------------------------------------------------------------------
 // Screen state. The rest of the library reaches it through the operations below.
 
-struct ScreenCell {
-  uint8_t Character;
-  uint8_t Attribute;
-};
-static_assert(sizeof(ScreenCell) == 2, "a cell is a character byte and an attribute byte");
-
-extern int16_t CurrentRow;
-extern int16_t CurrentColumn;
-extern int16_t CurrentHeight;
-extern int16_t ModeOfScreen;
-extern int16_t SavedModeOfScreen;
-extern uint8_t Palette;
-extern uint8_t SavedPalette;
-extern uint8_t AttributeMask;
-extern uint8_t SavedAttributeMask;
-extern BOOLEAN BwCard;
-extern BOOLEAN EGACard;
-extern BOOLEAN VGACard;
-extern BOOLEAN BWMonitor;
-extern BOOLEAN BWMonOnVGACard;
-extern BOOLEAN UseBios;
-extern BOOLEAN NonSnowColored;
-extern BOOLEAN CursorIsOn;
-extern BOOLEAN Visible;
-extern char* StatusLine;
-extern int16_t RowAddress[25];
-extern ScreenCell ScreenSaveArea[2000];
+// CurrentRow, AttributeMask, StatusLine, ScreenSaveArea and the rest: lib/screen/state.h.
 
 // ---------------------------------------------------------------------------------------------
 // Start and stop.

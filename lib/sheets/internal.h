@@ -1,17 +1,14 @@
-// State and workers shared by the sheet library's files, kept out of the public header. The unit
-// tests include it to bring the library back to its start values and to reach the workers.
+// Workers shared by the sheet library's files and its own part of the state by name, kept out of
+// the public header. The unit tests include it to reach the workers.
 #pragma once
 
 #include "sheets.h"
 
 namespace sheet {
 
-// The pointer is on: every slot drawn while it is set is drawn with the pointer.
-extern BOOLEAN PointerIsOn;
-// The answer to the question just asked was picked with its key letter.
-extern BOOLEAN SingleKeySelection;
-// The menu hot key CmdGetKey last turned into Esc.
-extern int16_t HotKey;
+inline constexpr BOOLEAN& PointerIsOn = state.PointerIsOn;
+inline constexpr BOOLEAN& SingleKeySelection = state.SingleKeySelection;
+inline constexpr int16_t& HotKey = state.HotKey;
 
 // The question and answer the accessors work on.
 StructQuestion& Question();
@@ -41,9 +38,5 @@ void _Show(int16_t StartRow, int16_t StartColumn, unsigned char* AnswerString, i
 BOOLEAN CmdPauseHelp();
 void CmdDrawHelpBox();
 void CmdRmvHelpBox();
-
-// Tests: the whole library back to its start values (answer copies and strings are dropped,
-// not freed).
-void ResetState();
 
 }  // namespace sheet

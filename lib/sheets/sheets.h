@@ -55,23 +55,58 @@ struct StructSheet {
   unsigned char* SheetString;  // as TxtSave returned it, or null
 };
 
-extern StructSheet Sheet;
-extern int16_t SheetLib;
-extern Box CommandBox;
-extern Box HelpBox;
-extern int16_t LowestRow;
-extern int16_t LowestHelpRow;
-extern BOOLEAN HelpBoxShown;
-extern unsigned char* HelpString;
-extern int16_t CurrentSection;
-extern int16_t CurrentQuestion;
-extern int16_t CurrentAnswer;
-extern BOOLEAN SavedAnswer;
-extern BOOLEAN Backout;
-extern BOOLEAN Invisible;
-extern WindowSpecifier dialogWindow;
-extern WindowSpecifier helpWindow;
-extern BOOLEAN HotKeyHit;
+namespace sheet {
+
+// The sheet library's state: one record with the values it holds at program start. The names the
+// programs and the library use are references into it. The style (ExpertUser) is kept with the
+// command style, in the keyboard module.
+struct State {
+  StructSheet Sheet = {};
+  int16_t SheetLib = 0;
+  Box CommandBox = {};
+  Box HelpBox = {};
+  int16_t LowestRow = 0;
+  int16_t LowestHelpRow = 0;
+  BOOLEAN HelpBoxShown = FALSE;
+  unsigned char* HelpString = nullptr;
+  int16_t CurrentSection = 0;
+  int16_t CurrentQuestion = 0;
+  int16_t CurrentAnswer = 0;
+  BOOLEAN SavedAnswer = FALSE;
+  BOOLEAN Backout = FALSE;
+  BOOLEAN Invisible = FALSE;
+  WindowSpecifier dialogWindow = 0;
+  WindowSpecifier helpWindow = 0;
+  BOOLEAN HotKeyHit = FALSE;
+  // The pointer is on: every slot drawn while it is set is drawn with the pointer.
+  BOOLEAN PointerIsOn = FALSE;
+  // The answer to the question just asked was picked with its key letter.
+  BOOLEAN SingleKeySelection = FALSE;
+  // The menu hot key CmdGetKey last turned into Esc.
+  int16_t HotKey = 0;
+};
+
+extern State state;
+
+}  // namespace sheet
+
+inline constexpr StructSheet& Sheet = sheet::state.Sheet;
+inline constexpr int16_t& SheetLib = sheet::state.SheetLib;
+inline constexpr Box& CommandBox = sheet::state.CommandBox;
+inline constexpr Box& HelpBox = sheet::state.HelpBox;
+inline constexpr int16_t& LowestRow = sheet::state.LowestRow;
+inline constexpr int16_t& LowestHelpRow = sheet::state.LowestHelpRow;
+inline constexpr BOOLEAN& HelpBoxShown = sheet::state.HelpBoxShown;
+inline constexpr unsigned char*& HelpString = sheet::state.HelpString;
+inline constexpr int16_t& CurrentSection = sheet::state.CurrentSection;
+inline constexpr int16_t& CurrentQuestion = sheet::state.CurrentQuestion;
+inline constexpr int16_t& CurrentAnswer = sheet::state.CurrentAnswer;
+inline constexpr BOOLEAN& SavedAnswer = sheet::state.SavedAnswer;
+inline constexpr BOOLEAN& Backout = sheet::state.Backout;
+inline constexpr BOOLEAN& Invisible = sheet::state.Invisible;
+inline constexpr WindowSpecifier& dialogWindow = sheet::state.dialogWindow;
+inline constexpr WindowSpecifier& helpWindow = sheet::state.helpWindow;
+inline constexpr BOOLEAN& HotKeyHit = sheet::state.HotKeyHit;
 
 // Start, stop, style and placement.
 int16_t CmdInitLibrary(unsigned char* LibraryName);  // 1, or -1

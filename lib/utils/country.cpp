@@ -3,9 +3,7 @@
 
 #include "dos_calls.h"
 
-int16_t currentCountryCode = 0;
-_COUNTRY_BUFFER currentCountryInfo = {};
-int16_t currentCodePage = 0;
+utils::State utils::state;
 
 namespace {
 

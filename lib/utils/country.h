@@ -39,9 +39,23 @@ static_assert(offsetof(_COUNTRY_BUFFER, countryChar2upper) == 18);
 static_assert(offsetof(_COUNTRY_BUFFER, countryDataSeparator) == 22);
 static_assert(offsetof(_COUNTRY_BUFFER, countryRESERVED) == 24);
 
-extern int16_t currentCountryCode;
-extern _COUNTRY_BUFFER currentCountryInfo;
-extern int16_t currentCodePage;
+namespace utils {
+
+// The utilities' state: the country globals, zero at program start. No library operation writes
+// them; a program fills them through the operations below.
+struct State {
+  int16_t currentCountryCode = 0;
+  _COUNTRY_BUFFER currentCountryInfo = {};
+  int16_t currentCodePage = 0;
+};
+
+extern State state;
+
+}  // namespace utils
+
+inline constexpr int16_t& currentCountryCode = utils::state.currentCountryCode;
+inline constexpr _COUNTRY_BUFFER& currentCountryInfo = utils::state.currentCountryInfo;
+inline constexpr int16_t& currentCodePage = utils::state.currentCodePage;
 
 // Each operation is one DOS call (or none, when the request cannot be put to DOS) and sets *ok
 // to TRUE when DOS reports success.

@@ -5,7 +5,18 @@
 
 inline constexpr WindowSpecifier kWindowSlots = 10;
 
-extern Window* windows[kWindowSlots];
+namespace wnd {
+
+// The windows module's state: the slots, empty at program start.
+struct State {
+  Window* windows[kWindowSlots] = {};
+};
+
+extern State state;
+
+}  // namespace wnd
+
+inline constexpr Window* (&windows)[kWindowSlots] = wnd::state.windows;
 
 void _WndSave(WindowSpecifier windowIndex);
 void _WndRestore(WindowSpecifier windowIndex);

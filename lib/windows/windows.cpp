@@ -3,7 +3,7 @@
 #include "runtime/runtime.h"
 #include "window_table.h"
 
-Window* windows[kWindowSlots] = {};
+wnd::State wnd::state;
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "pc/bios/bios.h"
 #include "pc/machine.h"
 #include "pc/video/display_adapter.h"
+#include "pc/video/rom_fonts.h"
 #include "pc/video/vga_registers.h"
 
 namespace pc {
@@ -13,6 +14,14 @@ namespace {
 
 bool IsTextMode(uint8_t mode) {
   return mode <= 3 || mode == 7;
+}
+
+// Bit 7 of 0040:0087: the last mode set asked to keep the screen (mode number bit 7).
+constexpr uint8_t kKeptScreen = 0x80;
+
+// The font of a character height, as 1130h and the vector 43h give it.
+uint16_t FontFor(int height) {
+  return height == 16 ? RomFonts::k8x16 : height == 8 ? RomFonts::k8x8 : RomFonts::k8x14;
 }
 
 }  // namespace
@@ -157,6 +166,7 @@ void VideoBios::Reset() {
     m_.Write8(bda::Linear(bda::kEgaInfo), IsMonochromeDisplay(m_.adapter()) ? 0x62 : 0x60);
     m_.Write8(bda::Linear(bda::kEgaSwitches), IsMonochromeDisplay(m_.adapter()) ? 0x0B : 0x09);
     if (IsVgaClass(m_.adapter())) m_.Write8(bda::Linear(bda::kVgaFlags), 0x11);
+    InstallRomFonts(m_);
   }
   SetMode(IsMonochromeDisplay(m_.adapter()) ? 7 : 3);
 }
@@ -182,7 +192,11 @@ void VideoBios::SetMode(uint8_t requested) {
   if (a != Adapter::kMda) m_.Write8(bda::Linear(bda::kPalette), mode == 6 ? 0x3F : 0x30);
   if (IsEgaClass(a)) {
     m_.Write8(bda::Linear(bda::kRows), 24);
-    m_.Write16(bda::Linear(bda::kCharHeight), IsVgaClass(a) ? 16 : (mode == 7 ? 14 : 14));
+    m_.Write16(bda::Linear(bda::kCharHeight), IsVgaClass(a) ? 16 : 14);
+    const uint8_t info = m_.Read8(bda::Linear(bda::kEgaInfo));
+    m_.Write8(bda::Linear(bda::kEgaInfo), uint8_t(keep ? info | kKeptScreen : info & ~kKeptScreen));
+    m_.SetVector(0x1F, {RomFonts::kSegment, uint16_t(RomFonts::k8x8 + 128 * 8)});
+    m_.SetVector(0x43, {RomFonts::kSegment, FontFor(characterHeight())});
   }
   ProgramMode();
   if (keep) return;
@@ -295,6 +309,42 @@ void VideoBios::SetPalette(uint8_t value) {
   m_.Out(layout::port::kColorSelect, value);
 }
 
+void VideoBios::FontInformation() {
+  Machine& m = m_;
+  FarPtr font;
+  switch (m.bh()) {
+    case 0x00:
+      font = m.Vector(0x1F);
+      break;
+    case 0x01:
+      font = m.Vector(0x43);
+      break;
+    case 0x02:
+      font = {RomFonts::kSegment, RomFonts::k8x14};
+      break;
+    case 0x03:
+      font = {RomFonts::kSegment, RomFonts::k8x8};
+      break;
+    case 0x04:
+      font = {RomFonts::kSegment, uint16_t(RomFonts::k8x8 + 128 * 8)};
+      break;
+    case 0x05:
+      font = {RomFonts::kSegment, RomFonts::kNoAlternates};
+      break;
+    case 0x06:
+    case 0x07:
+      if (!IsVgaClass(m.adapter())) return;  // the EGA has no 16-line font
+      font = {RomFonts::kSegment, m.bh() == 6 ? RomFonts::k8x16 : RomFonts::kNoAlternates};
+      break;
+    default:
+      return;
+  }
+  m.set_seg(Seg::kEs, font.segment);
+  m.set_bp(font.offset);
+  m.set_cx(uint16_t(characterHeight()));
+  m.set_dl(m.Read8(bda::Linear(bda::kRows)));
+}
+
 void VideoBios::Service() {
   Machine& m = m_;
   Adapter a = m.adapter();
@@ -357,11 +407,17 @@ void VideoBios::Service() {
       break;
     }
     case 0x0E:
-      Teletype(m.al(), m.bh());
+      // On the page shown, whatever BH says, as the IBM BIOS and SeaBIOS's do.
+      Teletype(m.al(), activePage());
       break;
-    case 0x0F:
-      m.set_ax(uint16_t((columns() << 8) | mode()));
+    case 0x0F: {
+      const uint8_t kept = IsEgaClass(a) ? m.Read8(bda::Linear(bda::kEgaInfo)) & kKeptScreen : 0;
+      m.set_ax(uint16_t((columns() << 8) | mode() | kept));
       m.set_bh(activePage());
+      break;
+    }
+    case 0x11:
+      if (m.al() == 0x30 && IsEgaClass(a)) FontInformation();
       break;
     case 0x12:
       if (m.bl() == 0x10 && IsEgaClass(a)) {

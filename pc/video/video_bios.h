@@ -49,6 +49,8 @@ class VideoBios {
   void WriteAttribute(uint8_t index, uint8_t value);
   void ProgramMode();  // every register the mode in force needs, the cursor's too
   void ProgramCursorPosition();
+  // 1130h: ES:BP the font BH names, CX its bytes a character, DL the rows less one.
+  void FontInformation();
   void ProgramStart();
   void ProgramCursorShape();
   void SetPalette(uint8_t value);

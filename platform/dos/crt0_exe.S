@@ -4,6 +4,7 @@
 	.section .text.torvane.crt0, "ax"
 	.globl _start
 _start:
+#include "cpu_check.inc"
 	cld
 	movw %es, %cs:torvane_psp_segment
 	movw %cs, %ax

@@ -5,6 +5,7 @@
 	.section .text.torvane.crt0, "ax"
 	.globl _start
 _start:
+#include "cpu_check.inc"
 	cld
 	movw %es, %bx
 	movw %cs, %ax

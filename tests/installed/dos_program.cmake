@@ -1,6 +1,6 @@
 # A DOS program built outside the tree (hello/) against an installed prefix with
 # find_package(Torvane), as a .COM, an .EXE and a small model's .EXE, each run in the prefix's own
-# dospc.
+# dospc, on a 386 and on a 286.
 #   -DPREFIX= -DSOURCE= -DWORK= -DGENERATOR= -DCXX= [-DOTHER_CXX=<a compiler that is not g++>]
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/checks.cmake)
@@ -38,6 +38,10 @@ foreach(program IN LISTS programs)
   expect_in("${first}" "║ Press a key." ${program})
   file(READ ${WORK}/${program}/002.txt second)
   expect_in("${second}" "║ You pressed F1. Press a key to end." ${program})
+  # The installed start-up code checks the CPU first.
+  run(${PREFIX}/bin/dospc --cpu 286 --drive C=${WORK}/c --keys x "C:\\${program}" STATUS 1
+      ERROR refused)
+  expect_in("${refused}" "This program needs an 80386 or later." "${program} on a 286")
 endforeach()
 
 # Another compiler cannot build real-mode code with these options: the package says so at once.

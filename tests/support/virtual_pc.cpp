@@ -40,6 +40,7 @@ void VirtualPcTest::Boot(const VirtualPcOptions& options) {
   config.adapter = options.adapter;
   config.enhancedKeyboard = options.enhancedKeyboard;
   config.logging = options.logging;
+  config.cpu = options.cpu;
   machine_ = std::make_unique<pc::Machine>(config);
   if (const auto rom = TestVideoBios(options.adapter); !rom.empty()) {
     std::string why;

@@ -39,6 +39,7 @@ struct VirtualPcOptions {
   std::vector<std::pair<char, uint64_t>> freeBytes;  // drives with a free-space limit
   std::vector<std::pair<std::string, std::string>> environment = {{"COMSPEC", "Z:\\COMMAND.COM"},
                                                                   {"PATH", "C:\\"}};
+  pc::CpuModel cpu = pc::CpuModel::k386;
 
   // The BIOS and the devices alone: no DOS, no drives (for tests of the hardware).
   static VirtualPcOptions BiosOnly() {

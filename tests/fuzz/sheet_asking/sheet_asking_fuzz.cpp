@@ -29,7 +29,6 @@
 #include "pc/machine.h"
 #include "platform/host/host.h"
 #include "runtime/runtime.h"
-#include "tests/unit/screen/screen_reset.h"
 
 namespace {
 
@@ -250,10 +249,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform::host::Attach(&machine, {native.psp, native.psp});
 
   rt::ResetState();
-  ResetScreenModule();
-  sheet::ResetState();
-  Keyboard101 = FALSE;
-  KbdResetCursor();
+  scn::state = {};
+  sheet::state = {};
+  kbd::state = {};
   WndInit();
   BOOLEAN ok = FALSE;
   MenuInit(&ok);
@@ -321,7 +319,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   StrLstFree(list);
   TxtShutDown();
-  sheet::ResetState();
+  sheet::state = {};
   platform::host::Detach();
   return 0;
 }

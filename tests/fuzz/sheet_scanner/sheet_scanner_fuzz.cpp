@@ -16,7 +16,6 @@
 #include "pc/machine.h"
 #include "platform/host/host.h"
 #include "runtime/runtime.h"
-#include "tests/unit/screen/screen_reset.h"
 
 namespace {
 
@@ -97,8 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pc::Machine machine(config);
   platform::host::Attach(&machine, {0x2000, 0x2000});
   rt::ResetState();
-  ResetScreenModule();
-  sheet::ResetState();
+  scn::state = {};
+  sheet::state = {};
   WndInit();
   ScnInit();
   if (((flags >> 1) & 3) == 3) ScnSetBios(TRUE);
@@ -126,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Scan(text, first, machine);
   if (nul != nullptr) Scan(nul + 1, length - first - 1, machine);
 
-  sheet::ResetState();
+  sheet::state = {};
   platform::host::Detach();
   return 0;
 }

@@ -80,7 +80,7 @@ TEST(Bus, AMemoryDeviceSeesProgramAccessesInsideItsRangeOnly) {
 }
 
 TEST(Bus, ReadOnlyMemoryKeepsItsBytesAgainstPrograms) {
-  pc::Machine m;
+  pc::Machine m({.adapter = pc::Adapter::kCga});  // no fonts of an EGA's or VGA's BIOS at C0000h
   pc::ReadOnlyMemory rom;
   m.Write8(0xC0000, 0x55);
   m.Write8(0xC01FF, 0x77);

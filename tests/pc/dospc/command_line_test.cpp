@@ -60,6 +60,7 @@ TEST_F(DospcTest, OwnFailuresSayWhyWithTheirStatus) {
       {"--bogus 'C:\\X.COM'", 125, "dospc: unknown option --bogus"},
       {"--drive C=c", 125, "dospc: no program given"},
       {"--drive C=c --adapter hercules 'C:\\EXIT42.COM'", 125, "unknown adapter"},
+      {"--drive C=c --cpu 486 'C:\\EXIT42.COM'", 125, "dospc: unknown CPU 486 (8086, 286, 386)"},
       {"--drive C=nowhere --keys '' 'C:\\EXIT42.COM'", 126, "is not a directory"},
       {"--drive C=c --keys '' 'D:\\EXIT42.COM'", 126, "dospc: drive D: is not mapped"},
       {"--drive C=c --keys '' 'C:\\NONE.COM'", 126, "dospc: program not found: C:\\NONE.COM"},

@@ -14,14 +14,16 @@ namespace fs = std::filesystem;
 
 using test_files::ReadFile;
 
-// Each check runs in both memory models: tiny (RTTEST.EXE) and small (RTSMALL.EXE).
+// Each check runs in each format: the tiny model's .COM and .EXE (RTTEST.COM, RTTEST.EXE) and the
+// small model's .EXE (RTSMALL.EXE).
 class RuntimeInDospc : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
     fs::copy_file(fs::path(TORVANE_DOS_DIR) / GetParam(), drive_ / GetParam());
   }
-  pc::RunResult Run(std::vector<std::string> args) {
+  pc::RunResult Run(std::vector<std::string> args, pc::CpuModel cpu = pc::CpuModel::k386) {
     pc::RunOptions options;
+    options.cpu = cpu;
     options.program = std::string("C:\\") + GetParam();
     options.args = std::move(args);
     pc::DriveConfig c;
@@ -60,9 +62,32 @@ TEST_P(RuntimeInDospc, CtrlBreakEntryRunsTheRoutineAndKeepsTheRegisters) {
   EXPECT_EQ(r.status, 0) << r.error << " (10 + the routine's runs, + 100 when a register changed)";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Models, RuntimeInDospc, ::testing::Values("RTTEST.EXE", "RTSMALL.EXE"), [](const auto& info) {
-      return std::string(info.param).substr(0, std::string(info.param).find('.'));
-    });
+// The start-up code's first check: on an 8086 or a 286 the program says it needs a 386 and ends
+// with status 1 before it does anything else (the exit it is asked for would flush a file).
+TEST_P(RuntimeInDospc, NeedsA386) {
+  struct Case {
+    pc::CpuModel cpu;
+    bool runs;
+  };
+  const Case cases[] = {
+      {pc::CpuModel::k8086, false}, {pc::CpuModel::k286, false}, {pc::CpuModel::k386, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "CPU " << int(c.cpu));
+    fs::remove(drive_ / "FLUSHED.TXT");
+    const pc::RunResult r = Run({"exit", "7", "FLUSHED.TXT"}, c.cpu);
+    ASSERT_NE(r.dos, nullptr) << r.error;
+    EXPECT_EQ(r.status, c.runs ? 7 : 1) << r.error;
+    EXPECT_EQ(r.dos->standardError(), c.runs ? "" : "This program needs an 80386 or later.\r\n");
+    EXPECT_EQ(fs::exists(drive_ / "FLUSHED.TXT"), c.runs);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, RuntimeInDospc,
+                         ::testing::Values("RTTEST.COM", "RTTEST.EXE", "RTSMALL.EXE"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           name[name.find('.')] = '_';
+                           return name;
+                         });
 
 }  // namespace

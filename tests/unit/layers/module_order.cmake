@@ -3,6 +3,8 @@
 #
 #   cmake -DCOMMANDS=<compile_commands.json> -DSOURCE=<tree> -DSCRATCH=<folder> -P module_order.cmake
 
+cmake_minimum_required(VERSION 3.25)
+
 # module | header | whether it compiles
 set(cases
     # every step down the order

@@ -1,7 +1,5 @@
 #include "macro_fixture.h"
 
-#include <cstring>
-
 #include "lib/menus/menus.h"
 #include "lib/sheets/sheets.h"
 #include "pc/keys/key_script.h"
@@ -17,25 +15,7 @@ void ResetMacroModule() {
     r = next;
   }
   if (NameList != nullptr) StrLstFree(NameList);
-  RecordList = nullptr;
-  Record = nullptr;
-  EndRecordKey = 0;
-  Replay = nullptr;
-  ReplayIndex = 0;
-  OldStyle = 1;
-  OldCommandKey = 27;
-  StyleChngPending = FALSE;
-  NameList = nullptr;
-  std::memset(StopRecordingMessage, 0, sizeof StopRecordingMessage);
-  RecordedSomething = FALSE;
-  ChainedReplays = 0;
-  // The command key and style start at 0; the sheets and menus at novice.
-  CmdSetCommandKey(0);
-  CmdSetCmdStyle(0);
-  ExpertUser = FALSE;
-  menuExpertUser = 0;
-  Keyboard101 = FALSE;
-  KbdResetCursor();
+  kbd::state = {};
 }
 
 void MacroTest::SetUp() {

@@ -45,13 +45,9 @@ bool MenuTest::Recorder::OnWait(pc::Machine& machine, bool blocking) {
 // Boot runs TearDown too, before a machine exists and between machines: nothing here draws.
 void MenuTest::TearDown() {
   MenuTerm();
-  BOOLEAN ok = FALSE;
-  MenuInit(&ok);
-  menuOptionsWindow = menu::kNoWindow;
+  menu::state = {};
   WndInit();
-  Keyboard101 = FALSE;
-  kbd::StyleChngPending = FALSE;
-  kbd::OldStyle = 1;
+  kbd::state = {};
   waits_.clear();
   ScreenTest::TearDown();
 }

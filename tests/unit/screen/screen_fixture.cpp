@@ -2,11 +2,18 @@
 
 #include <ostream>
 
+#include "lib/screen/internal.h"
 #include "pc/video/video_bios.h"
 #include "runtime/runtime.h"
-#include "screen_reset.h"
 
 namespace {
+
+// Each case starts from the module's state at program start; a status text the last case left
+// goes back to the heap first.
+void ResetScreen() {
+  if (StatusLine != nullptr) rt::Free(StatusLine);
+  scn::state = {};
+}
 
 constexpr uint16_t kMultitaskerSegment = 0x6000;
 
@@ -81,12 +88,12 @@ VirtualPcOptions ScreenTest::Options() const {
 void ScreenTest::SetUp() {
   VirtualPcTest::SetUp();
   machineReady_ = true;
-  ResetScreenModule();
+  ResetScreen();
   earlierPortWrites_.clear();
 }
 
 void ScreenTest::TearDown() {
-  ResetScreenModule();
+  ResetScreen();
   rt::FailAllocationsAfter(-1);
   VirtualPcTest::TearDown();
   machineReady_ = false;
@@ -97,7 +104,7 @@ void ScreenTest::Boot(Adapter adapter) {
   options.adapter = MachineAdapter(adapter);
   VirtualPcTest::Boot(options);
   machineReady_ = true;
-  ResetScreenModule();
+  ResetScreen();
   earlierPortWrites_.clear();
 }
 

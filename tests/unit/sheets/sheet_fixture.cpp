@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "lib/keyboard/keyboard.h"
-#include "lib/keyboard/macro_state.h"
+#include "lib/keyboard/state.h"
 #include "lib/menus/menus.h"
 #include "lib/screen/screen.h"
 #include "lib/sheets/sheets.h"
@@ -11,25 +11,6 @@
 #include "lib/windows/windows.h"
 #include "runtime/runtime.h"
 #include "test_files.h"
-
-namespace {
-
-// The macro module keeps its recorder and replay state across calls; each test starts clean.
-void ResetMacros() {
-  kbd::RecordList = nullptr;
-  kbd::Record = nullptr;
-  kbd::EndRecordKey = 0;
-  kbd::Replay = nullptr;
-  kbd::ReplayIndex = 0;
-  kbd::OldStyle = 1;
-  kbd::OldCommandKey = 27;
-  kbd::StyleChngPending = FALSE;
-  kbd::NameList = nullptr;
-  kbd::StopRecordingMessage[0] = 0;
-  kbd::RecordedSomething = FALSE;
-}
-
-}  // namespace
 
 VirtualPcOptions SheetTest::Options() const {
   return {.drives = "C"};
@@ -47,18 +28,16 @@ void SheetTest::TearDown() {
     machine().ClearStop();
     TxtShutDown();
   }
-  sheet::ResetState();
-  ResetMacros();
+  sheet::state = {};
+  kbd::state = {};
   ScreenTest::TearDown();
 }
 
 void SheetTest::Start(Adapter adapter, int16_t style) {
   Boot(adapter);
   rt::ResetState();
-  sheet::ResetState();
-  ResetMacros();
-  Keyboard101 = FALSE;
-  KbdResetCursor();
+  sheet::state = {};
+  kbd::state = {};
   WndInit();
   BOOLEAN ok = FALSE;
   MenuInit(&ok);
