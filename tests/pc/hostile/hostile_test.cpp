@@ -163,18 +163,22 @@ TEST_F(HostileTest, FifosSocketsAndDevicesNeitherOpenNorStall) {
   for (const auto& name : special) EXPECT_FALSE(fs::is_regular_file(Drive() / name)) << name;
 }
 
-// The folder's listing is read once and shared: each find first costs what it is charged.
-TEST_F(HostileTest, FindFirstLoopInTenThousandFilesEndsAtTheDefaultBound) {
+// The folder's listing is read once and shared: each find first costs what it is charged, and
+// no search keeps a copy of the folder.
+TEST_F(HostileTest, FindFirstLoopInTenThousandFilesEndsAtItsInstructionLimit) {
   for (int i = 0; i < 10000; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "F%05d.DAT", i);
     std::ofstream(Drive() / name) << i;
   }
-  auto r = Run("FINDLOOP.COM");
+  constexpr uint64_t kLimit = 20000000;
+  auto r = Run("FINDLOOP.COM", [&](pc::RunOptions& o) { o.maxInstructions = kLimit; });
   EXPECT_EQ(r.status, 126);
   EXPECT_EQ(r.error, "dospc: instruction limit reached");
-  EXPECT_GE(r.instructions, pc::kDefaultHeadlessInstructions);
-  EXPECT_LT(PeakResidentBytes(), 128u << 20);
+  EXPECT_GE(r.instructions, kLimit);
+#if !defined(__SANITIZE_ADDRESS__)  // its quarantine keeps what was freed
+  EXPECT_LT(PeakResidentBytes(), 64u << 20);
+#endif
 }
 
 TEST_F(HostileTest, HandleCountCanBeRaised) {

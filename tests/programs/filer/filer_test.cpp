@@ -88,7 +88,8 @@ TEST_P(FilerOn, HelpOnAnAnswerAndEscOutOfIt) {
   drives_.Write(drives_.Work() / "A.TXT", "a");
   const Result r = Run("?<Esc><Esc><Alt-x>");
   ASSERT_GE(r.snapshots.size(), 3u);
-  EXPECT_TRUE(Shows(r.snapshots[1], "The folders and files of the current directory")) << Text(r.snapshots[1]);
+  EXPECT_TRUE(Shows(r.snapshots[1], "The folders and files of the current directory"))
+      << Text(r.snapshots[1]);
   EXPECT_TRUE(Shows(r.snapshots[1], " To continue, press any key. ")) << Text(r.snapshots[1]);
   // Esc at the prompt closed the help box and gave back what it covered.
   EXPECT_FALSE(Shows(r.snapshots[2], "The folders and files of the current directory"));
@@ -305,18 +306,21 @@ TEST_P(FilerOn, ADiskThatFillsLeavesNoFileBehindAndKeepsTheOlderOne) {
   EXPECT_EQ(ReadFile(drives_.a() / "DEST" / "BIG.DAT"), "older");
 }
 
-// A FIFO, a socket or a device in a folder is no file: FILER lists what else is there, and one
-// where its text library should be does not stall its start.
-TEST(FilerOnHostEntries, FifosSocketsAndDevicesAreNeitherListedNorOpened) {
+// What a host folder holds besides files DOS can name: FILER lists a long name under its alias
+// and a FIFO, a socket or a device not at all, and one where its text library should be does not
+// stall its start.
+TEST(FilerOnHostEntries, ListsAliasesAndNeitherListsNorOpensFifosSocketsAndDevices) {
   Drives drives;
   drives.Write(drives.Work() / "A.TXT", "a");
+  drives.Write(drives.Work() / "Long File Name.text", "long");
   const auto special = test_files::MakeSpecialEntries(drives.Work());
   ASSERT_GE(special.size(), 2u);
   Result r = drives.Run({.keys = "<Alt-x>"});
   EXPECT_EQ(r.status, 0) << r.error;
   ASSERT_FALSE(r.snapshots.empty());
-  EXPECT_NE(Status(r.snapshots[0]).find(" C:\\WORK  1 file "), std::string::npos)
+  EXPECT_NE(Status(r.snapshots[0]).find(" C:\\WORK  2 files "), std::string::npos)
       << Status(r.snapshots[0]);
+  EXPECT_TRUE(Shows(r.snapshots[0], "LONGFI~1.TEX")) << Text(r.snapshots[0]);
   for (const auto& name : special) EXPECT_FALSE(Shows(r.snapshots[0], name)) << name;
 
   fs::remove(drives.c() / "FILER.TXL");
