@@ -8,10 +8,13 @@ namespace filer {
 enum class Command : uint8_t {
   kNone,
   kOpen,  // the folder under the pointer
+  kView,
   kCopy,
-  kRename,
+  kMove,
   kDelete,
   kExit,
+  kMake,
+  kRemove,
   kChange,
   kParent,
   kDrive,

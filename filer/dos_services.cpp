@@ -54,6 +54,52 @@ bool DeleteOne(const char* path) {
   return utils_dos::Delete(path);
 }
 
+namespace {
+
+// A function that takes a path in DS:DX (and ES:DI when `second` is given).
+uint16_t PathCall(uint16_t function, const char* path, const char* second = nullptr) {
+  platform::NearBuffer name(path, static_cast<uint16_t>(strlen(path) + 1));
+  const char* other = second != nullptr ? second : "";
+  platform::NearBuffer otherName(other, static_cast<uint16_t>(strlen(other) + 1));
+  platform::Registers regs{};
+  regs.ax = function;
+  regs.ds = name.segment();
+  regs.dx = name.offset();
+  regs.es = otherName.segment();
+  regs.di = otherName.offset();
+  return utils_dos::Call(regs) ? 0 : regs.ax;
+}
+
+void CountEntry(const Entry& entry, void* context) {
+  const bool dots =
+      entry.name[0] == '.' && (entry.name[1] == '\0' || strcmp(entry.name, "..") == 0);
+  if (!dots) ++*static_cast<int16_t*>(context);
+}
+
+}  // namespace
+
+uint16_t MakeFolder(const char* path) {
+  return PathCall(0x3900, path);
+}
+
+uint16_t RemoveFolder(const char* path) {
+  return PathCall(0x3A00, path);
+}
+
+uint16_t Rename(const char* from, const char* to) {
+  return PathCall(0x5600, from, to);
+}
+
+bool IsEmptyFolder(const char* path) {
+  char pattern[104];
+  if (strlen(path) + 5 > sizeof pattern) return false;
+  strcpy(pattern, path);
+  strcat(pattern, "\\*.*");
+  int16_t others = 0;
+  EachEntry(pattern, kHidden | kSystem | kDirectory, CountEntry, &others);
+  return others == 0;
+}
+
 uint8_t CurrentDrive() {
   return utils_dos::CurrentDrive();
 }

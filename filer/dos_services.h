@@ -1,5 +1,5 @@
 // The DOS services FILER needs beyond the library's: one file's directory entry, attributes,
-// deleting one file with its outcome, and the current drive.
+// deleting one file, making, removing and renaming with DOS's error code, and the current drive.
 #pragma once
 
 #include <stdint.h>
@@ -30,6 +30,13 @@ int16_t EachEntry(const char* pattern, uint8_t attributes, void (*visit)(const E
                   void* context);
 bool Attributes(const char* path, uint8_t* attributes);
 bool DeleteOne(const char* path);
+// 0, or DOS's error code (3 no such path, 5 access denied, 16 the current directory, 17 not the
+// same drive).
+uint16_t MakeFolder(const char* path);
+uint16_t RemoveFolder(const char* path);
+uint16_t Rename(const char* from, const char* to);
+// True when the folder holds nothing but . and ..
+bool IsEmptyFolder(const char* path);
 uint8_t CurrentDrive();  // 0 for A
 bool SelectDrive(uint8_t drive);
 

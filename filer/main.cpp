@@ -14,7 +14,6 @@ namespace {
 
 namespace texts = filer_texts;
 
-constexpr int16_t kStatusHeight = 24;
 constexpr size_t kStatusSize = 100;
 
 char statusText[kStatusSize];
@@ -140,7 +139,9 @@ int main(int argc, char** argv) {
   ScnForeground(16);
   ScnBackground(2);
   ScnClrScn();
-  ScnSetHeight(kStatusHeight);
+  // The status line on the last row, the list on every row between it and the menu bar.
+  const int16_t statusRow = static_cast<int16_t>(ScnMaxHeight() - 1);
+  ScnSetHeight(statusRow);
 
   int16_t country = 0;
   BOOLEAN ok = FALSE;
@@ -150,8 +151,8 @@ int main(int argc, char** argv) {
   char library[kPathMergedSize + 1];
   LibraryPath(argc > 0 ? argv[0] : "", library);
   if (CmdInitLibrary(U(library)) != 1) Fail("cannot open ", library);
-  CmdSetBoxCorners(1, 0, kStatusHeight - 1, 79, 6, 10, 18, 69);
-  filer::PlacePanel(1, kStatusHeight - 1);
+  CmdSetBoxCorners(1, 0, static_cast<int16_t>(statusRow - 1), 79, 6, 10, 18, 69);
+  filer::PlacePanel(1, static_cast<int16_t>(statusRow - 1));
   CmdSetCmdStyle(kNoviceStyle);
   if (!filer::BuildMenus()) Fail("not enough memory", "");
   MenuStart();

@@ -106,6 +106,10 @@ void PlacePanel(int16_t firstRow, int16_t lastRow) {
   view.frameBottom = lastRow;
 }
 
+int16_t PanelTop() {
+  return view.frameTop;
+}
+
 int16_t PanelRows() {
   return static_cast<int16_t>(view.frameBottom - view.frameTop - 1);
 }

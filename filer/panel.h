@@ -8,6 +8,7 @@ namespace filer {
 
 // The rows from the screen's height: the frame from row 1 to the row above the status line.
 void PlacePanel(int16_t firstRow, int16_t lastRow);
+int16_t PanelTop();   // the frame's top row
 int16_t PanelRows();  // entries shown at once
 void DrawPanel();
 int16_t Current();  // from 0; -1 in an empty list

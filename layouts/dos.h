@@ -55,6 +55,7 @@ inline constexpr uint16_t kParagraphs = kSize / 16;
 
 inline constexpr uint16_t kInt20 = offsetof(Prefix, int20);
 inline constexpr uint16_t kMemoryEnd = offsetof(Prefix, memoryEnd);
+inline constexpr uint16_t kFarCall = offsetof(Prefix, farCall);
 inline constexpr uint16_t kTerminate = offsetof(Prefix, terminate);
 inline constexpr uint16_t kCtrlBreak = offsetof(Prefix, ctrlBreak);
 inline constexpr uint16_t kCriticalError = offsetof(Prefix, criticalError);

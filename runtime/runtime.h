@@ -40,6 +40,10 @@ enum Whence : int { kSeekSet = 0, kSeekCur = 1, kSeekEnd = 2 };
 int Seek(Stream* stream, int32_t offset, int whence);  // 0, or -1
 int32_t Tell(Stream* stream);
 int Flush(Stream* stream);
+// The date and time of the stream's file in DOS's bit fields (INT 21h 5700h, 5701h); the time
+// set is the one the file keeps. 0, or -1 on failure.
+int GetDateTime(Stream* stream, uint16_t* date, uint16_t* time);
+int SetDateTime(Stream* stream, uint16_t date, uint16_t time);
 // The standard error stream: DOS handle 2, unbuffered.
 Stream* StdErr();
 

@@ -363,6 +363,28 @@ int Flush(Stream* stream) {
   return Settle(stream) ? 0 : -1;
 }
 
+int GetDateTime(Stream* stream, uint16_t* date, uint16_t* time) {
+  if (stream == nullptr) return -1;
+  platform::Registers regs{};
+  regs.ax = 0x5700;
+  regs.bx = static_cast<uint16_t>(stream->handle);
+  if (!dos::Call(regs)) return -1;
+  *date = regs.dx;
+  *time = regs.cx;
+  return 0;
+}
+
+int SetDateTime(Stream* stream, uint16_t date, uint16_t time) {
+  // What is still buffered goes first, so no write comes after the time.
+  if (Flush(stream) != 0) return -1;
+  platform::Registers regs{};
+  regs.ax = 0x5701;
+  regs.bx = static_cast<uint16_t>(stream->handle);
+  regs.cx = time;
+  regs.dx = date;
+  return dos::Call(regs) ? 0 : -1;
+}
+
 Stream* StdErr() {
   return &standardError;
 }

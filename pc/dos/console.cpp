@@ -173,6 +173,7 @@ void Dos::ConsoleFunction(uint8_t function) {
       uint8_t c = m.dl();
       ConsoleOut(c);
       NoteStandardOutput(std::string(1, char(c)));
+      m.set_al(c == '\t' ? ' ' : c);  // the last character written: a tab's last blank
       return;
     }
     case 0x06:

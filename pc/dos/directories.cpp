@@ -19,53 +19,50 @@ bool HasWildcard(const std::string& s) {
   return s.find_first_of("?*") != std::string::npos;
 }
 
+// The longest true name, with its NUL, that 60h writes.
+constexpr size_t kTrueNameSize = 128;
+
+// A name's wildcards as DOS keeps them in a directory search: each star as question marks to
+// the end of its part ("A*.T*" is "A???????.T??").
+std::string Expanded(const std::string& name) {
+  if (name.find('*') == std::string::npos) return name;
+  std::string eleven = FcbForm(name);
+  std::string base = eleven.substr(0, 8);
+  std::string ext = eleven.substr(8);
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  while (!ext.empty() && ext.back() == ' ') ext.pop_back();
+  return ext.empty() ? base : base + "." + ext;
+}
+
 }  // namespace
 
-void Dos::FindFirst() {
-  Machine& m = m_;
-  drives_->Owe(kSearchCallCost);
-  std::string text = m.ReadString(Machine::Linear(m.ds(), m.dx()), 128);
-  uint8_t wanted = uint8_t(m.cx());
+std::unique_ptr<Dos::Search> Dos::NewSearch(const DosPath& path, uint8_t wanted, uint16_t* error) {
   uint16_t err = 0;
-  auto path = drives_->Resolve(text, &err, true);
-  if (!path) {
-    m.Fail(err == dos_error::kInvalidDrive ? dos_error::kNoMoreFiles : err);
-    return;
+  if (path.parts.empty()) {
+    *error = dos_error::kNoMoreFiles;
+    return nullptr;
   }
-  if (path->parts.empty()) {
-    m.Fail(dos_error::kNoMoreFiles);
-    return;
+  auto folder = drives_->Locate(path.Parent(), &err);
+  if (!folder || !drives_->IsDirectory(path.drive, *folder)) {
+    *error = dos_error::kPathNotFound;
+    return nullptr;
   }
-  auto folder = drives_->Locate(path->Parent(), &err);
-  if (!folder || !drives_->IsDirectory(path->drive, *folder)) {
-    m.Fail(dos_error::kPathNotFound);
-    return;
-  }
-  std::string pattern = path->Name();
-  uint32_t dta = Dta();
-  m.Write8(dta, uint8_t(path->drive - 'A' + 1));
-  std::string fcb = FcbForm(pattern);
-  m.WriteBlock(dta + 1, fcb.data(), 11);
-  m.Write8(dta + 12, wanted);
-  m.Write16(dta + 13, 0);  // no search left for find next
-  if (!HasWildcard(pattern)) {
-    // A plain name is the entry that opening it would find; only it is looked at.
-    auto e = drives_->Entry(*folder, pattern, path->drive);
-    if (!e || (e->attributes & (attr::kHidden | attr::kSystem | attr::kDirectory) & ~wanted)) {
-      m.Fail(dos_error::kFileNotFound);
-      return;
-    }
-    FoundEntry(*e);
-    return;
+  // Exactly the volume label's bit asks for the label alone; the drives have none.
+  if (wanted == attr::kVolume) {
+    *error = dos_error::kNoMoreFiles;
+    return nullptr;
   }
   auto search = std::make_unique<Search>();
-  search->drive = path->drive;
+  search->drive = path.drive;
   search->folder = *folder;
-  search->pattern = fcb;
+  search->pattern = FcbForm(path.Name());
   search->wanted = wanted;
   // "." and ".." are in every directory but the root.
-  search->dots = (wanted & attr::kDirectory) && path->parts.size() > 1 ? 0 : 2;
-  search->listing = drives_->ListingOf(path->drive, *folder);
+  search->dots = (wanted & attr::kDirectory) && path.parts.size() > 1 ? 0 : 2;
+  return search;
+}
+
+uint16_t Dos::KeepSearch(std::unique_ptr<Search> search) {
   uint16_t id = nextSearch_++;
   if (nextSearch_ == 0) nextSearch_ = 1;
   // DOS keeps a search in the caller's DTA, so searches nest without limit; a program that
@@ -77,25 +74,11 @@ void Dos::FindFirst() {
   }
   search->lastUse = ++searchClock;
   searches_[id] = std::move(search);
-  m.Write16(dta + 13, id);
-  if (!FindNext()) {
-    // Nothing matched at all.
-    m.Write16(dta + 13, 0);
-  }
+  return id;
 }
 
-bool Dos::FindNext() {
-  Machine& m = m_;
+std::optional<DirEntry> Dos::NextMatch(Search& s) {
   drives_->Owe(kSearchCallCost);
-  uint32_t dta = Dta();
-  auto it = searches_.find(m.Read16(dta + 13));
-  const auto none = [&] {
-    if (it != searches_.end()) searches_.erase(it);
-    m.Fail(dos_error::kNoMoreFiles);
-    return false;
-  };
-  if (it == searches_.end()) return none();
-  Search& s = *it->second;
   s.lastUse = ++searchClock;
   while (s.dots < 2) {
     const char* dot = s.dots++ == 0 ? "." : "..";
@@ -103,14 +86,13 @@ bool Dos::FindNext() {
     if (auto e = drives_->Describe(s.drive, s.folder)) {
       e->name = dot;
       e->attributes = attr::kDirectory;
-      FoundEntry(*e);
-      return true;
+      return e;
     }
   }
   auto listing = s.listing.lock();
   if (!listing) {
     listing = drives_->ListingOf(s.drive, s.folder);
-    if (!listing) return none();
+    if (!listing) return std::nullopt;
     s.listing = listing;
     s.next = s.last.empty() ? 0 : listing->After(s.last);
   }
@@ -127,11 +109,62 @@ bool Dos::FindNext() {
     drives_->Owe(compared * kEntryCompareCost);
     ++s.next;
     s.last = item.name;
-    FoundEntry(*e);
-    return true;
+    return e;
   }
   drives_->Owe(compared * kEntryCompareCost);
-  return none();
+  return std::nullopt;
+}
+
+void Dos::FindFirst() {
+  Machine& m = m_;
+  auto fail = [&](uint16_t e) {
+    lastError_ = e;
+    m.Fail(e);
+  };
+  drives_->Owe(kSearchCallCost);
+  std::string text = ReadFarString(m, {m.ds(), m.dx()}, 128);
+  uint8_t wanted = uint8_t(m.cx());
+  uint16_t err = 0;
+  auto path = drives_->Resolve(text, &err, true);
+  if (!path) return fail(err == dos_error::kInvalidDrive ? dos_error::kNoMoreFiles : err);
+  auto search = NewSearch(*path, wanted, &err);
+  if (!search) return fail(err);
+  std::string pattern = path->Name();
+  uint32_t dta = Dta();
+  m.Write8(dta, uint8_t(path->drive - 'A' + 1));
+  m.WriteBlock(dta + 1, search->pattern.data(), 11);
+  m.Write8(dta + 12, wanted);
+  m.Write16(dta + 13, 0);  // no search left for find next
+  if (!HasWildcard(pattern)) {
+    // A plain name is the entry that opening it would find; only it is looked at.
+    auto e = drives_->Entry(search->folder, pattern, path->drive);
+    if (!e || (e->attributes & (attr::kHidden | attr::kSystem | attr::kDirectory) & ~wanted)) {
+      return fail(dos_error::kFileNotFound);
+    }
+    FoundEntry(*e);
+    return;
+  }
+  uint16_t id = KeepSearch(std::move(search));
+  m.Write16(dta + 13, id);
+  if (!FindNext()) {
+    // Nothing matched at all.
+    m.Write16(dta + 13, 0);
+  }
+}
+
+bool Dos::FindNext() {
+  Machine& m = m_;
+  auto it = searches_.find(m.Read16(Dta() + 13));
+  std::optional<DirEntry> e;
+  if (it != searches_.end()) e = NextMatch(*it->second);
+  if (!e) {
+    if (it != searches_.end()) searches_.erase(it);
+    lastError_ = dos_error::kNoMoreFiles;
+    m.Fail(dos_error::kNoMoreFiles);
+    return false;
+  }
+  FoundEntry(*e);
+  return true;
 }
 
 void Dos::FoundEntry(const DirEntry& e) {
@@ -154,7 +187,7 @@ void Dos::DirectoryFunction(uint8_t function) {
     lastError_ = e;
     m.Fail(e);
   };
-  auto name = [&] { return m.ReadString(Machine::Linear(m.ds(), m.dx()), 128); };
+  auto name = [&] { return ReadFarString(m, {m.ds(), m.dx()}, 128); };
   switch (function) {
     case 0x0E: {
       char drive = char('A' + m.dl());
@@ -243,13 +276,42 @@ void Dos::DirectoryFunction(uint8_t function) {
       FindNext();
       return;
     case 0x60: {
-      uint16_t err = 0;
-      auto path = drives_->Resolve(m.ReadString(Machine::Linear(m.ds(), m.si()), 128), &err, true);
-      if (!path) return fail(err);
-      std::string text = path->Text();
-      uint32_t at = Machine::Linear(m.es(), m.di());
-      m.WriteBlock(at, text.data(), text.size());
-      m.Write8(at + uint32_t(text.size()), 0);
+      // The name as text only, as DOS makes it before it looks at a disk: the folders on the
+      // way need not be there.
+      std::string text = ReadFarString(m, {m.ds(), m.si()}, kTrueNameSize);
+      char drive = drives_->current();
+      if (text.size() >= 2 && text[1] == ':') {
+        drive = char(text[0] >= 'a' && text[0] <= 'z' ? text[0] - 32 : text[0]);
+        text.erase(0, 2);
+      }
+      if (!drives_->Exists(drive)) return fail(dos_error::kPathNotFound);
+      DosPath path{drive, {}};
+      if (text.empty() || (text[0] != '\\' && text[0] != '/')) path.parts = drives_->Cwd(drive);
+      std::vector<std::string> pieces;
+      std::string piece;
+      for (size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != '\\' && text[i] != '/') {
+          piece += text[i];
+          continue;
+        }
+        if (!piece.empty()) pieces.push_back(piece);
+        piece.clear();
+      }
+      for (size_t i = 0; i < pieces.size(); ++i) {
+        const bool last = i + 1 == pieces.size();
+        if (pieces[i] == ".") continue;
+        if (pieces[i] == "..") {
+          if (path.parts.empty()) return fail(dos_error::kPathNotFound);
+          path.parts.pop_back();
+          continue;
+        }
+        auto name = NormalizeComponent(pieces[i], last);
+        if (!name) return fail(dos_error::kFileNotFound);
+        path.parts.push_back(last ? Expanded(*name) : *name);
+      }
+      std::string result = path.Text();
+      if (result.size() >= kTrueNameSize) return fail(dos_error::kPathNotFound);
+      WriteFar(m, {m.es(), m.di()}, result.c_str(), result.size() + 1);
       return m.Succeed();
     }
     default:

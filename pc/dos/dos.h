@@ -108,6 +108,8 @@ class Dos {
  private:
   void Int21();
   void SaveCallerRegisters();
+  void InstallListOfLists();
+  void CpmCall();
   void Int20();
   bool CheckBreak(bool console);
   void NoteStandardOutput(const std::string& text);
@@ -130,6 +132,10 @@ class Dos {
   void CloseHandle(int handle, bool* ok);
   std::unique_ptr<OpenFile> DeviceFile(const std::string& name);
   void FileFunction(uint8_t function);
+  // A host file's read and write at its position, as 3Fh and 40h do them (a write of nothing
+  // sets the end there): the count done, or nullopt with the error in `*error`.
+  std::optional<size_t> FileRead(OpenFile& f, uint32_t linear, size_t count, uint16_t* error);
+  std::optional<size_t> FileWrite(OpenFile& f, uint32_t linear, size_t count, uint16_t* error);
   void SetHandleCount(uint16_t count);
   void CloseAllHandles(uint16_t psp);
 
@@ -138,6 +144,11 @@ class Dos {
   void FindFirst();
   bool FindNext();                     // false: no more files (the call failed with 18)
   void FoundEntry(const DirEntry& e);  // into the DTA, and the call succeeds
+  // A search of `path` (its last part may hold wildcards) for the attributes `wanted`, as 4Eh
+  // starts one; null with the error in `*error` when it cannot start.
+  std::unique_ptr<Search> NewSearch(const DosPath& path, uint8_t wanted, uint16_t* error);
+  uint16_t KeepSearch(std::unique_ptr<Search> search);  // the search's id
+  std::optional<DirEntry> NextMatch(Search& search);    // nullopt: no more
   uint32_t Dta() const { return Machine::Linear(dtaSegment_, dtaOffset_); }
 
   // Memory blocks (memory.cpp).
@@ -171,6 +182,17 @@ class Dos {
   void Terminate(uint8_t code, uint8_t type, std::optional<uint16_t> keepParagraphs);
   void StartProcess(const Loaded& loaded);
 
+  // File control blocks and the name parser (fcb.cpp).
+  void FcbFunction(uint8_t function);
+  void ParseName();
+  // Parses a file name at `text` into the FCB at `fcb` as 29h does with the control bits of
+  // `control`; the parse's AL, and in `*end` where it stopped.
+  uint8_t ParseIntoFcb(FarPtr text, FarPtr fcb, uint8_t control, FarPtr* end);
+  // The system file table entry a file control block has open, opened again from its name
+  // when the entry was given up; -1 when the file cannot be opened.
+  // `record` is the FCB's drive byte, past an extended FCB's header.
+  int FcbEntry(FarPtr record);
+
   // Country (country.cpp).
   void Country();
   void ExtendedCountry();
@@ -184,6 +206,7 @@ class Dos {
   std::unique_ptr<FileTable> files_;
   std::map<uint16_t, std::unique_ptr<Process>> processes_;  // by prefix segment
   std::map<uint16_t, std::unique_ptr<Search>> searches_;
+  std::vector<int> fcbEntries_;  // the entries FCBs hold open, the one used last at the back
   uint16_t nextSearch_ = 1;
   uint16_t currentPsp_ = 0;
   uint16_t dtaSegment_ = 0;

@@ -1,5 +1,6 @@
 // Handles: the system file table, each process's handle table in its prefix, and the file
 // functions over them.
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include "pc/dos/dos.h"
 #include "pc/dos/handles.h"
 #include "pc/dos/internal.h"
+#include "pc/rtc/real_time_clock.h"
 
 namespace pc {
 
@@ -54,10 +56,29 @@ Device DeviceOfPath(const std::string& text) {
   return DeviceNamed(last);
 }
 
+// A DOS date and time (local time as DOS keeps it, which dospc takes as UTC) as a host time.
+std::time_t HostTime(uint16_t time, uint16_t date) {
+  std::tm tm{};
+  tm.tm_year = 80 + (date >> 9);
+  tm.tm_mon = ((date >> 5) & 0x0F) - 1;
+  tm.tm_mday = date & 0x1F;
+  tm.tm_hour = time >> 11;
+  tm.tm_min = (time >> 5) & 0x3F;
+  tm.tm_sec = (time & 0x1F) * 2;
+  return timegm(&tm);
+}
+
+void SetModified(int fd, std::time_t when) {
+  const struct timespec times[2] = {{0, UTIME_OMIT}, {when, 0}};
+  futimens(fd, times);
+}
+
 }  // namespace
 
 Dos::OpenFile::~OpenFile() {
-  if (fd >= 0) close(fd);
+  if (fd < 0) return;
+  if (stamp) SetModified(fd, *stamp);
+  close(fd);
 }
 
 std::unique_ptr<Dos::OpenFile> Dos::DeviceFile(const std::string& name) {
@@ -147,20 +168,94 @@ void Dos::SetHandleCount(uint16_t count) {
   m_.Succeed();
 }
 
+std::optional<size_t> Dos::FileRead(OpenFile& f, uint32_t linear, size_t count, uint16_t* error) {
+  if (f.mode == 1) {
+    *error = dos_error::kAccessDenied;
+    return std::nullopt;
+  }
+  // Nothing is read past the largest DOS file's end.
+  off_t now = lseek(f.fd, 0, SEEK_CUR);
+  uint64_t pos = now < 0 ? 0 : uint64_t(now);
+  count = pos < kMaxFileSize ? size_t(std::min<uint64_t>(count, kMaxFileSize - pos)) : 0;
+  std::vector<uint8_t> buf(count);
+  ssize_t n = read(f.fd, buf.data(), count);
+  if (n < 0) {
+    *error = dos_error::kAccessDenied;
+    return std::nullopt;
+  }
+  m_.WriteBlock(linear, buf.data(), size_t(n));
+  return size_t(n);
+}
+
+std::optional<size_t> Dos::FileWrite(OpenFile& f, uint32_t linear, size_t count, uint16_t* error) {
+  auto fail = [&](uint16_t e) -> std::optional<size_t> {
+    *error = e;
+    return std::nullopt;
+  };
+  if (f.mode == 0) return fail(dos_error::kAccessDenied);
+  off_t now = lseek(f.fd, 0, SEEK_CUR);
+  uint64_t pos = now < 0 ? 0 : uint64_t(now);
+  uint64_t size = FileSize(f.fd);
+  char drive = f.path.drive;
+  if (count == 0) {
+    // A write of nothing sets the file's end at the position.
+    if (pos > size) {
+      uint64_t grow = pos - size;
+      uint64_t granted = drives_->Reserve(drive, grow);
+      if (granted < grow || ftruncate(f.fd, off_t(pos)) != 0) {
+        drives_->Release(drive, granted);
+        return fail(granted < grow ? dos_error::kDiskFull : dos_error::kAccessDenied);
+      }
+    } else if (pos < size) {
+      if (ftruncate(f.fd, off_t(pos)) != 0) return fail(dos_error::kAccessDenied);
+      drives_->Release(drive, size - pos);
+    }
+    f.written = true;
+    return size_t(0);
+  }
+  // What would pass the largest DOS file is not written, as on a full disk; nor is what the
+  // free space cannot hold, counting the gap between the end and a position past it.
+  uint64_t wanted = pos < kMaxFileSize ? std::min<uint64_t>(count, kMaxFileSize - pos) : 0;
+  uint64_t end = pos + wanted;
+  uint64_t granted = drives_->Reserve(drive, end > size ? end - size : 0);
+  uint64_t reach = size + granted;
+  size_t allowed = reach > pos ? size_t(std::min<uint64_t>(wanted, reach - pos)) : 0;
+  std::vector<uint8_t> buf(allowed);
+  m_.ReadBlock(linear, buf.data(), allowed);
+  ssize_t n = allowed ? write(f.fd, buf.data(), allowed) : 0;
+  uint64_t reached = n > 0 ? pos + uint64_t(n) : pos;
+  drives_->Release(drive, granted - (n > 0 && reached > size ? reached - size : 0));
+  if (n < 0) return fail(dos_error::kAccessDenied);
+  f.written = true;
+  return size_t(n);
+}
+
 void Dos::FileFunction(uint8_t function) {
   Machine& m = m_;
-  auto name = [&] { return m.ReadString(Machine::Linear(m.ds(), m.dx()), 128); };
+  auto name = [&] { return ReadFarString(m, {m.ds(), m.dx()}, 128); };
   auto fail = [&](uint16_t e) {
     lastError_ = e;
     m.Fail(e);
   };
   switch (function) {
     case 0x3C:    // create
-    case 0x3D: {  // open
+    case 0x3D:    // open
+    case 0x5B: {  // create a new file
       std::string text = name();
-      uint8_t mode = function == 0x3C ? 2 : (m.al() & 7);
+      const bool create = function != 0x3D;
+      uint8_t mode = create ? 2 : (m.al() & 7);
       if (mode > 2) return fail(dos_error::kInvalidAccess);
       if (Device d = DeviceOfPath(text); d != Device::kNone) {
+        // A device is in every directory, but only in directories that exist.
+        if (text.find_first_of("\\/") != std::string::npos) {
+          uint16_t err = 0;
+          auto path = drives_->Resolve(text, &err, false);
+          if (!path) return fail(err == dos_error::kFileNotFound ? dos_error::kPathNotFound : err);
+          auto parent = drives_->Locate(path->Parent(), &err);
+          if (!parent || !drives_->IsDirectory(path->drive, *parent)) {
+            return fail(dos_error::kPathNotFound);
+          }
+        }
         int h = AddHandle(DeviceFile(d == Device::kCon   ? "CON"
                                      : d == Device::kNul ? "NUL"
                                      : d == Device::kAux ? "AUX"
@@ -171,19 +266,20 @@ void Dos::FileFunction(uint8_t function) {
       }
       uint16_t err = 0;
       auto path = drives_->Resolve(text, &err, false);
-      if (!path) return fail(function == 0x3C && err == 2 ? dos_error::kPathNotFound : err);
+      if (!path) return fail(create && err == 2 ? dos_error::kPathNotFound : err);
       if (path->parts.empty()) return fail(dos_error::kAccessDenied);
       // Nothing is truncated for a handle that cannot be given.
       if (!HandleAvailable()) return fail(dos_error::kTooManyFiles);
       std::filesystem::path host;
       uint64_t oldSize = 0;
       char drive = path->drive;
-      if (function == 0x3C) {
+      if (create) {
         if (drives_->ReadOnly(drive)) return fail(dos_error::kAccessDenied);
         auto placed = drives_->Place(*path, &err);
         if (!placed) return fail(err);
         host = *placed;
         if (auto st = drives_->Stat(drive, host)) {
+          if (function == 0x5B) return fail(dos_error::kFileExists);
           if (S_ISDIR(st->st_mode) || (drives_->Attributes(drive, host) & attr::kReadOnly)) {
             return fail(dos_error::kAccessDenied);
           }
@@ -200,10 +296,12 @@ void Dos::FileFunction(uint8_t function) {
         }
       }
       int flags = mode == 0 ? O_RDONLY : mode == 1 ? O_WRONLY : O_RDWR;
-      if (function == 0x3C) flags = O_RDWR | O_CREAT | O_TRUNC;
+      if (create) flags = O_RDWR | O_CREAT | (function == 0x5B ? O_EXCL : O_TRUNC);
       int fd = drives_->Open(drive, host, flags);
-      if (fd < 0) return fail(dos_error::kAccessDenied);
-      if (function == 0x3C) {
+      if (fd < 0)
+        return fail(function == 0x5B && errno == EEXIST ? dos_error::kFileExists
+                                                        : dos_error::kAccessDenied);
+      if (create) {
         drives_->Release(drive, oldSize);
         uint8_t attributes = uint8_t(m.cx());
         if (attributes & (attr::kHidden | attr::kSystem | attr::kReadOnly)) {
@@ -241,55 +339,10 @@ void Dos::FileFunction(uint8_t function) {
         m.set_ax(uint16_t(done));
         return m.Succeed();
       }
-      if (function == 0x3F) {
-        if (f->mode == 1) return fail(dos_error::kAccessDenied);
-        // Nothing is read past the largest DOS file's end.
-        off_t now = lseek(f->fd, 0, SEEK_CUR);
-        uint64_t pos = now < 0 ? 0 : uint64_t(now);
-        count = pos < kMaxFileSize ? size_t(std::min<uint64_t>(count, kMaxFileSize - pos)) : 0;
-        std::vector<uint8_t> buf(count);
-        ssize_t n = read(f->fd, buf.data(), count);
-        if (n < 0) return fail(dos_error::kAccessDenied);
-        m.WriteBlock(at, buf.data(), size_t(n));
-        m.set_ax(uint16_t(n));
-        return m.Succeed();
-      }
-      if (f->mode == 0) return fail(dos_error::kAccessDenied);
-      off_t now = lseek(f->fd, 0, SEEK_CUR);
-      uint64_t pos = now < 0 ? 0 : uint64_t(now);
-      uint64_t size = FileSize(f->fd);
-      char drive = f->path.drive;
-      if (count == 0) {
-        // A write of nothing sets the file's end at the position.
-        if (pos > size) {
-          uint64_t grow = pos - size;
-          uint64_t granted = drives_->Reserve(drive, grow);
-          if (granted < grow || ftruncate(f->fd, off_t(pos)) != 0) {
-            drives_->Release(drive, granted);
-            return fail(granted < grow ? dos_error::kDiskFull : dos_error::kAccessDenied);
-          }
-        } else if (pos < size) {
-          if (ftruncate(f->fd, off_t(pos)) != 0) return fail(dos_error::kAccessDenied);
-          drives_->Release(drive, size - pos);
-        }
-        m.set_ax(0);
-        return m.Succeed();
-      }
-      // What would pass the largest DOS file is not written, as on a full disk; nor is what the
-      // free space cannot hold, counting the gap between the end and a position past it.
-      uint64_t wanted = pos < kMaxFileSize ? std::min<uint64_t>(count, kMaxFileSize - pos) : 0;
-      uint64_t end = pos + wanted;
-      uint64_t granted = drives_->Reserve(drive, end > size ? end - size : 0);
-      uint64_t reach = size + granted;
-      size_t allowed = reach > pos ? size_t(std::min<uint64_t>(wanted, reach - pos)) : 0;
-      std::vector<uint8_t> buf(allowed);
-      m.ReadBlock(at, buf.data(), allowed);
-      ssize_t n = allowed ? write(f->fd, buf.data(), allowed) : 0;
-      uint64_t reached = n > 0 ? pos + uint64_t(n) : pos;
-      drives_->Release(drive, granted - (n > 0 && reached > size ? reached - size : 0));
-      if (n < 0) return fail(dos_error::kAccessDenied);
-      f->written = true;
-      m.set_ax(uint16_t(n));  // fewer bytes than asked: the disk is full
+      uint16_t err = 0;
+      auto done = function == 0x3F ? FileRead(*f, at, count, &err) : FileWrite(*f, at, count, &err);
+      if (!done) return fail(err);
+      m.set_ax(uint16_t(*done));  // fewer bytes than asked on a write: the disk is full
       return m.Succeed();
     }
     case 0x41: {
@@ -362,6 +415,10 @@ void Dos::FileFunction(uint8_t function) {
       if (sub <= 0x07 && sub != 0x02 && sub != 0x03 && sub != 0x04 && sub != 0x05) {
         OpenFile* f = FileOf(m.bx());
         if (!f) return fail(dos_error::kInvalidHandle);
+        // Only a device's information can be set, and only its low byte.
+        if (sub == 0x01 && (f->device == Device::kNone || m.dh() != 0)) {
+          return fail(dos_error::kInvalidFunction);
+        }
         if (sub == 0x00) {
           uint16_t info = 0;
           switch (f->device) {
@@ -434,7 +491,7 @@ void Dos::FileFunction(uint8_t function) {
       uint16_t err = 0;
       auto from = drives_->Resolve(name(), &err, false);
       if (!from) return fail(err);
-      auto to = drives_->Resolve(m.ReadString(Machine::Linear(m.es(), m.di()), 128), &err, false);
+      auto to = drives_->Resolve(ReadFarString(m, {m.es(), m.di()}, 128), &err, false);
       if (!to) return fail(err);
       if (to->drive != from->drive) return fail(dos_error::kNotSameDevice);
       char drive = from->drive;
@@ -455,6 +512,30 @@ void Dos::FileFunction(uint8_t function) {
       if (attributes & (attr::kHidden | attr::kSystem)) {
         drives_->SetAttributes(drive, target, attributes);
       }
+      return m.Succeed();
+    }
+    case 0x57: {
+      OpenFile* f = FileOf(m.bx());
+      if (!f) return fail(dos_error::kInvalidHandle);
+      if (m.al() > 1) return fail(dos_error::kInvalidFunction);
+      if (m.al() == 1) {
+        if (f->device == Device::kNone) {
+          f->stamp = HostTime(m.cx(), m.dx());
+          SetModified(f->fd, *f->stamp);
+        }
+        return m.Succeed();
+      }
+      if (f->device != Device::kNone) {
+        // A device has no directory entry: its date and time are the clock's.
+        const RealTimeClock::DateTime t = m.rtc().Read();
+        m.set_cx(uint16_t(t.hour << 11 | t.minute << 5 | t.second / 2));
+        m.set_dx(uint16_t((t.year - 1980) << 9 | t.month << 5 | t.day));
+        return m.Succeed();
+      }
+      auto entry = drives_->Describe(f->path.drive, f->host);
+      if (!entry) return fail(dos_error::kAccessDenied);
+      m.set_cx(entry->time);
+      m.set_dx(entry->date);
       return m.Succeed();
     }
     default:

@@ -1,8 +1,10 @@
 // Records DOS keeps per open file, per process and per directory search (private to pc/dos).
 #pragma once
 
+#include <ctime>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,10 @@ struct Dos::OpenFile {
   uint8_t mode = 0;  // 0 read, 1 write, 2 both
   int refs = 0;
   bool written = false;
+  // Of an entry a file control block opened: its drive letter and the 11 characters of its name.
+  std::string fcbName;
+  // Set by 5701h: the modification time the file keeps when it is closed, whatever was written.
+  std::optional<std::time_t> stamp;
 };
 
 struct Dos::Process {
@@ -47,5 +53,14 @@ struct Dos::Search {
   std::string last;      // the DOS name given last
   uint64_t lastUse = 0;  // which search a full table gives up: the one unused longest
 };
+
+// Where MS-DOS's far call at offset 5 of a prefix goes: 1 MiB + C0h, which is 0000:00C0 with
+// the address line 20 off and FFFF:00D0 with it on.
+inline constexpr FarPtr kCpmCall{0xF01D, 0xFEF0};
+
+// Far memory as the CPU's string instructions reach it: the offset wraps within the segment.
+std::string ReadFarString(const Machine& m, FarPtr at, size_t max);
+void ReadFar(const Machine& m, FarPtr at, void* to, size_t count);
+void WriteFar(Machine& m, FarPtr at, const void* from, size_t count);
 
 }  // namespace pc

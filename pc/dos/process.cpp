@@ -177,6 +177,11 @@ void Dos::BuildPsp(uint16_t psp, uint16_t blockEnd, uint16_t parent, uint16_t en
   HandleTable(m_, psp).Place({psp, psp::kHandles}, HandleTable::kInPrefix);
   m_.Write16(at + psp::kPrevious, 0xFFFF);
   m_.Write16(at + psp::kPrevious + layout::kFarSegment, 0xFFFF);
+  // MS-DOS's way in for CP/M's CALL 5; the call's offset doubles as the size of the program's
+  // segment that CP/M programs read at offset 6.
+  const uint8_t farCall[] = {0x9A, uint8_t(kCpmCall.offset), uint8_t(kCpmCall.offset >> 8),
+                             uint8_t(kCpmCall.segment), uint8_t(kCpmCall.segment >> 8)};
+  m_.WriteBlock(at + psp::kFarCall, farCall, sizeof farCall);
   m_.Write16(at + psp::kDosVersion, 0x0005);
   m_.Write8(at + psp::kDosCall, 0xCD);
   m_.Write8(at + psp::kDosCall + 1, 0x21);
@@ -393,6 +398,12 @@ bool Dos::StartProgram(const std::string& dosPath, const std::string& tail, std:
     *error = reason + ": " + path->Text();
     return false;
   }
+  // The first two arguments as FCBs, as COMMAND.COM parses them: the second from where the
+  // first ended.
+  FarPtr from{loaded->psp, psp::kTailText};
+  for (uint16_t fcb : {psp::kFcb1, psp::kFcb2}) {
+    ParseIntoFcb(from, {loaded->psp, fcb}, 0x01, &from);
+  }
   auto p = std::make_unique<Process>();
   p->psp = loaded->psp;
   processes_[loaded->psp] = std::move(p);
@@ -425,7 +436,7 @@ void Dos::Exec() {
     m_.Fail(dos_error::kMcbDestroyed);
     return;
   }
-  std::string text = m_.ReadString(Machine::Linear(m_.ds(), m_.dx()), 128);
+  std::string text = ReadFarString(m_, {m_.ds(), m_.dx()}, 128);
   uint16_t code = 0;
   auto path = drives_->Resolve(text, &code, false);
   if (!path) {
@@ -475,6 +486,14 @@ void Dos::Exec() {
     Free(*env);
     m_.Fail(code);
     return;
+  }
+  // The FCBs the parameter block points at go into the prefix.
+  for (auto [field, fcb] :
+       {std::pair{exec::kFcb1, psp::kFcb1}, std::pair{exec::kFcb2, psp::kFcb2}}) {
+    uint8_t bytes[16];
+    ReadFar(m_, {m_.Read16(block + field + layout::kFarSegment), m_.Read16(block + field)}, bytes,
+            sizeof bytes);
+    m_.WriteBlock(Machine::Linear(loaded->psp, fcb), bytes, sizeof bytes);
   }
   auto p = std::make_unique<Process>();
   p->psp = loaded->psp;

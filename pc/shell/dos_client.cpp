@@ -209,11 +209,18 @@ std::optional<uint8_t> DosClient::Exec(const std::string& path, const std::strin
   m_.Write8(tailAt, uint8_t(t.size()));
   m_.WriteBlock(tailAt + 1, t.data(), t.size());
   m_.Write8(tailAt + 1 + uint32_t(t.size()), 0x0D);
-  // Two empty FCBs.
+  // The first two arguments as FCBs, parsed as COMMAND.COM parses them: the second from where
+  // the first ended.
   for (uint16_t i = 0; i < 0x20; ++i) m_.Write8(Machine::Linear(segment_, kFcb + i), 0);
-  for (uint16_t i = 1; i <= 11; ++i) {
-    m_.Write8(Machine::Linear(segment_, kFcb + i), ' ');
-    m_.Write8(Machine::Linear(segment_, kFcb + 0x10 + i), ' ');
+  uint16_t from = kTail + 1;
+  for (uint16_t fcb : {kFcb, uint16_t(kFcb + 0x10)}) {
+    Regs parse;
+    parse.ax = 0x2901;
+    parse.ds = parse.es = segment_;
+    parse.si = from;
+    parse.di = fcb;
+    Call(parse);
+    from = parse.si;
   }
   uint32_t block = Machine::Linear(segment_, kExecBlock);
   m_.Write16(block + exec::kEnvironment, 0);  // the caller's environment

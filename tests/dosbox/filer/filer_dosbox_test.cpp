@@ -1,5 +1,5 @@
-// FILER.EXE in DOSBox: copy, rename and delete by keys on vgaonly and hercules leave the same
-// files as in dospc.
+// FILER.EXE in DOSBox: copy, move, make and remove directory by keys on vgaonly and hercules
+// leave the same files and folders as in dospc.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,12 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 using dosbox::Key;
 
-struct Unused {
-  const char* name;
-  std::vector<Key> keys;  // DOSBox keys, with pauses where a sheet is drawn
-  const char* dospcKeys;  // the same keys for dospc
-};
-
 std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -30,31 +24,60 @@ std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
 
 const Key kF5 = dosbox::FunctionKey(5);
 const Key kF6 = dosbox::FunctionKey(6);
+const Key kF7 = dosbox::FunctionKey(7);
 const Key kF8 = dosbox::FunctionKey(8);
+const Key kAltR = dosbox::AltKey('r');
 
-std::vector<Key> Scenario1() {
-  // A pause after each key that brings up a sheet: the sheet discards keys typed ahead.
-  return std::vector<Key>{kF5, dosbox::kPause, dosbox::kLeft, dosbox::kLeft, dosbox::kEnter} +
-         dosbox::Keys("\\DEST") +
-         std::vector<Key>{dosbox::kEnter, dosbox::kEnter, dosbox::kPause, dosbox::kDown, kF6,
-                          dosbox::kPause} +
-         dosbox::Keys("RENAMED.TXT") +
-         std::vector<Key>{dosbox::kEnter, dosbox::kEnter, dosbox::kPause, dosbox::kEnd, kF8,
-                          dosbox::kPause} +
-         dosbox::Keys("y") + std::vector<Key>{dosbox::kEnter, dosbox::kPause, dosbox::AltKey('x')};
+// A sheet's field typed and confirmed: Enter ends the field, Enter chooses Start. A pause after
+// each key that brings up a sheet: the sheet discards keys typed ahead.
+std::vector<Key> Field(const char* text) {
+  return dosbox::Keys(text) + std::vector<Key>{dosbox::kEnter, dosbox::kEnter, dosbox::kPause};
 }
 
-constexpr char kDospcKeys[] =
-    "<F5><Left><Left><Enter>\\DEST<Enter><Enter><Down><F6>RENAMED.TXT<Enter><Enter><End><F8>y"
-    "<Enter><Alt-x>";
+struct Case {
+  const char* name;
+  std::vector<Key> keys;       // DOSBox keys
+  const char* dospcKeys;       // the same keys for dospc
+  std::vector<std::string> c;  // C: afterwards
+  std::vector<std::string> a;  // A: afterwards
+};
 
-// The files each drive holds afterwards, relative to its folder.
+// In C:\WORK: ALPHA.TXT, BETA.TXT, GAMMA.TXT; A:\DEST is empty.
+std::vector<Case> Cases() {
+  return {
+      {"Copy",
+       std::vector<Key>{kF5, dosbox::kPause} + Field("A:\\DEST"),
+       "<F5>A:\\DEST<Enter><Enter>",
+       {"WORK/", "WORK/ALPHA.TXT", "WORK/BETA.TXT", "WORK/GAMMA.TXT"},
+       {"DEST/", "DEST/ALPHA.TXT"}},
+      // F7 makes SUB and puts the pointer on it; Down, and F6 moves ALPHA.TXT into it.
+      {"MakeAndMove",
+       std::vector<Key>{kF7, dosbox::kPause} + Field("SUB") +
+           std::vector<Key>{dosbox::kDown, kF6, dosbox::kPause} + Field("SUB"),
+       "<F7>SUB<Enter><Enter><Down><F6>SUB<Enter><Enter>",
+       {"WORK/", "WORK/BETA.TXT", "WORK/GAMMA.TXT", "WORK/SUB/", "WORK/SUB/ALPHA.TXT"},
+       {"DEST/"}},
+      // A file moved to another drive, then a directory made and removed again.
+      {"MoveAcrossAndRemove",
+       std::vector<Key>{dosbox::kEnd, kF6, dosbox::kPause} + Field("A:\\DEST") +
+           std::vector<Key>{kF7, dosbox::kPause} + Field("GONE") +
+           std::vector<Key>{kAltR, dosbox::kPause} + dosbox::Keys("y") +
+           std::vector<Key>{dosbox::kEnter, dosbox::kPause},
+       "<End><F6>A:\\DEST<Enter><Enter><F7>GONE<Enter><Enter><Alt-r>y<Enter>",
+       {"WORK/", "WORK/ALPHA.TXT", "WORK/BETA.TXT"},
+       {"DEST/", "DEST/GAMMA.TXT"}},
+  };
+}
+
+// The files and folders (with a / after them) each drive holds afterwards, relative to its
+// folder.
 std::vector<std::string> Tree(const fs::path& root) {
   std::vector<std::string> names;
   for (const auto& e : fs::recursive_directory_iterator(root)) {
-    if (!e.is_regular_file()) continue;
+    if (!e.is_regular_file() && !e.is_directory()) continue;
     std::string name = fs::relative(e.path(), root).generic_string();
     for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (e.is_directory()) name += "/";
     if (name != "FILER.EXE" && name != "FILER.TXL") names.push_back(name);
   }
   std::sort(names.begin(), names.end());
@@ -71,33 +94,35 @@ void Populate(const fs::path& c, const fs::path& a) {
 
 class FilerInDosbox : public ::testing::TestWithParam<dosbox::Machine> {};
 
-TEST_P(FilerInDosbox, CopyRenameAndDeleteLeaveTheFilesDospcLeaves) {
+TEST_P(FilerInDosbox, CopyMoveAndDirectoriesLeaveTheFilesDospcLeaves) {
   if (!dosbox::Available()) GTEST_SKIP() << "DOSBox is not installed";
-  filer_test::Drives inDospc;
-  Populate(inDospc.c(), inDospc.a());
-  const filer_test::Result expected = inDospc.Run({.keys = kDospcKeys});
-  ASSERT_EQ(expected.status, 0) << expected.error;
+  for (const Case& k : Cases()) {
+    SCOPED_TRACE(k.name);
+    filer_test::Drives inDospc;
+    Populate(inDospc.c(), inDospc.a());
+    const filer_test::Result expected = inDospc.Run({.keys = std::string(k.dospcKeys) + "<Alt-x>"});
+    ASSERT_EQ(expected.status, 0) << expected.error;
 
-  dosbox::TempDir c;
-  dosbox::TempDir a;
-  Populate(c.path(), a.path());
-  for (const char* name : {"FILER.EXE", "FILER.TXL"}) {
-    fs::copy_file(fs::path(TORVANE_DOS_DIR) / name, c.path() / name);
+    dosbox::TempDir c;
+    dosbox::TempDir a;
+    Populate(c.path(), a.path());
+    for (const char* name : {"FILER.EXE", "FILER.TXL"}) {
+      fs::copy_file(fs::path(TORVANE_DOS_DIR) / name, c.path() / name);
+    }
+    dosbox::Scenario s;
+    s.machine = GetParam();
+    s.mounts = {{'C', c.path()}, {'A', a.path()}};
+    s.setup = {"C:", "cd \\WORK"};
+    s.keys = k.keys + std::vector<Key>{dosbox::AltKey('x')};
+    s.command = "C:\\FILER.EXE";
+    const dosbox::Result r = dosbox::Run(s);
+    ASSERT_TRUE(r.finished) << r.log;
+    EXPECT_EQ(r.exitCode, 0) << r.Text();
+    EXPECT_EQ(Tree(c.path()), k.c);
+    EXPECT_EQ(Tree(a.path()), k.a);
+    EXPECT_EQ(Tree(inDospc.c()), k.c);
+    EXPECT_EQ(Tree(inDospc.a()), k.a);
   }
-  dosbox::Scenario s;
-  s.machine = GetParam();
-  s.mounts = {{'C', c.path()}, {'A', a.path()}};
-  s.setup = {"C:", "cd \\WORK"};
-  s.keys = Scenario1();
-  s.command = "C:\\FILER.EXE";
-  const dosbox::Result r = dosbox::Run(s);
-  ASSERT_TRUE(r.finished) << r.log;
-  EXPECT_EQ(r.exitCode, 0) << r.Text();
-  EXPECT_EQ(Tree(c.path()), Tree(inDospc.c()));
-  EXPECT_EQ(Tree(a.path()), Tree(inDospc.a()));
-  EXPECT_EQ(Tree(a.path()), std::vector<std::string>{"DEST/ALPHA.TXT"});
-  // BETA.TXT became RENAMED.TXT, the last in the list, which End and F8 then deleted.
-  EXPECT_EQ(Tree(c.path()), (std::vector<std::string>{"WORK/ALPHA.TXT", "WORK/GAMMA.TXT"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, FilerInDosbox,

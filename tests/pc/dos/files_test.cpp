@@ -1,7 +1,9 @@
 // Files through handles: create, write, read, seek, close, delete, rename, attributes, and the
 // names DOS refuses.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -273,6 +275,105 @@ TEST_F(FilesTest, StandardHandlesAreTheConsole) {
   EXPECT_EQ(teletypes, 11);
   auto info = Dos21({.ax = 0x4400, .bx = 1});
   EXPECT_EQ(info.regs.dx & 0x80, 0x80);  // a device
+}
+
+}  // namespace
+
+// Functions of MS-DOS 5 that dospc does not have fail, where MS-DOS's dispatcher would only clear
+// AL for a function it does not know: a program must not take what it finds for an answer.
+TEST_F(FilesTest, FunctionsMsDos5HasAndDospcLacksFail) {
+  for (uint16_t ax : {0x0300, 0x1B00, 0x5A00, 0x5C00, 0x6C00}) {
+    auto r = Dos21({.ax = ax});
+    EXPECT_TRUE(r.carry) << std::hex << ax;
+    EXPECT_EQ(r.regs.ax, 1) << std::hex << ax;
+  }
+}
+
+namespace {
+
+// 15 June 1994, 13:45:30 in DOS's bit fields.
+constexpr uint16_t kDate1994 = (14 << 9) | (6 << 5) | 15;
+constexpr uint16_t kTime1345 = (13 << 11) | (45 << 5) | 15;
+
+class HandleTimeTest : public FilesTest {
+ protected:
+  // The date and time find-first reports for `name`.
+  std::pair<uint16_t, uint16_t> Found(const char* name) {
+    uint8_t dta[43] = {};
+    platform::NearBuffer d(dta, sizeof dta, true);
+    Dos21({.ax = 0x1A00, .dx = d.offset(), .ds = d.segment()});
+    EXPECT_FALSE(Dos21({.ax = 0x4E00, .cx = 0}, name).carry) << name;
+    return {platform::PeekWord(d.segment(), uint16_t(d.offset() + layout::find::kDate)),
+            platform::PeekWord(d.segment(), uint16_t(d.offset() + layout::find::kTime))};
+  }
+};
+
+TEST_F(HandleTimeTest, TheTimeSetShowsInFindFirstAndOnTheHostAfterLaterWrites) {
+  const uint16_t h = Dos21({.ax = 0x3C00}, "C:\\STAMP.TXT").regs.ax;
+  Write(h, "before");
+  EXPECT_FALSE(Dos21({.ax = 0x5701, .bx = h, .cx = kTime1345, .dx = kDate1994}).carry);
+  const auto got = Dos21({.ax = 0x5700, .bx = h});
+  EXPECT_FALSE(got.carry);
+  EXPECT_EQ(got.regs.dx, kDate1994);
+  EXPECT_EQ(got.regs.cx, kTime1345);
+  // A write after the time was set does not move it: the close keeps what was set.
+  Write(h, " and after");
+  Close(h);
+  EXPECT_EQ(Found("C:\\STAMP.TXT"), std::make_pair(kDate1994, kTime1345));
+  std::tm when{};
+  when.tm_year = 94;
+  when.tm_mon = 5;
+  when.tm_mday = 15;
+  when.tm_hour = 13;
+  when.tm_min = 45;
+  when.tm_sec = 30;
+  struct stat st {};
+  ASSERT_EQ(stat((Folder('C') / "STAMP.TXT").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtime, timegm(&when));
+  EXPECT_EQ(ReadFile('C', "STAMP.TXT"), "before and after");
+}
+
+TEST_F(HandleTimeTest, GetGivesTheDateAndTimeFindFirstShows) {
+  WriteFile('C', "OLD.TXT", "x");
+  const uint16_t h = Open("C:\\OLD.TXT", 0);
+  const auto got = Dos21({.ax = 0x5700, .bx = h});
+  Close(h);
+  EXPECT_FALSE(got.carry);
+  EXPECT_EQ(Found("C:\\OLD.TXT"), std::make_pair(got.regs.dx, got.regs.cx));
+}
+
+TEST_F(HandleTimeTest, ADeviceHasTheClocksDate) {
+  const auto got = Dos21({.ax = 0x5700, .bx = 1});  // standard output, the console
+  const auto today = Dos21({.ax = 0x2A00});
+  EXPECT_FALSE(got.carry);
+  const int month = today.regs.dx >> 8;
+  const int day = today.regs.dx & 0xFF;
+  EXPECT_EQ(got.regs.dx, ((today.regs.cx - 1980) << 9) | (month << 5) | day);
+}
+
+TEST_F(HandleTimeTest, ABadHandleOrSubfunctionIsRefused) {
+  WriteFile('C', "A.TXT", "x");
+  const uint16_t h = Open("C:\\A.TXT", 0);
+  struct Case {
+    uint16_t ax;
+    uint16_t bx;
+    uint16_t error;
+  };
+  const Case cases[] = {
+      {0x5700, 0x30, 6},                                       // a handle never opened
+      {0x5701, 0x30, 6}, {0x5700, 0xFFFF, 6}, {0x5702, h, 1},  // 5702h and later are not MS-DOS 5's
+      {0x57FF, h, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ax);
+    const auto r = Dos21({.ax = c.ax, .bx = c.bx, .cx = kTime1345, .dx = kDate1994});
+    EXPECT_TRUE(r.carry);
+    EXPECT_EQ(r.regs.ax, c.error);
+  }
+  Close(h);
+  // Closed, the handle is bad too; the file kept its time.
+  EXPECT_EQ(Dos21({.ax = 0x5700, .bx = h}).regs.ax, 6);
+  EXPECT_NE(Found("C:\\A.TXT").first, kDate1994);
 }
 
 }  // namespace

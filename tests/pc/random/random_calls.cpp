@@ -40,11 +40,12 @@ constexpr unsigned kSecondsPerCall = 20;
 constexpr uint16_t kNames = 0x9000;  // segment of the names buffers may point at
 
 // INT 21h functions dospc serves, drawn more often than the rest.
-constexpr std::array<uint8_t, 58> kDosFunctions = {
-    0x00, 0x01, 0x02, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x19, 0x1A, 0x25,
-    0x2A, 0x2C, 0x2F, 0x30, 0x31, 0x33, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39, 0x3A, 0x3B, 0x3C,
-    0x3D, 0x3E, 0x3F, 0x40, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x4A, 0x4B,
-    0x4C, 0x4D, 0x4E, 0x4F, 0x50, 0x51, 0x56, 0x58, 0x59, 0x60, 0x62, 0x65, 0x67};
+constexpr std::array<uint8_t, 76> kDosFunctions = {
+    0x00, 0x01, 0x02, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x10, 0x11, 0x12,
+    0x13, 0x14, 0x15, 0x16, 0x17, 0x19, 0x1A, 0x21, 0x22, 0x23, 0x24, 0x25, 0x27, 0x28, 0x29, 0x2A,
+    0x2C, 0x2F, 0x30, 0x31, 0x33, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E,
+    0x3F, 0x40, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x4A, 0x4B, 0x4C, 0x4D, 0x4E,
+    0x4F, 0x50, 0x51, 0x52, 0x56, 0x58, 0x59, 0x5B, 0x60, 0x62, 0x65, 0x67};
 
 const char* const kNamesDosKnows[] = {"C:\\A.TXT",
                                       "B.TXT",
@@ -76,6 +77,11 @@ const char* const kNamesDosKnows[] = {"C:\\A.TXT",
                                       "A?C.*",
                                       "C:\\SUB\\X.TXT\\Y",
                                       "P.EXE"};
+
+// FCB names (11 characters) of the same files, and patterns, for the FCB functions.
+const char* const kFcbNamesDosKnows[] = {"A       TXT", "B       TXT", "SUB        ", "????????TXT",
+                                         "NEW     TXT", "OUT        ", "DANGLE     ", "P       COM",
+                                         "X       TXT", "CON        ", "           "};
 
 // What a crash or a hang report names.
 char current[160] = "before the first call";
@@ -229,6 +235,21 @@ pc::Regs Draw(std::mt19937_64& rng, pc::Machine& m, uint8_t number) {
   if (rng() % 2) r.cx = uint16_t(rng() % 300);
   Pointer(rng, m, &r.ds, &r.dx);
   if (rng() % 2) Pointer(rng, m, &r.es, &r.di);
+  if (number == 0x21 && rng() % 3 == 0) {
+    // An FCB at DS:DX: a name DOS knows, maybe behind an extended header, the other fields
+    // drawn; a second name where a rename looks for the new one.
+    uint8_t fcb[44];
+    for (uint8_t& b : fcb) b = uint8_t(rng());
+    size_t at = 0;
+    if (rng() % 3 == 0) {
+      fcb[0] = 0xFF;
+      at = 7;
+    }
+    fcb[at] = uint8_t(rng() % 4);
+    memcpy(fcb + at + 1, kFcbNamesDosKnows[rng() % std::size(kFcbNamesDosKnows)], 11);
+    memcpy(fcb + at + 0x11, kFcbNamesDosKnows[rng() % std::size(kFcbNamesDosKnows)], 11);
+    m.WriteBlock(pc::Machine::Linear(r.ds, r.dx), fcb, sizeof fcb);
+  }
   if (rng() % 4 == 0) r.si = r.dx;
   return r;
 }

@@ -17,9 +17,14 @@ bool Shows(const std::vector<std::string>& screen, const std::string& text) {
   return Text(screen).find(text) != std::string::npos;
 }
 
-Drives::Drives() : root_("torvane-filer"), c_(root_.path() / "c"), a_(root_.path() / "a") {
+Drives::Drives()
+    : root_("torvane-filer"),
+      c_(root_.path() / "c"),
+      a_(root_.path() / "a"),
+      d_(root_.path() / "d") {
   fs::create_directories(c_ / "WORK");
   fs::create_directories(a_);
+  fs::create_directories(d_);
   for (const char* name : {"FILER.EXE", "FILER.TXL"}) {
     fs::copy_file(fs::path(TORVANE_DOS_DIR) / name, c_ / name);
   }
@@ -33,7 +38,7 @@ void Drives::Write(const fs::path& path, const std::string& contents) const {
 Result Drives::Run(const FilerRun& run) const {
   pc::RunOptions options;
   options.program = "C:\\FILER.EXE";
-  options.cwd = "C:\\WORK";
+  options.cwd = run.cwd;
   options.adapter = run.adapter;
   pc::DriveConfig c;
   c.letter = 'C';
@@ -42,7 +47,10 @@ Result Drives::Run(const FilerRun& run) const {
   a.letter = 'A';
   a.folders = {a_};
   a.freeBytes = run.freeOnA;
-  options.drives = {c, a};
+  pc::DriveConfig d;
+  d.letter = 'D';
+  d.folders = {d_};
+  options.drives = {c, a, d};
   options.keys = run.keys;
   const fs::path snapshots = root_.path() / "snapshots";
   fs::remove_all(snapshots);

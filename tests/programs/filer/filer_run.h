@@ -1,6 +1,6 @@
 // Runs FILER.EXE in the virtual PC, headless, as dospc does (its run API), on scratch drives:
-// C: holds the program and its text library and a WORK directory where it starts, A: is a
-// second drive to copy to. Shared by the program tests, the DOSBox tests and the benchmark.
+// C: holds the program and its text library and a WORK directory where it starts, A: and D:
+// are two more drives to copy to. Shared by the program tests, the DOSBox tests and the benchmark.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +22,7 @@ struct FilerRun {
   std::string keys;  // dospc key script
   pc::Adapter adapter = pc::Adapter::kVga;
   std::optional<uint64_t> freeOnA;  // --free A=BYTES
+  std::string cwd = "C:\\WORK";
 };
 
 struct Result {
@@ -39,14 +40,15 @@ class Drives {
 
   const fs::path& c() const { return c_; }
   const fs::path& a() const { return a_; }
+  const fs::path& d() const { return d_; }
   fs::path Work() const { return c_ / "WORK"; }
   // A file under a drive's folder (folders made as needed).
   void Write(const fs::path& path, const std::string& contents) const;
   Result Run(const FilerRun& run) const;
 
  private:
-  test_files::ScratchFolder root_;  // removed at the end, with C: and A: in it
-  fs::path c_, a_;
+  test_files::ScratchFolder root_;  // removed at the end, with the drives' folders in it
+  fs::path c_, a_, d_;
 };
 
 // Every row of a screen joined with '\n', for messages and searches.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@ using filer_test::ReadFile;
 using filer_test::Result;
 using filer_test::Shows;
 using filer_test::Text;
+using test_files::FilesUnder;
 
 const std::vector<std::string> kNone;
 
@@ -75,13 +77,20 @@ TEST_P(FilerOn, ListsTheFilesSortedWithSizeDateAndTheStatusLine) {
 TEST_P(FilerOn, CopiesAFileToAnotherDriveAndDirectory) {
   const std::string bytes = std::string("copy me\r\n\x00\xff", 11) + std::string(3000, 'x');
   drives_.Write(drives_.Work() / "A.TXT", bytes);
+  SetDate(drives_.Work() / "A.TXT");
   fs::create_directories(drives_.a() / "DEST");
-  // The drive question starts on C:, the current drive; the directory field is typed into.
-  const Result r = Run("<F5><Left><Left><Enter>\\DEST<Enter><Enter><Alt-x>");
+  const Result r = Run("<F5>A:\\DEST<Enter><Enter><Alt-x>");
   EXPECT_EQ(r.status, 0) << r.error;
+  ASSERT_GE(r.snapshots.size(), 2u);
+  EXPECT_NE(r.snapshots[1][2].find("Copy A.TXT"), std::string::npos) << Text(r.snapshots[1]);
   EXPECT_EQ(FilesIn(drives_.a() / "DEST"), std::vector<std::string>{"A.TXT"});
   EXPECT_EQ(ReadFile(drives_.a() / "DEST" / "A.TXT"), bytes);
   EXPECT_EQ(ReadFile(drives_.Work() / "A.TXT"), bytes);
+  // The copy keeps the source's date and time, as DOS's COPY does.
+  // DOS keeps times to two seconds; this one is on a whole minute.
+  EXPECT_EQ(
+      std::chrono::floor<std::chrono::seconds>(fs::last_write_time(drives_.a() / "DEST" / "A.TXT")),
+      std::chrono::floor<std::chrono::seconds>(fs::last_write_time(drives_.Work() / "A.TXT")));
 }
 
 TEST_P(FilerOn, HelpOnAnAnswerAndEscOutOfIt) {
@@ -150,7 +159,7 @@ TEST_P(FilerOn, ChangesDirectoryByNameAndFromTheList) {
   Files({"A.TXT"});
   drives_.Write(drives_.Work() / "SUB" / "INSUB.TXT", "s");
   for (const char* keys :
-       {"<F7>SUB<Enter><Enter><Enter><Alt-x>", "<F7><Enter><Down><Enter><Enter><Alt-x>"}) {
+       {"<Alt-c>SUB<Enter><Enter><Enter><Alt-x>", "<Alt-c><Enter><Down><Enter><Enter><Alt-x>"}) {
     SCOPED_TRACE(keys);
     const Result r = Run(keys);
     EXPECT_EQ(r.status, 0) << r.error;
@@ -159,7 +168,7 @@ TEST_P(FilerOn, ChangesDirectoryByNameAndFromTheList) {
     EXPECT_TRUE(Shows(BeforeExit(r), "INSUB.TXT"));
   }
   // A directory that is not there: the error sheet, and the directory stays.
-  const Result r = Run("<F7>NOWHERE<Enter><Enter><Enter><Enter><Alt-x>");
+  const Result r = Run("<Alt-c>NOWHERE<Enter><Enter><Enter><Enter><Alt-x>");
   bool shown = false;
   for (const auto& s : r.snapshots) shown = shown || Shows(s, "There is no such directory.");
   EXPECT_TRUE(shown);
@@ -170,7 +179,7 @@ TEST_P(FilerOn, AMenuHotKeyInsideASheetBacksOutAndRunsItsCommand) {
   Files({"A.TXT"});
   fs::create_directories(drives_.a() / "DEST");
   // F8 typed in the copy sheet's directory field: no copy, the delete sheet instead.
-  const Result r = Run("<F5><Enter>\\DE<F8>y<Enter><Alt-x>");
+  const Result r = Run("<F5>A:\\DE<F8>y<Enter><Alt-x>");
   EXPECT_EQ(r.status, 0) << r.error;
   EXPECT_TRUE(FilesIn(drives_.a() / "DEST").empty());
   EXPECT_TRUE(FilesIn(drives_.Work()).empty());
@@ -208,7 +217,7 @@ TEST_P(FilerOn, TheExpertStyleChoosesWithOneKey) {
   fs::create_directories(drives_.a() / "DEST");
   // Expert: y deletes at once; in the bar (F10), f drops File and d chooses Delete at once; the
   // copy sheet's Start section is not asked.
-  const Result r = Run("<Alt-e><F8>y<F10>fdy<F5><Left><Left><Enter>\\DEST<Enter><Alt-x>");
+  const Result r = Run("<Alt-e><F8>y<F10>fdy<F5>A:\\DEST<Enter><Alt-x>");
   EXPECT_EQ(r.status, 0) << r.error;
   EXPECT_EQ(FilesIn(drives_.Work()), std::vector<std::string>{"C.TXT"});
   EXPECT_EQ(FilesIn(drives_.a() / "DEST"), std::vector<std::string>{"C.TXT"});
@@ -244,7 +253,7 @@ TEST_P(FilerOn, TheLastEntryIsReachedAndStaysUnderThePointerAtEveryCount) {
     for (int n = 1; n <= c.folders; ++n)
       fs::create_directories(drives.Work() / Numbered("D%05d", n));
     // The error sheet: a drive that is not there.
-    const std::string copy = c.files > 0 ? "<F5><Left><Left><Enter><Enter><Enter>" : "";
+    const std::string copy = c.files > 0 ? "<F5>A:<Enter><Enter>" : "";
     const Result r =
         drives.Run({.keys = "<End>?<Esc><Alt-d><Left><Enter><Enter><Enter>" + copy + "<Alt-x>",
                     .adapter = GetParam()});
@@ -277,7 +286,7 @@ TEST(Filer, WhereMemoryRunsOutTheStatusLineSaysHowManyAreShown) {
   for (int n = 1; n <= 16000; ++n) {
     std::ofstream(drives_.Work() / Numbered("F%05d.TXT", n));
   }
-  const Result r = drives_.Run({.keys = "<End><Up><F5><Left><Left><Enter><Enter><Enter><Alt-x>"});
+  const Result r = drives_.Run({.keys = "<End><Up><F5>A:<Enter><Enter><Alt-x>"});
   EXPECT_EQ(r.status, 0) << r.error;
   ASSERT_GE(r.snapshots.size(), 2u);
   const std::string status = Status(r.snapshots[0]);
@@ -297,13 +306,260 @@ TEST_P(FilerOn, ADiskThatFillsLeavesNoFileBehindAndKeepsTheOlderOne) {
   drives_.Write(drives_.Work() / "BIG.DAT", std::string(20000, 'b'));
   fs::create_directories(drives_.a() / "DEST");
   drives_.Write(drives_.a() / "DEST" / "BIG.DAT", "older");
-  const Result r = Run("<F5><Left><Left><Enter>\\DEST<Enter><Enter><Enter><Alt-x>", 8192);
+  // Yes to replacing the older file, then the error sheet.
+  const Result r = Run("<F5>A:\\DEST<Enter><Enter>y<Enter><Enter><Alt-x>", 8192);
   EXPECT_EQ(r.status, 0) << r.error;
   bool shown = false;
   for (const auto& s : r.snapshots) shown = shown || Shows(s, "The disk is full");
   EXPECT_TRUE(shown);
   EXPECT_EQ(FilesIn(drives_.a() / "DEST"), std::vector<std::string>{"BIG.DAT"});
   EXPECT_EQ(ReadFile(drives_.a() / "DEST" / "BIG.DAT"), "older");
+}
+
+// Whether any screen of the run shows `text`.
+bool Showed(const Result& r, const std::string& text) {
+  for (const auto& s : r.snapshots) {
+    if (Shows(s, text)) return true;
+  }
+  return false;
+}
+
+TEST_P(FilerOn, CopyOntoAnExistingFileAsksFirstWithThePointerOnNo) {
+  struct Case {
+    const char* answer;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"<Enter>", "older"},   // No, where the pointer starts
+      {"n<Enter>", "older"},  //
+      {"y<Enter>", "newer"},  //
+      {"<Esc>", "older"},     // backed out
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    Drives drives;
+    drives.Write(drives.Work() / "A.TXT", "newer");
+    drives.Write(drives.a() / "A.TXT", "older");
+    const Result r = drives.Run({.keys = std::string("<F5>A:<Enter><Enter>") + c.answer + "<Alt-x>",
+                                 .adapter = GetParam()});
+    EXPECT_EQ(r.status, 0) << r.error;
+    EXPECT_TRUE(Showed(r, "Replace the file that is there? A:\\A.TXT"));
+    EXPECT_TRUE(Showed(r, "Yes   \u25baNo"));
+    EXPECT_EQ(ReadFile(drives.a() / "A.TXT"), c.after);
+    EXPECT_EQ(FilesIn(drives.a()), std::vector<std::string>{"A.TXT"});  // no temporary left
+  }
+}
+
+TEST_P(FilerOn, CopiesWithinTheSameDriveToAnyDirectoryAndName) {
+  struct Case {
+    const char* typed;
+    const char* copy;  // on D:, from D:\SRC
+  };
+  const Case cases[] = {
+      {"\\DEST", "DEST/A.TXT"},           // a directory from the root
+      {"..\\DEST", "DEST/A.TXT"},         // one from the current directory
+      {"D:\\DEST\\B.TXT", "DEST/B.TXT"},  // a new name
+      {"B.TXT", "SRC/B.TXT"},             // a new name here
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Drives drives;
+    drives.Write(drives.d() / "SRC" / "A.TXT", "a");
+    fs::create_directories(drives.d() / "DEST");
+    const Result r = drives.Run({.keys = std::string("<F5>") + c.typed + "<Enter><Enter><Alt-x>",
+                                 .adapter = GetParam(),
+                                 .cwd = "D:\\SRC"});
+    EXPECT_EQ(r.status, 0) << r.error;
+    EXPECT_EQ(ReadFile(drives.d() / c.copy), "a") << Text(BeforeExit(r));
+    EXPECT_EQ(ReadFile(drives.d() / "SRC" / "A.TXT"), "a");
+  }
+  // Where the copy cannot go: the error sheet, and nothing is written.
+  struct Refused {
+    const char* typed;
+    const char* message;
+  };
+  const Refused refused[] = {
+      {"Q:\\", "There is no such drive."},
+      {"\\NOWHERE\\B.TXT", "There is no such directory."},
+      {"\\DEST\\B*.TXT", "That is not a valid file name."},
+      {"\\SRC", "A file cannot be copied onto itself."},
+  };
+  for (const Refused& c : refused) {
+    SCOPED_TRACE(c.typed);
+    Drives drives;
+    drives.Write(drives.d() / "SRC" / "A.TXT", "a");
+    fs::create_directories(drives.d() / "DEST");
+    const Result r =
+        drives.Run({.keys = std::string("<F5>") + c.typed + "<Enter><Enter><Enter><Alt-x>",
+                    .adapter = GetParam(),
+                    .cwd = "D:\\SRC"});
+    EXPECT_EQ(r.status, 0) << r.error;
+    EXPECT_TRUE(Showed(r, c.message));
+    EXPECT_TRUE(FilesIn(drives.d() / "DEST").empty());
+    EXPECT_EQ(FilesIn(drives.d() / "SRC"), std::vector<std::string>{"A.TXT"});
+  }
+}
+
+TEST_P(FilerOn, MarkedFilesAreCopiedAndDeleted) {
+  Files({"A.TXT", "B.TXT", "C.TXT", "D.TXT"});
+  // Insert marks A and goes to B; Down to C, Insert marks it.
+  Result r = Run("<Ins><Down><Ins><F5>A:<Enter><Enter><Alt-x>");
+  EXPECT_EQ(r.status, 0) << r.error;
+  ASSERT_GE(r.snapshots.size(), 4u);
+  EXPECT_NE(Status(r.snapshots[3]).find("4 files, 2 marked"), std::string::npos)
+      << Status(r.snapshots[3]);
+  EXPECT_NE(r.snapshots[3][3].find("\u2551 \u221aA.TXT"), std::string::npos)
+      << Text(r.snapshots[3]);
+  EXPECT_TRUE(Showed(r, "Copy 2 marked entries"));
+  EXPECT_EQ(FilesIn(drives_.a()), (std::vector<std::string>{"A.TXT", "C.TXT"}));
+
+  // Insert again unmarks: B marked, unmarked, then A and D marked and deleted.
+  r = Run("<Down><Ins><Up><Ins><Home><Down><Ins><End><Ins><F8>y<Enter><Alt-x>");
+  EXPECT_EQ(r.status, 0) << r.error;
+  EXPECT_TRUE(Showed(r, "Delete 2 marked entries"));
+  EXPECT_EQ(FilesIn(drives_.Work()), (std::vector<std::string>{"B.TXT", "C.TXT"}));
+}
+
+TEST_P(FilerOn, EnterGoesIntoAFolderAndDotDotBackOntoIt) {
+  Files({"A.TXT"});
+  drives_.Write(drives_.Work() / "SUB" / "INSUB.TXT", "s");
+  fs::create_directories(drives_.Work() / "ZED");
+  const Result r = Run("<Enter><Home><Enter><Alt-x>");
+  EXPECT_EQ(r.status, 0) << r.error;
+  ASSERT_GE(r.snapshots.size(), 4u);
+  // Folders first, with <DIR>; the pointer starts on the first entry after ..
+  EXPECT_NE(r.snapshots[0][2].find("  ..               <DIR>"), std::string::npos)
+      << Text(r.snapshots[0]);
+  EXPECT_NE(r.snapshots[0][3].find("\u25ba SUB              <DIR>"), std::string::npos);
+  EXPECT_NE(r.snapshots[0][4].find("  ZED              <DIR>"), std::string::npos);
+  EXPECT_NE(r.snapshots[0][5].find("  A.TXT"), std::string::npos);
+  EXPECT_NE(Status(r.snapshots[1]).find(" C:\\WORK\\SUB  1 file "), std::string::npos)
+      << Status(r.snapshots[1]);
+  EXPECT_NE(r.snapshots[1][3].find("\u25ba INSUB.TXT"), std::string::npos);
+  // Up again, the pointer on the folder left.
+  EXPECT_NE(Status(r.snapshots[3]).find(" C:\\WORK  2 folders, 1 file "), std::string::npos);
+  EXPECT_NE(r.snapshots[3][3].find("\u25ba SUB"), std::string::npos) << Text(r.snapshots[3]);
+}
+
+TEST_P(FilerOn, MakesAndRemovesDirectories) {
+  Files({"A.TXT"});
+  drives_.Write(drives_.Work() / "FULL" / "IN.TXT", "x");
+  // F7 makes NEW and the pointer goes on it; Alt-R removes it again after Yes.
+  Result r = Run("<F7>new<Enter><Enter><Alt-r>y<Enter><Alt-x>");
+  EXPECT_EQ(r.status, 0) << r.error;
+  EXPECT_TRUE(Showed(r, "\u25ba NEW              <DIR>"));
+  EXPECT_TRUE(Showed(r, "Remove the directory NEW"));
+  EXPECT_FALSE(fs::exists(drives_.Work() / "NEW"));
+  r = Run("<F7>new<Enter><Enter><Alt-x>");
+  EXPECT_TRUE(fs::is_directory(drives_.Work() / "NEW"));
+  // F8 on a folder removes it too, with No kept by Enter alone.
+  r = Run("<Down><F8><Enter><Alt-x>");
+  EXPECT_TRUE(fs::is_directory(drives_.Work() / "NEW"));
+  r = Run("<Down><F8>y<Enter><Alt-x>");
+  EXPECT_FALSE(fs::exists(drives_.Work() / "NEW"));
+
+  struct Refused {
+    const char* keys;
+    const char* message;
+  };
+  const Refused refused[] = {
+      {"<F7>A*B<Enter><Enter><Enter>", "That is not a valid file name."},
+      {"<F7>FULL<Enter><Enter><Enter>", "A file of that name exists already."},
+      {"<F7>A.TXT<Enter><Enter><Enter>", "A file of that name exists already."},
+      {"<F7>\\NOWHERE\\NEW<Enter><Enter><Enter>", "There is no such directory."},
+      {"<Alt-r>y<Enter><Enter>", "The directory is not empty."},      // on FULL
+      {"<Down><Alt-r><Enter>", "There is no directory to work on."},  // on A.TXT
+  };
+  for (const Refused& c : refused) {
+    SCOPED_TRACE(c.keys);
+    r = Run(std::string(c.keys) + "<Alt-x>");
+    EXPECT_EQ(r.status, 0) << r.error;
+    EXPECT_TRUE(Showed(r, c.message));
+    EXPECT_EQ(FilesUnder(drives_.Work()), (std::vector<std::string>{"A.TXT", "FULL/IN.TXT"}));
+  }
+}
+
+TEST_P(FilerOn, RenamesAndMovesFilesAndFolders) {
+  struct Case {
+    const char* keys;  // the pointer starts on FOLD, the first entry
+    std::vector<std::string> work;
+    std::vector<std::string> onA;
+  };
+  const Case cases[] = {
+      {"<F6>NEWFOLD<Enter><Enter>", {"A.TXT", "NEWFOLD/IN.TXT", "OTHER"}, {}},
+      {"<F6>OTHER<Enter><Enter>", {"A.TXT", "OTHER/FOLD/IN.TXT"}, {}},
+      {"<End><F6>FOLD<Enter><Enter>", {"FOLD/A.TXT", "FOLD/IN.TXT", "OTHER"}, {}},
+      {"<End><F6>\\WORK\\OTHER\\B.TXT<Enter><Enter>", {"FOLD/IN.TXT", "OTHER/B.TXT"}, {}},
+      // Another drive: copied, then deleted here.
+      {"<End><F6>A:\\<Enter><Enter>", {"FOLD/IN.TXT", "OTHER"}, {"A.TXT"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Drives drives;
+    drives.Write(drives.Work() / "A.TXT", "a");
+    drives.Write(drives.Work() / "FOLD" / "IN.TXT", "in");
+    fs::create_directories(drives.Work() / "OTHER");
+    const Result r = drives.Run({.keys = std::string(c.keys) + "<Alt-x>", .adapter = GetParam()});
+    EXPECT_EQ(r.status, 0) << r.error;
+    std::vector<std::string> work = FilesUnder(drives.Work());
+    if (fs::is_empty(drives.Work() / "OTHER")) work.push_back("OTHER");
+    std::sort(work.begin(), work.end());
+    EXPECT_EQ(work, c.work);
+    EXPECT_EQ(FilesIn(drives.a()), c.onA);
+  }
+  struct Refused {
+    const char* keys;
+    const char* message;
+  };
+  const Refused refused[] = {
+      {"<F6>FOLD\\INNER<Enter><Enter><Enter>", "A directory cannot be moved into itself."},
+      {"<F6>A:\\<Enter><Enter><Enter>", "A directory is moved only within its drive."},
+      {"<End><F6>FOLD\\IN.TXT<Enter><Enter><Enter>", "A file of that name exists already."},
+      {"<Home><F6>X<Enter><Enter><Enter>", "There is no file to work on."},  // ..
+  };
+  for (const Refused& c : refused) {
+    SCOPED_TRACE(c.keys);
+    Drives drives;
+    drives.Write(drives.Work() / "A.TXT", "a");
+    drives.Write(drives.Work() / "FOLD" / "IN.TXT", "in");
+    const Result r = drives.Run({.keys = std::string(c.keys) + "<Alt-x>", .adapter = GetParam()});
+    EXPECT_EQ(r.status, 0) << r.error;
+    EXPECT_TRUE(Showed(r, c.message));
+    EXPECT_EQ(FilesUnder(drives.Work()), (std::vector<std::string>{"A.TXT", "FOLD/IN.TXT"}));
+  }
+}
+
+TEST_P(FilerOn, ViewsAFileLongerThanTheScreenByLineAndPage) {
+  std::string text;
+  for (int n = 1; n <= 100; ++n) text += "line " + std::to_string(n) + "\r\n";
+  // A line wider than the screen goes on in the row below.
+  text += std::string(78, 'w') + "TAIL\r\n";
+  drives_.Write(drives_.Work() / "LONG.TXT", text);
+  const Result r = Run("<F3><Down><PgDn><End><Up><Home><Esc><Alt-x>");
+  EXPECT_EQ(r.status, 0) << r.error;
+  ASSERT_GE(r.snapshots.size(), 8u);
+  struct Step {
+    int shot;
+    const char* firstRow;
+    const char* bottom;
+  };
+  const Step steps[] = {
+      {1, "line 1 ", "Lines 1-21 of 102"},    {2, "line 2 ", "Lines 2-22 of 102"},
+      {3, "line 23 ", "Lines 23-43 of 102"},  {4, "line 82 ", "Lines 82-102 of 102"},
+      {5, "line 81 ", "Lines 81-101 of 102"}, {6, "line 1 ", "Lines 1-21 of 102"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.bottom);
+    const auto& screen = r.snapshots[step.shot];
+    EXPECT_NE(screen[1].find("LONG.TXT"), std::string::npos) << Text(screen);
+    EXPECT_NE(screen[2].find(std::string("\u2551") + step.firstRow), std::string::npos)
+        << Text(screen);
+    EXPECT_NE(screen[23].find(step.bottom), std::string::npos) << Text(screen);
+  }
+  EXPECT_NE(r.snapshots[4][21].find(std::string(78, 'w')), std::string::npos);
+  EXPECT_NE(r.snapshots[4][22].find("\u2551TAIL "), std::string::npos);
+  // Esc: the list as it was.
+  EXPECT_EQ(r.snapshots[7], r.snapshots[0]);
 }
 
 // What a host folder holds besides files DOS can name: FILER lists a long name under its alias

@@ -188,6 +188,36 @@ TEST_F(Streams, StandardErrorIsHandleTwoUnbuffered) {
   EXPECT_EQ(rt::GetC(err), -1);
 }
 
+// As a copy keeps the source's date and time: read from one stream, set on the other with bytes
+// still buffered, which reach the file first and do not move the time.
+TEST_F(Streams, TheDateAndTimeSetAreTheOnesTheFileKeeps) {
+  WriteFile('C', "SOURCE.TXT", "s");
+  constexpr uint16_t kDate = (14 << 9) | (6 << 5) | 15;  // 15 June 1994
+  constexpr uint16_t kTime = (13 << 11) | (45 << 5);     // 13:45
+  rt::Stream* source = rt::Open("C:\\SOURCE.TXT", "r+");
+  ASSERT_NE(source, nullptr);
+  ASSERT_EQ(rt::SetDateTime(source, kDate, kTime), 0);
+  uint16_t date = 0;
+  uint16_t time = 0;
+  ASSERT_EQ(rt::GetDateTime(source, &date, &time), 0);
+  EXPECT_EQ(date, kDate);
+  EXPECT_EQ(time, kTime);
+  EXPECT_EQ(rt::Close(source), 0);
+
+  rt::Stream* copy = rt::Open("C:\\COPY.TXT", "wb");
+  ASSERT_NE(copy, nullptr);
+  rt::PutS("buffered", copy);
+  EXPECT_EQ(rt::SetDateTime(copy, kDate, kTime), 0);
+  EXPECT_EQ(ReadFile('C', "COPY.TXT"), "buffered");
+  EXPECT_EQ(rt::Close(copy), 0);
+  rt::Stream* again = rt::Open("C:\\COPY.TXT", "rb");
+  ASSERT_EQ(rt::GetDateTime(again, &date, &time), 0);
+  EXPECT_EQ(date, kDate);
+  EXPECT_EQ(time, kTime);
+  rt::Close(again);
+  EXPECT_EQ(rt::GetDateTime(nullptr, &date, &time), -1);
+}
+
 TEST_F(Streams, ExitFlushesWhatIsPending) {
   rt::Stream* s = rt::Open("C:\\PENDING.TXT", "w");
   rt::PutS("kept", s);
