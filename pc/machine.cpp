@@ -9,6 +9,7 @@
 #include "pc/cpu/divides.h"
 #include "pc/cpu/instruction.h"
 #include "pc/cpu/length_limit.h"
+#include "pc/cpu/prefixes.h"
 #include "pc/cpu/shifts.h"
 #include "pc/keyboard_controller/keyboard_controller.h"
 #include "pc/pic/interrupt_controller.h"
@@ -32,13 +33,17 @@ Machine& Of(x86emu_t* emu) {
   return *static_cast<Machine*>(emu->_private);
 }
 
-// First bytes of the instructions the code check may run or fault itself: prefixes, the shifts
-// (C0, C1, D2, D3, 0F for SHLD and SHRD), AAM (D4) and group 3 (F7, IDIV). Any other first byte
-// settles it with one look.
+constexpr uint8_t kHlt = 0xF4;
+
+// First bytes of the instructions the code check may run, fault or stop at itself: prefixes,
+// the shifts (C0, C1, D2, D3, 0F for SHLD and SHRD), AAM (D4), group 3 (F7, IDIV), PUSHF and
+// POPF (9C, 9D) and HLT. Any other first byte settles it with one look.
 constexpr std::array<bool, 256> kCheckedLeads = [] {
   std::array<bool, 256> leads{};
   for (int b = 0; b < 256; ++b) leads[size_t(b)] = IsPrefixByte(uint8_t(b));
-  for (uint8_t b : {0xC0, 0xC1, 0xD2, 0xD3, 0x0F, 0xD4, 0xF7, 0x9C, 0x9D}) leads[b] = true;
+  for (uint8_t b : {0xC0, 0xC1, 0xD2, 0xD3, 0x0F, 0xD4, 0xF7, 0x9C, 0x9D, int(kHlt)}) {
+    leads[b] = true;
+  }
   return leads;
 }();
 
@@ -53,6 +58,7 @@ struct Machine::Call {
 struct MachineAccess {
   static int Interrupt(Machine& m, uint8_t num, unsigned type) { return m.OnInterrupt(num, type); }
   static bool Code(Machine& m) { return m.OnCode(); }
+  static uint8_t Fetch(const Machine& m, uint32_t linear) { return m.FetchByte(linear); }
 };
 
 namespace {
@@ -68,7 +74,7 @@ unsigned MemIo(x86emu_t* emu, uint32_t addr, uint32_t* val, unsigned type) {
       uint32_t v = 0;
       for (unsigned i = 0; i < bytes; ++i) {
         uint32_t a = addr + i;
-        uint8_t b = kind == X86EMU_MEMIO_R ? m.ProgramRead8(a) : m.Read8(a);
+        uint8_t b = kind == X86EMU_MEMIO_R ? m.ProgramRead8(a) : MachineAccess::Fetch(m, a);
         v |= uint32_t(b) << (8 * i);
       }
       *val = v;
@@ -140,10 +146,6 @@ Machine::~Machine() {
 }
 
 // ---- Memory -----------------------------------------------------------------------------------
-
-uint8_t Machine::Read8(uint32_t linear) const {
-  return linear < kMemorySize ? memory_[linear] : 0xFF;
-}
 
 uint16_t Machine::Read16(uint32_t linear) const {
   return uint16_t(Read8(linear) | (Read8(linear + 1) << 8));
@@ -433,6 +435,7 @@ int Machine::OnInterrupt(uint8_t number, unsigned type) {
       uint16_t callerFlags = Read16(Linear(ss(), uint16_t(sp() + 4)));
       SetFlag(layout::flags::kInterrupt, (callerFlags & layout::flags::kInterrupt) != 0);
       uint8_t vector = uint8_t(fromIp / kStubSize);
+      Charge(kServiceCallInstructions);
       // A call that reached the stub without an INT through the table (a far call through the
       // vector, or a handler that calls the old vector) is logged here.
       if (!(lastDispatch_.valid && lastDispatch_.number == vector && lastDispatch_.ss == ss() &&
@@ -482,7 +485,21 @@ void Machine::RaiseFault(uint8_t number, uint16_t fromCs, uint16_t fromIp) {
   Jump(v.segment, v.offset);
 }
 
+uint8_t Machine::FetchByte(uint32_t linear) const {
+  for (size_t i = 0; i < maskedCount_; ++i) {
+    if (maskedFetches_[i] == linear) return 0xF0;  // LOCK
+  }
+  return Read8(linear);
+}
+
+void Machine::MaskRepeatedPrefixes() {
+  PrefixRepeats repeats = RepeatedSizePrefixes(*this);
+  maskedFetches_ = repeats.at;
+  maskedCount_ = repeats.count;
+}
+
 bool Machine::OnCode() {
+  maskedCount_ = 0;
   if (logging_) {
     uint8_t op = Read8(emu_->x86.R_CS_BASE + emu_->x86.R_EIP);
     if ((op == 0xFA || op == 0xFB) && flagEvents_.size() < config_.logLimit) {
@@ -501,11 +518,21 @@ bool Machine::OnCode() {
     hostPoll_.store(true, std::memory_order_relaxed);
     return true;
   }
-  if (!kCheckedLeads[Read8(emu_->x86.R_CS_BASE + emu_->x86.R_EIP)]) return false;
+  uint8_t lead = Read8(emu_->x86.R_CS_BASE + emu_->x86.R_EIP);
+  if (!kCheckedLeads[lead]) return false;
+  if (lead == kHlt) {
+    if (InterruptsEnabled()) return false;
+    RequestStop(Stop::kHalted, kHaltedStatus, "dospc: halted with interrupts off");
+    return true;
+  }
   // A shift run here, or a fault raised here, ends the CPU library's run (RunLoop starts the
   // next), so that the instruction after it comes through here too.
-  return RaiseTooLongInstruction(*this) || RunShift(*this) || RaiseHostTrappingDivide(*this) ||
-         RunFlagsTransfer(*this);
+  if (RaiseTooLongInstruction(*this) || RunShift(*this) || RaiseHostTrappingDivide(*this) ||
+      RunFlagsTransfer(*this)) {
+    return true;
+  }
+  if (IsPrefixByte(lead)) MaskRepeatedPrefixes();
+  return false;
 }
 
 uint16_t Machine::CallInterrupt(uint8_t number, Regs& r) {

@@ -74,7 +74,15 @@ enum class Stop {
   kError,             // a host-side failure the machine cannot go on after
   kHost,              // ended from the host: the user's quit key or a signal
   kBroken,            // the program broke what the machine relies on (nesting, BIOS or DOS data)
+  kHalted,            // HLT with interrupts off: nothing can wake the CPU
 };
+
+// The exit status of a run that ends in HLT with interrupts off.
+inline constexpr int kHaltedStatus = 123;
+
+// What a call to a native service counts besides its INT, as a BIOS's entry, dispatch and IRET
+// take: the host's own dispatch costs as much as that many emulated instructions.
+inline constexpr uint64_t kServiceCallInstructions = 20;
 
 // Calls into services that may be nested (a service calling an interrupt whose handler calls a
 // service ...). DOS is not re-entrant either; past this the run ends.
@@ -117,7 +125,7 @@ class Machine {
   Adapter adapter() const { return config_.adapter; }
 
   // ---- Memory (1 MiB plus the high memory area). Raw access: no accounting.
-  uint8_t Read8(uint32_t linear) const;
+  uint8_t Read8(uint32_t linear) const { return linear < kMemorySize ? memory_[linear] : 0xFF; }
   uint16_t Read16(uint32_t linear) const;
   void Write8(uint32_t linear, uint8_t value);
   void Write16(uint32_t linear, uint16_t value);
@@ -258,7 +266,8 @@ class Machine {
   uint64_t instructions() const;
   void SetInstructionLimit(uint64_t limit);  // 0: none
   // Counts native work a service does in proportion to what a program asked (a string of 64 KiB
-  // characters for one INT) as that many instructions, so that the limit bounds it too.
+  // characters for one INT, a chain of memory blocks walked) as that many instructions, so that
+  // the limit bounds it too. Every call of a service counts kServiceCallInstructions as well.
   void Charge(uint64_t instructions);
   int callDepth() const { return int(calls_.size()); }
 
@@ -331,6 +340,10 @@ class Machine {
   int OnInterrupt(uint8_t number, unsigned type);
   void RaiseFault(uint8_t number, uint16_t fromCs, uint16_t fromIp);
   bool OnCode();  // true: the instruction at CS:IP ran here
+  // Hides the repeats of an operand-size or address-size prefix in the prefixes at CS:IP from
+  // the CPU library, which would toggle the size once per repeat.
+  void MaskRepeatedPrefixes();
+  uint8_t FetchByte(uint32_t linear) const;
   void OnReturnTrap();
   void LogInterrupt(uint8_t number, bool native);
   // Raises IRQ 0 again while ticks are due and the last one has been taken.
@@ -351,6 +364,9 @@ class Machine {
     bool valid = false;
   };
   Dispatch lastDispatch_;  // the last INT logged, to know its stub call when it arrives
+  // Addresses of the prefix bytes of the instruction at CS:IP the CPU library fetches as LOCK.
+  std::array<uint32_t, 15> maskedFetches_{};
+  size_t maskedCount_ = 0;
   Stop stop_ = Stop::kNone;
   int exitStatus_ = 0;
   std::string stopMessage_;

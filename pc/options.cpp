@@ -45,6 +45,7 @@ constexpr char kTerminalKeys[] =
 constexpr char kStatuses[] =
     "Exit status:\n"
     "  the program's exit status (0-255) when it ends\n"
+    "  123  the program halted the CPU with interrupts off (HLT after CLI)\n"
     "  124  ended with Ctrl-F9\n"
     "  125  bad command line (option, value, key script, no program), a --cwd that is\n"
     "       no folder, an output file (--screen, --log, ...) that cannot be made\n"

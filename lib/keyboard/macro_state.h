@@ -23,7 +23,8 @@ inline constexpr int16_t& ChainedReplays = state.ChainedReplays;
 // Keys a recording stores; further keys are returned but neither stored nor clicked.
 constexpr int16_t kMaxRecordedKeys = 500;
 // Replays one chain may begin from last keys; past it the last key is returned as typed, so a
-// macro that ends in its own key, or a cycle of macros, cannot hang the program.
+// macro that ends in its own key, or a cycle of macros, cannot hang the program. A chain starts
+// with a key from the keyboard or a replay the application begins.
 constexpr int16_t kMaxChainedReplays = 16;
 
 // The next key: the replay's, or the keyboard driver's.
@@ -41,6 +42,9 @@ void FreeSpace(void* Space);
 KeyRecord* FindRecord(const unsigned char* RecordName);
 // Ends the replay under way: the command key comes back, a style change may become pending.
 void EndReplay();
+// Replaces the replay under way with that of `RecordName`, when it has keys and is not being
+// recorded; the chain count is the caller's.
+void BeginReplay(const unsigned char* RecordName);
 // Ends the recording under way without deleting its record.
 void EndRecording();
 // The recorder's click: 1 ms of silence, then 440 Hz for 10 ms on the speaker.

@@ -44,6 +44,17 @@ void EndReplay() {
   ReplayIndex = 0;
 }
 
+void BeginReplay(const unsigned char* RecordName) {
+  // A replay begun while another runs replaces it; the command key of before comes back first.
+  EndReplay();
+  OldCommandKey = CmdGetCommandKey();
+  KeyRecord* record = FindRecord(RecordName);
+  // A macro without keys has nothing to replay, and the one being recorded is still growing.
+  if (record != nullptr && (record->KrKeyCount <= 0 || record == Record)) record = nullptr;
+  Replay = record;
+  ReplayIndex = 0;
+}
+
 void DeleteRecord(KeyRecord* OldRecord) {
   if (OldRecord == nullptr) return;
   KeyRecord** link = &RecordList;
@@ -130,14 +141,9 @@ BOOLEAN KbdRecordChanged() {
 }
 
 void KbdReplay(unsigned char* RecordName) {
-  // A replay begun while another runs replaces it; the command key of before comes back first.
-  EndReplay();
-  OldCommandKey = CmdGetCommandKey();
-  KeyRecord* record = FindRecord(RecordName);
-  // A macro without keys has nothing to replay, and the one being recorded is still growing.
-  if (record != nullptr && (record->KrKeyCount <= 0 || record == Record)) record = nullptr;
-  Replay = record;
-  ReplayIndex = 0;
+  // The application's replay begins a chain of its own, as a key from the keyboard does.
+  ChainedReplays = 0;
+  BeginReplay(RecordName);
 }
 
 void KbdGetStyle(unsigned char* RecordName, int16_t* RecStyle) {

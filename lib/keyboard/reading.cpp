@@ -7,10 +7,20 @@
 
 namespace kbd {
 
+namespace {
+
+// A key from the keyboard ends any chain of replays.
+int16_t FromKeyboard() {
+  ChainedReplays = 0;
+  return _KbdGetC();
+}
+
+}  // namespace
+
 int16_t GetKey() {
   while (!KbdReady()) {
   }
-  if (Replay == nullptr) return _KbdGetC();
+  if (Replay == nullptr) return FromKeyboard();
   const int16_t key = Replay->KrKeys[ReplayIndex];
   if (ReplayIndex >= Replay->KrKeyCount - 1) {
     EndReplay();
@@ -37,7 +47,7 @@ int16_t KbdGetC() {
     if (Record != nullptr) {
       if (key == EndRecordKey) {
         KbdStopRecording();
-        return _KbdGetC();
+        return FromKeyboard();
       }
       if (Record->KrKeyCount < kMaxRecordedKeys) {
         SpeakerClick();
@@ -49,19 +59,14 @@ int16_t KbdGetC() {
       StartRecordingMacro();
       continue;
     }
-    if (!replaying) {
-      ChainedReplays = 0;
-    } else if (ChainedReplays >= kMaxChainedReplays) {
-      ChainedReplays = 0;
-      return key;
-    } else {
-      ++ChainedReplays;
-    }
+    // Only replays begun count towards the bound, not look-ups that find no macro.
+    if (replaying && ChainedReplays >= kMaxChainedReplays) return key;
     unsigned char name[50];
     KbdMapKey(key, name);
     OldStyle = CmdGetCmdStyle();
-    KbdReplay(name);
+    BeginReplay(name);
     if (Replay == nullptr) return key;
+    if (replaying) ++ChainedReplays;
   }
 }
 

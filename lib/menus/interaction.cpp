@@ -108,6 +108,15 @@ void MenuAsk(int16_t menuIndex, int16_t* answer, int16_t* key) {
   WndOpen(row, column, static_cast<int16_t>(row + thisMenu->optionCount + 2),
           static_cast<int16_t>(column + width + 4), &box);
   ScnCurOff();
+  // A box that could not save what lies under it could not be taken away again: it is not
+  // dropped, and the bar goes on as after Esc. Hot keys still choose.
+  if (!WndSaved(box)) {
+    WndClose(box);
+    ScnCurOff();
+    *key = kUp;
+    MenuDeEmphasize();
+    return;
+  }
   SelectMenu(TitleLength(thisMenu), thisMenu->options, thisMenu->optionCount, row, column, width);
 
   // The box opens on its first option that is not a separator. A box of separators only has

@@ -161,11 +161,20 @@ struct Field {
     if (trailing) sheet::SlotGlyph(kBlank);
   }
   void Remove() {
+    const bool wasFull = len == slot.MaxLength;
     memmove(slot.AnswerString + pos, slot.AnswerString + pos + 1,
             static_cast<size_t>(len - pos - 1));
     --len;
     slot.AnswerString[len] = 0;
     WriteFromPos(true);
+    // The bar of a full field reaches one cell past it, that of a shorter text does not: that
+    // cell goes back to the normal colours.
+    if (wasFull && slot.StartColumn + slot.MaxLength <= kLastColumn) {
+      ScnRevOff();
+      ScnPosition(slot.StartRow, Column(slot.MaxLength));
+      sheet::SlotGlyph(kBlank);
+      ScnRevOn();
+    }
     PlaceCursor();
   }
   void Insert(unsigned char c) {

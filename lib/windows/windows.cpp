@@ -59,6 +59,12 @@ void WndClose(WindowSpecifier windowIndex) {
   windows[windowIndex] = nullptr;
 }
 
+BOOLEAN WndSaved(WindowSpecifier windowIndex) {
+  if (windowIndex >= kWindowSlots || windows[windowIndex] == nullptr) return FALSE;
+  const Window& window = *windows[windowIndex];
+  return window.contents != nullptr || CellCount(window) == 0 ? TRUE : FALSE;
+}
+
 void _WndSave(WindowSpecifier windowIndex) {
   Window& window = *windows[windowIndex];
   const uint16_t cells = CellCount(window);

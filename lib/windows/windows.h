@@ -31,3 +31,7 @@ void WndOpen(int16_t startRow, int16_t startColumn, int16_t endRow, int16_t endC
              WindowSpecifier* windowIndex);
 // Writes the saved cells back and frees the window; a handle that names no open window is ignored.
 void WndClose(WindowSpecifier windowIndex);
+// TRUE when closing the window will give back everything it covers: it is open and holds its
+// cells (a rectangle of no cells needs none). FALSE for a handle that names no open window and for
+// a window opened without memory for the copy.
+BOOLEAN WndSaved(WindowSpecifier windowIndex);

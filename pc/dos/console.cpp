@@ -1,10 +1,15 @@
 // The console: character devices over the BIOS (output by video teletype, input through
 // INT 16h, both through the interrupt table so resident hooks see them), the console functions
 // of INT 21h, and Ctrl-C / Ctrl-Break checking.
+#include <algorithm>
+#include <chrono>
+
 #include "layouts/flags.h"
 #include "pc/bios/keyboard.h"
+#include "pc/dos/charges.h"
 #include "pc/dos/dos.h"
 #include "pc/dos/internal.h"
+#include "pc/rtc/real_time_clock.h"
 #include "pc/video/video_bios.h"
 
 namespace pc {
@@ -15,6 +20,9 @@ namespace {
 // terminal must not take memory without end: from 2 MiB on, only the last 1 MiB stays.
 constexpr size_t kKeptOutput = 1u << 20;
 
+// The clock device's record: days since 1 January 1980, minutes, hours, hundredths, seconds.
+constexpr size_t kClockRecord = 6;
+
 void Keep(std::string& kept, std::string_view text) {
   kept += text;
   if (kept.size() > 2 * kKeptOutput) kept.erase(0, kept.size() - kKeptOutput);
@@ -23,6 +31,7 @@ void Keep(std::string& kept, std::string_view text) {
 }  // namespace
 
 void Dos::ConsoleOut(uint8_t c) {
+  m_.Charge(dos_cost::kCharacter);
   if (c == '\t') {
     int row = 0;
     int column = 0;
@@ -95,6 +104,18 @@ bool Dos::CheckBreak(bool console) {
 }
 
 size_t Dos::DeviceRead(OpenFile& f, uint32_t linear, size_t count) {
+  if (f.device == OpenFile::Device::kClock) {
+    const RealTimeClock::DateTime t = m_.rtc().Read();
+    using namespace std::chrono;
+    const auto date = year{t.year} / month{unsigned(t.month)} / day{unsigned(t.day)};
+    const auto days = (sys_days{date} - sys_days{year{1980} / January / 1}).count();
+    const uint8_t record[kClockRecord] = {uint8_t(days),         uint8_t(days >> 8),
+                                          uint8_t(t.minute),     uint8_t(t.hour),
+                                          uint8_t(t.hundredths), uint8_t(t.second)};
+    size_t n = std::min(count, kClockRecord);
+    m_.WriteBlock(linear, record, n);
+    return n;
+  }
   if (f.device != OpenFile::Device::kCon) return 0;
   if (consoleInput_.empty()) {
     // Cooked input: a line with echo and backspace, ended by Enter, given back with CR LF.
@@ -131,6 +152,18 @@ size_t Dos::DeviceRead(OpenFile& f, uint32_t linear, size_t count) {
 }
 
 size_t Dos::DeviceWrite(OpenFile& f, int handle, uint32_t linear, size_t count) {
+  if (f.device == OpenFile::Device::kClock) {
+    // A whole record sets the clock; a date or time it cannot hold leaves that part as it was.
+    if (count < kClockRecord) return count;
+    uint8_t record[kClockRecord];
+    m_.ReadBlock(linear, record, kClockRecord);
+    using namespace std::chrono;
+    const year_month_day date{sys_days{year{1980} / January / 1} +
+                              days{record[0] | record[1] << 8}};
+    m_.rtc().SetDate(int(date.year()), int(unsigned(date.month())), int(unsigned(date.day())));
+    m_.rtc().SetTime(record[3], record[2], record[5], record[4]);
+    return count;
+  }
   if (f.device != OpenFile::Device::kCon) return count;
   std::string text(count, '\0');
   m_.ReadBlock(linear, text.data(), count);

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "pc/dos/charges.h"
 #include "pc/dos/handles.h"
 #include "pc/dos/internal.h"
 #include "pc/rtc/real_time_clock.h"
@@ -261,6 +262,7 @@ void Dos::Int21() {
   Machine& m = m_;
   if (config_.callerStackUse) SaveCallerRegisters();
   uint8_t f = m.ah();
+  m.Charge(dos_cost::kCall + (dos_cost::SearchesADirectory(f) ? dos_cost::kDirectorySearch : 0));
   bool console = f >= 0x01 && f <= 0x0C;
   if (f == 0x3F || f == 0x40) {
     OpenFile* file = FileOf(m.bx());

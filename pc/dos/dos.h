@@ -130,7 +130,8 @@ class Dos {
   int SftOf(int handle);  // -1 for a handle that names no open file
   OpenFile* FileOf(int handle);
   void CloseHandle(int handle, bool* ok);
-  std::unique_ptr<OpenFile> DeviceFile(const std::string& name);
+  // A device opened for reading (mode 0), writing (1) or both (2).
+  std::unique_ptr<OpenFile> DeviceFile(const std::string& name, uint8_t mode = 2);
   void FileFunction(uint8_t function);
   // A host file's read and write at its position, as 3Fh and 40h do them (a write of nothing
   // sets the end there): the count done, or nullopt with the error in `*error`.
@@ -152,7 +153,10 @@ class Dos {
   uint32_t Dta() const { return Machine::Linear(dtaSegment_, dtaOffset_); }
 
   // Memory blocks (memory.cpp).
-  std::optional<uint16_t> Allocate(uint16_t paragraphs, uint16_t owner, uint16_t* largest);
+  // A block of `paragraphs` for `owner`, the first that fits. Without one, `largest` is the largest
+  // free block, and `destroyed` says whether the chain fell apart on the way.
+  std::optional<uint16_t> Allocate(uint16_t paragraphs, uint16_t owner, uint16_t* largest,
+                                   bool* destroyed = nullptr);
   uint16_t Free(uint16_t segment);  // 0 or an error
   uint16_t Resize(uint16_t segment, uint16_t paragraphs, uint16_t* largest);
   void FreeOwnedBy(uint16_t psp);

@@ -86,8 +86,8 @@ size_t PathLength(const std::vector<std::string>& parts, size_t count) {
 
 bool IsDeviceName(std::string_view dosName) {
   std::string base = UpperText(dosName.substr(0, dosName.find('.')));
-  for (const char* device :
-       {"CON", "NUL", "AUX", "PRN", "COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2", "LPT3"}) {
+  for (const char* device : {"CON", "NUL", "AUX", "PRN", "COM1", "COM2", "COM3", "COM4", "LPT1",
+                             "LPT2", "LPT3", "CLOCK$"}) {
     if (base == device) return true;
   }
   return false;

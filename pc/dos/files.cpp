@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "pc/dos/charges.h"
 #include "pc/dos/dos.h"
 #include "pc/dos/handles.h"
 #include "pc/dos/internal.h"
@@ -27,6 +28,7 @@ Device DeviceNamed(const std::string& name) {
   if (base == "AUX" || base == "COM1" || base == "COM2" || base == "COM3" || base == "COM4")
     return Device::kAux;
   if (base == "PRN" || base == "LPT1" || base == "LPT2" || base == "LPT3") return Device::kPrn;
+  if (base == "CLOCK$") return Device::kClock;
   return Device::kNone;
 }
 
@@ -81,10 +83,10 @@ Dos::OpenFile::~OpenFile() {
   close(fd);
 }
 
-std::unique_ptr<Dos::OpenFile> Dos::DeviceFile(const std::string& name) {
+std::unique_ptr<Dos::OpenFile> Dos::DeviceFile(const std::string& name, uint8_t mode) {
   auto f = std::make_unique<OpenFile>();
   f->device = DeviceNamed(name);
-  f->mode = 2;
+  f->mode = mode;
   return f;
 }
 
@@ -184,6 +186,7 @@ std::optional<size_t> Dos::FileRead(OpenFile& f, uint32_t linear, size_t count, 
     return std::nullopt;
   }
   m_.WriteBlock(linear, buf.data(), size_t(n));
+  m_.Charge(dos_cost::Copy(uint64_t(n)));
   return size_t(n);
 }
 
@@ -222,6 +225,7 @@ std::optional<size_t> Dos::FileWrite(OpenFile& f, uint32_t linear, size_t count,
   size_t allowed = reach > pos ? size_t(std::min<uint64_t>(wanted, reach - pos)) : 0;
   std::vector<uint8_t> buf(allowed);
   m_.ReadBlock(linear, buf.data(), allowed);
+  m_.Charge(dos_cost::Copy(allowed));
   ssize_t n = allowed ? write(f.fd, buf.data(), allowed) : 0;
   uint64_t reached = n > 0 ? pos + uint64_t(n) : pos;
   drives_->Release(drive, granted - (n > 0 && reached > size ? reached - size : 0));
@@ -256,10 +260,12 @@ void Dos::FileFunction(uint8_t function) {
             return fail(dos_error::kPathNotFound);
           }
         }
-        int h = AddHandle(DeviceFile(d == Device::kCon   ? "CON"
-                                     : d == Device::kNul ? "NUL"
-                                     : d == Device::kAux ? "AUX"
-                                                         : "PRN"));
+        int h = AddHandle(DeviceFile(d == Device::kCon     ? "CON"
+                                     : d == Device::kNul   ? "NUL"
+                                     : d == Device::kAux   ? "AUX"
+                                     : d == Device::kClock ? "CLOCK$"
+                                                           : "PRN",
+                                     mode));
         if (h < 0) return fail(dos_error::kTooManyFiles);
         m.set_ax(uint16_t(h));
         return m.Succeed();
@@ -333,6 +339,11 @@ void Dos::FileFunction(uint8_t function) {
       uint32_t at = Machine::Linear(m.ds(), m.dx());
       size_t count = m.cx();
       if (f->device != Device::kNone) {
+        // A device keeps to the access it was opened for, as a file does: a console opened for
+        // writing waits for no key.
+        if ((function == 0x3F && f->mode == 1) || (function == 0x40 && f->mode == 0)) {
+          return fail(dos_error::kAccessDenied);
+        }
         size_t done =
             function == 0x3F ? DeviceRead(*f, at, count) : DeviceWrite(*f, handle, at, count);
         if (m.stopped()) return;
@@ -431,6 +442,9 @@ void Dos::FileFunction(uint8_t function) {
             case Device::kAux:
             case Device::kPrn:
               info = 0x80C0;
+              break;
+            case Device::kClock:
+              info = 0x80C8;
               break;
             case Device::kNone:
               info = uint16_t((f->path.drive - 'A') | (f->written ? 0 : 0x40));

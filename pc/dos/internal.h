@@ -17,7 +17,7 @@ struct Dos::OpenFile {
   OpenFile(const OpenFile&) = delete;
   OpenFile& operator=(const OpenFile&) = delete;
   ~OpenFile();  // closes the host file
-  enum class Device { kNone, kCon, kNul, kAux, kPrn };
+  enum class Device { kNone, kCon, kNul, kAux, kPrn, kClock };
   Device device = Device::kNone;
   int fd = -1;
   DosPath path;

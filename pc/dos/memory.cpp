@@ -1,6 +1,11 @@
 // Memory blocks: a chain of memory control blocks from kFirstMcbSegment to the top of
 // conventional memory, as DOS keeps it (signature 'M' or 'Z', owner, size in paragraphs).
+// Every block looked at counts as the instructions DOS's own walk spends on it, so that a chain
+// of thousands of blocks costs a program what it would on DOS.
+#include <algorithm>
+
 #include "layouts/dos.h"
+#include "pc/dos/charges.h"
 #include "pc/dos/dos.h"
 
 namespace pc {
@@ -42,9 +47,10 @@ uint16_t After(const Mcb& b) {
 
 // Calls `f` for each block until it returns true. False when the chain is destroyed.
 template <typename F>
-bool Walk(const Machine& m, F&& f) {
+bool Walk(Machine& m, F&& f) {
   uint16_t seg = kFirstMcbSegment;
   for (;;) {
+    m.Charge(dos_cost::kMcb);
     Mcb b = ReadMcb(m, seg);
     if (!Sound(b)) return false;
     if (f(b)) return true;
@@ -57,6 +63,7 @@ bool Walk(const Machine& m, F&& f) {
 bool Coalesce(Machine& m) {
   uint16_t seg = kFirstMcbSegment;
   for (;;) {
+    m.Charge(dos_cost::kMcb);
     Mcb b = ReadMcb(m, seg);
     if (!Sound(b)) return false;
     if (b.kind == mcb::kLast) return true;
@@ -94,27 +101,36 @@ uint16_t Dos::LargestFree() const {
   return largest;
 }
 
-std::optional<uint16_t> Dos::Allocate(uint16_t paragraphs, uint16_t owner, uint16_t* largest) {
-  std::optional<uint16_t> found;
-  Walk(m_, [&](const Mcb& b) {
-    if (b.owner != mcb::kFree || b.size < paragraphs) return false;
-    Mcb taken = b;
-    if (b.size > paragraphs) {
-      Mcb rest{uint16_t(b.segment + paragraphs + 1), b.kind, mcb::kFree,
-               uint16_t(b.size - paragraphs - 1)};
-      WriteMcb(m_, rest);
-      SetName(m_, rest.segment, "");
-      taken.kind = mcb::kMiddle;
-      taken.size = paragraphs;
-    }
-    taken.owner = owner;
-    WriteMcb(m_, taken);
-    SetName(m_, taken.segment, "");
-    found = uint16_t(b.segment + 1);
-    return true;
+std::optional<uint16_t> Dos::Allocate(uint16_t paragraphs, uint16_t owner, uint16_t* largest,
+                                      bool* destroyed) {
+  // One walk, as DOS's: the first block that fits, the largest free one, and whether the chain
+  // holds together to its end.
+  std::optional<Mcb> fit;
+  uint16_t biggest = 0;
+  bool intact = Walk(m_, [&](const Mcb& b) {
+    if (b.owner != mcb::kFree) return false;
+    biggest = std::max(biggest, b.size);
+    if (!fit && b.size >= paragraphs) fit = b;
+    return false;
   });
-  if (!found && largest) *largest = LargestFree();
-  return found;
+  if (destroyed) *destroyed = !intact;
+  if (!intact || !fit) {
+    if (largest) *largest = intact ? biggest : 0;
+    return std::nullopt;
+  }
+  Mcb taken = *fit;
+  if (fit->size > paragraphs) {
+    Mcb rest{uint16_t(fit->segment + paragraphs + 1), fit->kind, mcb::kFree,
+             uint16_t(fit->size - paragraphs - 1)};
+    WriteMcb(m_, rest);
+    SetName(m_, rest.segment, "");
+    taken.kind = mcb::kMiddle;
+    taken.size = paragraphs;
+  }
+  taken.owner = owner;
+  WriteMcb(m_, taken);
+  SetName(m_, taken.segment, "");
+  return uint16_t(fit->segment + 1);
 }
 
 uint16_t Dos::Free(uint16_t segment) {
@@ -196,14 +212,18 @@ void Dos::FreeOwnedBy(uint16_t psp) {
 
 void Dos::MemoryFunction(uint8_t function) {
   uint16_t largest = 0;
-  if (function != 0x58 && !MemoryChainIntact()) {
+  bool destroyed = false;
+  // The allocation's own walk finds a destroyed chain.
+  if (function != 0x58 && function != 0x48 && !MemoryChainIntact()) destroyed = true;
+  std::optional<uint16_t> seg;
+  if (function == 0x48 && !destroyed) seg = Allocate(m_.bx(), currentPsp_, &largest, &destroyed);
+  if (destroyed) {
     m_.set_bx(0);
     m_.Fail(dos_error::kMcbDestroyed);
     return;
   }
   switch (function) {
-    case 0x48: {
-      auto seg = Allocate(m_.bx(), currentPsp_, &largest);
+    case 0x48:
       if (seg) {
         m_.set_ax(*seg);
         m_.Succeed();
@@ -212,7 +232,6 @@ void Dos::MemoryFunction(uint8_t function) {
         m_.Fail(dos_error::kNoMemory);
       }
       break;
-    }
     case 0x49: {
       uint16_t err = Free(m_.es());
       if (err) {

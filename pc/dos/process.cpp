@@ -8,6 +8,7 @@
 
 #include "layouts/dos.h"
 #include "layouts/flags.h"
+#include "pc/dos/charges.h"
 #include "pc/dos/dos.h"
 #include "pc/dos/handles.h"
 #include "pc/dos/internal.h"
@@ -100,6 +101,7 @@ std::optional<std::vector<uint8_t>> Dos::ReadProgram(const DosPath& path,
   }
   auto image = ReadProgramFile(fd, error, reason);
   close(fd);
+  if (image) m_.Charge(dos_cost::Copy(image->size()));
   return image;
 }
 
@@ -110,6 +112,7 @@ std::vector<std::string> Dos::EnvironmentStrings(uint16_t envSegment) const {
   uint32_t end = at + layout::environment::kMaxSize;
   while (at < end) {
     std::string s = m_.ReadString(at, end - at);
+    m_.Charge(dos_cost::Copy(s.size() + 1));
     if (s.empty()) break;
     at += uint32_t(s.size()) + 1;
     out.push_back(s);
@@ -134,6 +137,7 @@ std::optional<uint16_t> Dos::BuildEnvironment(const std::vector<std::string>& st
   auto seg = Allocate(paragraphs, owner, nullptr);
   if (!seg) return std::nullopt;
   m_.WriteBlock(Machine::Linear(*seg, 0), block.data(), block.size());
+  m_.Charge(dos_cost::Copy(block.size()));
   return seg;
 }
 
@@ -304,7 +308,13 @@ void Dos::StartProcess(const Loaded& loaded) {
   m_.set_seg(Seg::kEs, loaded.psp);
   m_.set_seg(Seg::kSs, loaded.ss);
   m_.set_sp(loaded.sp);
-  m_.set_ax(0);
+  // AL and AH say whether the drives of the FCBs at 5Ch and 6Ch are there (FFh: not).
+  uint16_t ax = 0;
+  for (auto [fcb, bad] : {std::pair{psp::kFcb1, 0x00FF}, std::pair{psp::kFcb2, 0xFF00}}) {
+    uint8_t drive = m_.Read8(Machine::Linear(loaded.psp, fcb));
+    if (drive != 0 && (drive > 26 || !drives_->Exists(char('A' + drive - 1)))) ax |= bad;
+  }
+  m_.set_ax(ax);
   m_.set_bx(0);
   m_.set_cx(0x00FF);
   m_.set_dx(loaded.psp);

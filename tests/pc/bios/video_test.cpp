@@ -112,6 +112,21 @@ TEST_F(VideoTest, TeletypeControlsWrapAndScroll) {
   EXPECT_EQ(Video(0x0300).dx, 0x1800);
 }
 
+// A backspace moves one column left and stops at the first; it erases nothing.
+TEST_F(VideoTest, TeletypeBackspaceStopsAtTheFirstColumn) {
+  struct Case {
+    uint8_t column;
+    uint8_t after;
+  };
+  for (const Case c : {Case{0, 0}, Case{1, 0}, Case{2, 1}, Case{79, 78}}) {
+    Put(5, c.column, 'k');
+    Video(0x0200, 0, 0, uint16_t(0x0500 | c.column));
+    Video(0x0E08);
+    EXPECT_EQ(Video(0x0300).dx, 0x0500 | c.after) << int(c.column);
+    EXPECT_EQ(CellAt(5, c.column).character, 'k') << int(c.column);
+  }
+}
+
 TEST_F(VideoTest, ModeQueryAndPalette) {
   auto r = Video(0x0F00);
   EXPECT_EQ(r.ax, 0x5003);

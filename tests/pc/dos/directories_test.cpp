@@ -110,7 +110,8 @@ TEST_F(DirectoriesTest, DotsAndTrailingSeparatorsNeedADirectory) {
       {0x3D, "SUB\\..\\B.TXT", 0}, {0x3D, "SUB\\.\\X.TXT", 0},
       {0x3D, "SUB\\", 5},          {0x39, "NEW\\", 3},
       {0x3B, "SUB\\", 0},          {0x3C, "A.TXT\\C.TXT", 3},
-      {0x41, "B.TXT\\", 3},
+      {0x3C, "NONE\\C.TXT", 3},    {0x3C, "A+B.TXT", 3},
+      {0x3D, "A+B.TXT", 2},        {0x41, "B.TXT\\", 3},
   };
   for (const auto& c : cases) {
     auto r = Dos21({.ax = uint16_t(c.function << 8)}, c.path);

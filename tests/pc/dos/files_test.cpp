@@ -277,6 +277,69 @@ TEST_F(FilesTest, StandardHandlesAreTheConsole) {
   EXPECT_EQ(info.regs.dx & 0x80, 0x80);  // a device
 }
 
+TEST_F(FilesTest, DevicesKeepTheAccessTheyWereOpenedFor) {
+  struct Case {
+    const char* name;
+    uint8_t mode;  // 0 read, 1 write, 2 both
+    bool read;     // a read of 10 bytes, else a write of 10
+    bool refused;  // error 5
+  };
+  const Case cases[] = {
+      {"AUX", 1, true, true},    {"AUX", 1, false, false},   {"AUX", 0, false, true},
+      {"AUX", 2, true, false},   {"CON", 1, true, true},     {"CON", 0, false, true},
+      {"NUL", 0, true, false},   {"NUL", 0, false, true},    {"PRN", 1, false, false},
+      {"CLOCK$", 1, true, true}, {"CLOCK$", 0, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.name << " mode " << int(c.mode) << (c.read ? " read" : " write"));
+    uint16_t h = Open(c.name, c.mode);
+    char buffer[10] = {};
+    platform::NearBuffer data(buffer, sizeof buffer, c.read);
+    ForgetLogs();
+    auto r = Dos21({.ax = uint16_t(c.read ? 0x3F00 : 0x4000),
+                    .bx = h,
+                    .cx = sizeof buffer,
+                    .dx = data.offset(),
+                    .ds = data.segment()});
+    EXPECT_EQ(r.carry, c.refused);
+    if (c.refused) {
+      EXPECT_EQ(r.regs.ax, 5);
+    }
+    EXPECT_TRUE(Interrupts(0x16).empty()) << "a key was asked for";
+    Close(h);
+  }
+}
+
+TEST_F(FilesTest, TheClockIsADeviceOfDaysSince1980AndTheTime) {
+  // Made, not created: nothing appears on the host, and DOS calls it a device.
+  auto made = Dos21({.ax = 0x3C00}, "C:\\CLOCK$");
+  ASSERT_FALSE(made.carry);
+  EXPECT_FALSE(std::filesystem::exists(Folder('C') / "CLOCK$"));
+  EXPECT_EQ(Dos21({.ax = 0x4400, .bx = made.regs.ax}).regs.dx & 0x88, 0x88);
+  Close(made.regs.ax);
+  // The clock starts at Friday 10 January 1992, 12:00: 4,392 days since 1 January 1980.
+  uint16_t h = Open("CLOCK$", 2);
+  std::string record = Read(h, 6);
+  ASSERT_EQ(record.size(), 6u);
+  EXPECT_EQ(uint8_t(record[0]) | uint8_t(record[1]) << 8, 4392);
+  EXPECT_EQ(uint8_t(record[3]), 12);  // hours
+  // Writing a record sets the clock: 29 February 2000 (7,364 days), 13:45:30.50.
+  EXPECT_EQ(Write(h, std::string("\xC4\x1C\x2D\x0D\x32\x1E", 6)), 6);
+  Close(h);
+  auto date = Dos21({.ax = 0x2A00});
+  EXPECT_EQ(date.regs.cx, 2000);
+  EXPECT_EQ(date.regs.dx, 0x021D);
+  auto time = Dos21({.ax = 0x2C00});
+  EXPECT_EQ(time.regs.cx, 0x0D2D);
+  EXPECT_EQ(time.regs.dx >> 8, 30);
+  // With any extension, as every device.
+  auto dotted = Dos21({.ax = 0x3C00}, "C:\\CLOCK$.DAT");
+  ASSERT_FALSE(dotted.carry);
+  Close(dotted.regs.ax);
+  EXPECT_FALSE(std::filesystem::exists(Folder('C') / "CLOCK$.DAT"));
+}
+
 }  // namespace
 
 // Functions of MS-DOS 5 that dospc does not have fail, where MS-DOS's dispatcher would only clear

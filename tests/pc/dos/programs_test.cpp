@@ -51,6 +51,30 @@ TEST_F(ProgramsTest, CommandTailAndProgramPathInTheEnvironment) {
             " one \"two three\"|C:\\TAIL.COM       ");
 }
 
+// AL and AH at the start tell whether the drives of the first two arguments are there, for a
+// program started from outside and for one the command processor starts through EXEC.
+TEST_F(ProgramsTest, AlAndAhSayWhetherTheArgumentsDrivesAreThere) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;  // 1: AL was FFh, + 2: AH was
+  };
+  const Case cases[] = {{{}, 0},
+                        {{"C:A.TXT", "Z:B"}, 0},
+                        {{"Q:A.TXT"}, 1},
+                        {{"A.TXT", "Q:B"}, 2},
+                        {{"q:a", "R:*.*"}, 3},
+                        {{"C:A", "B", "Q:THIRD"}, 0}};
+  for (const Case& c : cases) {
+    std::string line;
+    for (const auto& a : c.args) line += " " + a;
+    SCOPED_TRACE(line);
+    EXPECT_EQ(RunProgram("C:\\FCBDRIVE.COM", c.args).status, c.status);
+    std::vector<std::string> shell = {"/C", "C:\\FCBDRIVE.COM"};
+    shell.insert(shell.end(), c.args.begin(), c.args.end());
+    EXPECT_EQ(RunProgram("Z:\\COMMAND.COM", shell).status, c.status);
+  }
+}
+
 TEST_F(ProgramsTest, ExeWithARelocationStartsAfterThePrefix) {
   EXPECT_EQ(RunProgram("C:\\RELOC.EXE").status, 42);
 }

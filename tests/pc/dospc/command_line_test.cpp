@@ -66,6 +66,7 @@ TEST_F(DospcTest, OwnFailuresSayWhyWithTheirStatus) {
       {"--drive C=c --keys '' 'C:\\NONE.COM'", 126, "dospc: program not found: C:\\NONE.COM"},
       {"--drive C=c --keys '' 'C:\\BAD.EXE'", 126, "malformed EXE header"},
       {"--drive C=c --keys '' 'C:\\DIV0.COM'", 126, "dospc: divide error"},
+      {"--drive C=c --keys '' 'C:\\HALT.COM'", 123, "dospc: halted with interrupts off"},
       {"--drive C=c --keys '' --max-instructions 1000 'C:\\LOOP.COM'", 126, "instruction limit"},
       {"--drive C=c --max-instructions -1 'C:\\LOOP.COM'", 125, "takes a number"},
       {"--drive C=c --keys '<Nope>' 'C:\\EXIT42.COM'", 125, "unknown key <Nope>"},

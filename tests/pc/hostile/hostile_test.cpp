@@ -110,6 +110,20 @@ TEST_F(HostileTest, LoopingMemoryChainEndsTheRun) {
   EXPECT_EQ(r.error, "dospc: memory control blocks destroyed");
 }
 
+// Some 18,000 blocks of one paragraph, then a call for the largest block again and again: each
+// call walks the whole chain, and counts it, so that the limit ends the run as soon on the host
+// as it would on DOS.
+TEST_F(HostileTest, AChainOfThousandsOfBlocksCostsItsWalksInInstructions) {
+  constexpr uint64_t kLimit = 1'500'000'000;
+  auto r = Run("MCBFILL.COM", [&](pc::RunOptions& o) { o.maxInstructions = kLimit; });
+  EXPECT_EQ(r.status, 126);
+  EXPECT_EQ(r.error, "dospc: instruction limit reached");
+  EXPECT_GE(r.instructions, kLimit);
+  EXPECT_LT(r.instructions - kLimit, 1'000'000u);  // the last call's walk at most
+  ASSERT_TRUE(r.machine);
+  EXPECT_EQ(r.machine->si(), 18301);  // every block made: the run ended in the calls after
+}
+
 TEST_F(HostileTest, HeadlessRunStopsAtTheDefaultBound) {
   auto r = Run("LOOP.COM");
   EXPECT_EQ(r.status, 126);

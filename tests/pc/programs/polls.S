@@ -1,7 +1,8 @@
 # Polls the keyboard (INT 16h AH=01h) until a key is there and ends with the number of polls it
 # made. With a command tail it spends instructions between polls, as a program does that looks
-# for type-ahead now and then rather than waiting: "near" about 19,990 (just inside the 20,000
-# that make one wait), "far" about 20,010 (just past it), anything else about 40,000.
+# for type-ahead now and then rather than waiting: "near" about 19,990 with what the BIOS call
+# counts (just inside the 20,000 that make one wait), "far" about 20,010 (just past it), anything
+# else about 40,000.
 .code16
 .text
   xor %bx, %bx
@@ -17,11 +18,11 @@
   mov $40000, %cx
   cmpb $'n', 0x82
   jne 4f
-  mov $19978, %cx
+  mov $19958, %cx
 4:
   cmpb $'f', 0x82
   jne 2f
-  mov $19998, %cx
+  mov $19978, %cx
 2:
   loop 2b
   jmp 1b

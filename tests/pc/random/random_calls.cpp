@@ -1,4 +1,5 @@
-// Issues INT 10h, 16h and 21h with random registers, drawn from a seed, in a virtual PC with DOS:
+// Issues INT 10h, 16h and 21h with random registers, drawn from a seed, in a virtual PC with DOS
+// (one call in four as an INT instruction behind a random run of prefixes, repeats and all):
 // C: on a temporary folder with a few files, a link out of it and 16 MiB of free space; a
 // neighbour folder that nothing may touch. Buffers point at random memory or at names DOS
 // knows. Each call may take 1,000,000 instructions and 20 seconds; a machine that stops (the
@@ -22,6 +23,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/common_interface_defs.h>
@@ -38,6 +40,8 @@ namespace {
 constexpr uint64_t kInstructionsPerCall = 1'000'000;
 constexpr unsigned kSecondsPerCall = 20;
 constexpr uint16_t kNames = 0x9000;  // segment of the names buffers may point at
+constexpr uint16_t kCode = 0x9F00;   // segment of the prefixed INT instructions
+constexpr uint8_t kCodeVector = 0x60;
 
 // INT 21h functions dospc serves, drawn more often than the rest.
 constexpr std::array<uint8_t, 76> kDosFunctions = {
@@ -216,6 +220,16 @@ void Pointer(std::mt19937_64& rng, pc::Machine& m, uint16_t* segment, uint16_t* 
   m.WriteBlock(pc::Machine::Linear(*segment, *offset), name, strlen(name) + 1);
 }
 
+// Up to 14 prefixes that leave an INT as it is on a 386, each any number of times: segment
+// overrides, 67h, REP and REPNE (LOCK makes INT an invalid opcode, and 66h would change the frame
+// the CPU library pushes).
+std::vector<uint8_t> PrefixRun(std::mt19937_64& rng) {
+  static constexpr uint8_t kPrefixes[] = {0x26, 0x2E, 0x36, 0x3E, 0x64, 0x65, 0x67, 0xF2, 0xF3};
+  std::vector<uint8_t> run(rng() % 15);
+  for (uint8_t& b : run) b = kPrefixes[rng() % std::size(kPrefixes)];
+  return run;
+}
+
 pc::Regs Draw(std::mt19937_64& rng, pc::Machine& m, uint8_t number) {
   pc::Regs r;
   r.ax = uint16_t(rng());
@@ -286,14 +300,25 @@ int main(int argc, char** argv) {
     uint8_t number = interrupts[call % 3];
     pc::Machine& m = world.machine();
     pc::Regs r = Draw(rng, m, number);
+    std::vector<uint8_t> prefixes;
+    if (rng() % 4 == 0) prefixes = PrefixRun(rng);
     snprintf(current, sizeof current,
              "call %llu: INT %02Xh AX=%04X BX=%04X CX=%04X DX=%04X SI=%04X DI=%04X DS=%04X "
-             "ES=%04X",
+             "ES=%04X, %zu prefixes",
              static_cast<unsigned long long>(call), number, r.ax, r.bx, r.cx, r.dx, r.si, r.di,
-             r.ds, r.es);
+             r.ds, r.es, prefixes.size());
     m.SetInstructionLimit(m.instructions() + kInstructionsPerCall);
     alarm(kSecondsPerCall);
-    m.CallInterrupt(number, r);
+    if (prefixes.empty()) {
+      m.CallInterrupt(number, r);
+    } else {
+      // The prefixes, INT number, IRET: entered through a vector of its own.
+      std::vector<uint8_t> code = prefixes;
+      code.insert(code.end(), {0xCD, number, 0xCF});
+      m.WriteBlock(pc::Machine::Linear(kCode, 0), code.data(), code.size());
+      m.SetVector(kCodeVector, {kCode, 0});
+      m.CallInterrupt(kCodeVector, r);
+    }
     alarm(0);
     if (!m.stopped()) world.RestoreVectors();
   }

@@ -269,11 +269,13 @@ TEST_F(Installer, DestinationFormsGiveTheirCopyTarget) {
     const char* destination;
     const char* target;  // in the copy command
     const char* folder;  // where the files land under C:
+    const char* shown;   // in the closing line: the argument as the split left it
   } cases[] = {
-      {"C:\\TRV", "C:\\TRV", "TRV"},
-      {"C:\\TRV\\", "C:\\TRV", "TRV"},
-      {"C:\\TRV.DIR", "C:\\TRV.DIR", "TRV.DIR"},
-      {"C:\\", "C:\\", ""},
+      {"C:\\TRV", "C:\\TRV", "TRV", "C:\\TRV"},
+      {"C:\\TRV\\", "C:\\TRV", "TRV", "C:\\TRV\\"},
+      {"C:\\TRV.DIR", "C:\\TRV.DIR", "TRV.DIR", "C:\\TRV.DIR"},
+      {"C:\\", "C:\\", "", "C:\\"},
+      {"C:\\A\"B", "C:\\AB", "AB", "C:\\AB"},  // the split takes the quote out
   };
   for (const auto& c : cases) {
     Workspace fresh;
@@ -284,8 +286,8 @@ TEST_F(Installer, DestinationFormsGiveTheirCopyTarget) {
     EXPECT_EQ(r.status, 0) << c.destination;
     EXPECT_EQ(r.commands, CopyCommands(c.target, "ipx", 6)) << c.destination;
     EXPECT_EQ(FilesUnder(fresh.CDrive() / c.folder), Installed(kNovellSet, "IPX")) << c.destination;
-    EXPECT_EQ(Row(r.snapshots.back(), 13), std::string(16, ' ') + "Please add the " +
-                                               c.destination + " directory to each user's PATH.");
+    EXPECT_EQ(Row(r.snapshots.back(), 13), std::string(16, ' ') + "Please add the " + c.shown +
+                                               " directory to each user's PATH.");
   }
 }
 

@@ -135,6 +135,26 @@ TEST_F(Lists, StringCopyIncludesItsTerminator) {
   EXPECT_EQ(StringAt(list, 0), "abc");
 }
 
+// A string and its terminator must fit the signed 16-bit size: 32,766 characters are the most.
+TEST_F(Lists, LongestStringIsOneByteShortOfTheSizeLimit) {
+  struct Case {
+    size_t length;
+    bool added;
+  };
+  for (const Case& c : {Case{32765, true}, Case{32766, true}, Case{32767, false}}) {
+    STRINGLIST list = StrLstMake();
+    ASSERT_NE(list, nullptr);
+    std::string text(c.length, 'x');
+    EXPECT_EQ(StrLstAdd(list, Text(text.c_str())), list) << c.length;
+    if (c.added) {
+      EXPECT_EQ(StringAt(list, 0), text) << c.length;
+    } else {
+      EXPECT_EQ(StrLstGet(list, 0), nullptr) << c.length;
+    }
+    StrLstFree(list);
+  }
+}
+
 TEST_F(Lists, NullListIsHarmless) {
   int16_t value = 7;
   EXPECT_EQ(ListAdd(nullptr, reinterpret_cast<ANYTHING*>(&value), sizeof value), nullptr);

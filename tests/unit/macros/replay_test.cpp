@@ -84,6 +84,22 @@ TEST_F(ReplayTest, ACycleOfMacrosEnds) {
   EXPECT_EQ(keys[18], '.');
 }
 
+// Only replays begun count towards the bound: a look-up of a last key without a macro begins
+// none. An application that replays a two-level chain by name, round after round, gets the
+// chain every round, past the bound's sixteen too: each of its replays begins a chain.
+TEST_F(ReplayTest, ReplaysByNameInALoopGiveTheirChainEveryRound) {
+  Define(kF2, {'a', kF3});
+  Define(kF3, {'z'});
+  std::string name = "F2";
+  for (int round = 1; round <= 20; ++round) {
+    KbdReplay(Text(name));
+    EXPECT_EQ(Read(2), (std::vector<int16_t>{'a', 'z'})) << "round " << round;
+  }
+  // Typed keys begin chains as before, and the last key of a macro without one is returned.
+  Type("<f2><f3>");
+  EXPECT_EQ(Read(3), (std::vector<int16_t>{'a', 'z', 'z'}));
+}
+
 TEST_F(ReplayTest, AChainOfSixteenRunsWholeAndTheSeventeenthIsNotBegun) {
   // Macro i types the letter 'a' + i and ends in the key of macro i + 1: F1 to F10, then Shift
   // F1 to Shift F8.

@@ -316,9 +316,10 @@ TEST_F(MenuInteraction, TitlesByTheirFirstLetter) {
   }
 }
 
-// Without memory for a box's window the box is drawn and run all the same; what it covered
-// cannot come back.
-TEST_F(MenuInteraction, WithoutMemoryForTheBoxItsChoiceStillComes) {
+// Without memory to save what a box would cover, the box is not dropped: it could not be taken
+// away again. The bar goes on as after Esc, what the application drew stays at every key, and a
+// hot key still chooses.
+TEST_F(MenuInteraction, WithoutMemoryForTheBoxNoBoxIsDropped) {
   struct Case {
     const char* what;
     int successes;
@@ -326,16 +327,30 @@ TEST_F(MenuInteraction, WithoutMemoryForTheBoxItsChoiceStillComes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Begin(Adapter::kVga);
+    FillPattern();
     BuildStandard();
     MenuStart();
     const size_t free = LargestBlock();
     rt::FailAllocationsAfter(c.successes);
-    QueueScript("<down><down><enter>");
+    QueueScript("<down><enter><esc><right><down><left><f3>");
     const Choice choice = Do();
     rt::FailAllocationsAfter(-1);
     EXPECT_TRUE(choice.finished);
-    EXPECT_EQ(choice.option, 2);
-    EXPECT_EQ(Text(3, 0, 8), kB3 + " Save " + kB3) << "the box stays drawn";
+    EXPECT_EQ(choice.menu, 1);
+    EXPECT_EQ(choice.option, 2) << "Save, by its hot key";
+    ASSERT_FALSE(Waits().empty());
+    for (size_t w = 0; w < Waits().size(); ++w) {
+      // Below the bar, where the File and Edit boxes would drop.
+      for (int row = 1; row <= 7; ++row) {
+        for (int column = 0; column < 24; ++column) {
+          const CellValue drawn = PatternCell(row, column);
+          ASSERT_EQ(Waits()[w].Text(row, column, 1)[0], static_cast<char>(drawn.character))
+              << "wait " << w << " row " << row << " column " << column;
+          ASSERT_EQ(Waits()[w].Attribute(row, column), drawn.attribute)
+              << "wait " << w << " row " << row << " column " << column;
+        }
+      }
+    }
     EXPECT_TRUE(rt::HeapIsSound());
     EXPECT_EQ(LargestBlock(), free);
     for (WindowSpecifier slot = 1; slot < kWindowSlots; ++slot) EXPECT_EQ(windows[slot], nullptr);

@@ -96,15 +96,21 @@ TEST_F(ScreenTest, ColoursChangeNothingOnAMonochromeLook) {
   }
 }
 
+// What is written after ScnHiLite has bit 3 set, and after ScnLoLite clear, on every path.
 TEST_F(ScreenTest, HighlightSetsAndClearsBitThree) {
-  Start(Adapter::kVga);
-  AttributeMask = 0x71;
-  ScnHiLite();
-  EXPECT_EQ(AttributeMask, 0x79);
-  EXPECT_TRUE(scn::HiLite);
-  ScnLoLite();
-  EXPECT_EQ(AttributeMask, 0x71);
-  EXPECT_FALSE(scn::HiLite);
+  for (const PathCase& path : kAllPaths) {
+    SCOPED_TRACE(path.name);
+    StartFor(path.path);
+    AttributeMask = 0x71;
+    ScnPosition(3, 10);
+    ScnHiLite();
+    ScnOutC('h');
+    ScnLoLite();
+    ScnOutC('l');
+    EXPECT_EQ(Cell(3, 10), (CellValue{'h', 0x79}));
+    EXPECT_EQ(Cell(3, 11), (CellValue{'l', 0x71}));
+    EXPECT_FALSE(scn::HiLite);
+  }
   EXPECT_TRUE(ScnAttrProp());
 }
 

@@ -336,6 +336,48 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"FullDeleteMakesRoom", nullptr, "<Del>x", "x    ", 1}),
     EditName);
 
+// A full field's bar reaches one cell past the field, a shorter text's does not: once Delete or
+// Backspace has shortened a full field, that cell is back in the normal colours, while the field
+// is edited and after its turn.
+struct ShortenCase {
+  const char* name;
+  const char* initial;  // null: the sheet's five blanks
+  const char* keys;
+  bool turnEnds;
+};
+
+void PrintTo(const ShortenCase& c, std::ostream* os) {
+  *os << c.keys;
+}
+
+class ShortenTest : public AskTest, public testing::WithParamInterface<ShortenCase> {};
+
+TEST_P(ShortenTest, TheCellPastTheFieldIsInTheNormalColours) {
+  const ShortenCase& c = GetParam();
+  Ask(texts::FieldQuestions);
+  const uint8_t normal = Normal();
+  const uint8_t reverse = Reverse();
+  if (c.initial != nullptr) CmdSetString(Text(c.initial));
+  QueueScript(c.keys);
+  if (c.turnEnds) {
+    EXPECT_EQ(String(), kNextSection);
+  } else {
+    ASSERT_TRUE(RunsOutOfKeys([&] { String(); }));
+  }
+  const std::vector<CellValue> bar = SlotCells(1, -1, 6);
+  for (size_t at = 0; at < bar.size(); ++at) EXPECT_EQ(bar[at].attribute, reverse) << at;
+  EXPECT_EQ(SlotCells(1, 5, 1)[0], (CellValue{' ', normal}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ShortenTest,
+    testing::Values(ShortenCase{"DeleteAtTheStart", nullptr, "<Del>", false},
+                    ShortenCase{"DeleteOnTheLastCell", nullptr, "<End><Del>", false},
+                    ShortenCase{"BackspaceOnTheLastCell", nullptr, "<End><Backspace>", false},
+                    ShortenCase{"AfterTheTurn", nullptr, "<Del><Enter>", true},
+                    ShortenCase{"NeverFull", "AB", "<Del><Enter>", true}),
+    [](const testing::TestParamInfo<ShortenCase>& info) { return info.param.name; });
+
 class FieldTurnTest : public AskTest, public testing::WithParamInterface<TurnCase> {};
 
 // The questions are Name (a field, first), Mode (a choice) and Place (a field, last); `start`

@@ -272,6 +272,33 @@ TEST_P(Windows, NoMemoryForTheContentsOpensAWindowThatSavesNothing) {
   EXPECT_EQ(windows[0], nullptr);
 }
 
+// Whether closing will give back what the window covers, for every way an open can end.
+TEST_P(Windows, SavedSaysWhetherClosingGivesTheCellsBack) {
+  struct Case {
+    const char* what;
+    int successes;  // allocations that succeed, -1 all
+    int16_t endRow;
+    bool saved;
+  };
+  const Case cases[] = {{"saved", -1, 5, true},
+                        {"no record", 0, 5, false},
+                        {"no contents", 1, 5, false},
+                        {"no cells to save", -1, 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rt::FailAllocationsAfter(c.successes);
+    const WindowSpecifier handle = Open(1, 1, c.endRow, 5);
+    rt::FailAllocationsAfter(-1);
+    EXPECT_EQ(WndSaved(handle), c.saved ? TRUE : FALSE);
+    WndClose(handle);
+    EXPECT_EQ(WndSaved(handle), FALSE) << "closed";
+  }
+  for (WindowSpecifier slot = 0; slot < kWindowSlots; ++slot) Open(1, 1, 2, 2);
+  EXPECT_EQ(Open(1, 1, 2, 2), 10);
+  EXPECT_EQ(WndSaved(10), FALSE) << "the handle of a full table";
+  EXPECT_EQ(WndSaved(9), TRUE);
+}
+
 TEST_P(Windows, RowsBelowTheWorkingHeightComeBackToo) {
   ScnSetHeight(24);  // the status line keeps row 24 out of the working area
   const Screen before = Cells();
