@@ -224,7 +224,11 @@ void Dos::DirectoryFunction(uint8_t function) {
     case 0x3B: {
       uint16_t err = 0;
       auto path = drives_->Resolve(name(), &err, false);
-      if (!path) return fail(err == 2 ? dos_error::kPathNotFound : err);
+      if (!path) {
+        return fail(err == dos_error::kFileNotFound || err == dos_error::kInvalidDrive
+                        ? dos_error::kPathNotFound
+                        : err);
+      }
       char drive = path->drive;
       // DOS keeps a current directory of at most 64 characters: none is made or entered past it.
       if (PathLength(path->parts, path->parts.size()) > kMaxDirectoryPath) {

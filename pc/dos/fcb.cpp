@@ -322,7 +322,9 @@ void Dos::FcbFunction(uint8_t function) {
       auto path = pathOf(eleven, function == 0x0F);
       if (!path) return fail(dos_error::kFileNotFound);
       if (function == 0x16) {
-        if (drives_->ReadOnly(letter)) return fail(dos_error::kAccessDenied);
+        // A volume label is made this way; the drives take none.
+        const bool label = f.extended && (f.attributes & attr::kVolume);
+        if (drives_->ReadOnly(letter) || label) return fail(dos_error::kAccessDenied);
         uint16_t err = 0;
         auto placed = drives_->Place(*path, &err);
         if (!placed) return fail(err);

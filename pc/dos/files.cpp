@@ -237,7 +237,12 @@ std::optional<size_t> Dos::FileWrite(OpenFile& f, uint32_t linear, size_t count,
 void Dos::FileFunction(uint8_t function) {
   Machine& m = m_;
   auto name = [&] { return ReadFarString(m, {m.ds(), m.dx()}, 128); };
+  // DOS makes a path whole before it looks at a disk: a drive that is not there is a path not
+  // found.
+  const bool byPath = function == 0x3C || function == 0x3D || function == 0x41 ||
+                      function == 0x43 || function == 0x56 || function == 0x5B;
   auto fail = [&](uint16_t e) {
+    if (byPath && e == dos_error::kInvalidDrive) e = dos_error::kPathNotFound;
     lastError_ = e;
     m.Fail(e);
   };

@@ -79,7 +79,7 @@ TEST_F(FilesTest, RefusedNamesGetDosErrors) {
   };
   const Case cases[] = {
       {"C:\\MISSING.TXT", 2}, {"C:\\NODIR\\A.TXT", 3}, {"C:\\..\\A.TXT", 3},      {"C:\\A?.TXT", 2},
-      {"C:\\A|B.TXT", 2},     {"Q:\\A.TXT", 15},       {"C:\\BAD|DIR\\A.TXT", 3},
+      {"C:\\A|B.TXT", 2},     {"Q:\\A.TXT", 3},        {"C:\\BAD|DIR\\A.TXT", 3},
   };
   for (const auto& c : cases) {
     auto r = Dos21({.ax = 0x3D00}, c.name);

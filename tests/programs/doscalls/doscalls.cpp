@@ -125,6 +125,21 @@ void CheckCreate() {
   Check(Failed(c, 0x50), "5Bh on a file that is there: error 50h", &c);
   c = Named(0x5B00, "NODIR\\NEW.TXT");
   Check(Failed(c, 3), "5Bh in a folder that is not there: error 3", &c);
+  // A path on a drive that is not there is a path not found, whatever the function.
+  struct {
+    const char* name;
+    uint16_t ax;
+  } const drives[] = {{"5Bh on a drive that is not there: error 3", 0x5B00},
+                      {"3Ch on a drive that is not there: error 3", 0x3C00},
+                      {"3Dh on a drive that is not there: error 3", 0x3D00},
+                      {"41h on a drive that is not there: error 3", 0x4100},
+                      {"4300h on a drive that is not there: error 3", 0x4300},
+                      {"39h on a drive that is not there: error 3", 0x3900},
+                      {"3Bh on a drive that is not there: error 3", 0x3B00}};
+  for (const auto& k : drives) {
+    c = Named(k.ax, "Q:\\NEW.TXT");
+    Check(Failed(c, 3), k.name, &c);
+  }
   c = Named(0x3C00, "NEW.TXT");
   Check(!c.carry, "3Ch over the same file truncates it", &c);
   if (!c.carry) Dos(0x3E00, c.r.ax);
@@ -260,6 +275,23 @@ constexpr NameCase kNameCases[] = {
 };
 
 void CheckTrueName() {
+  if (!dosbox && WrapSegment() != 0) {
+    // The name and the buffer both wrap at the end of the segment.
+    PutWrapped(0xFFFD, "C:\\W.TXT");
+    platform::Registers r{};
+    r.ax = 0x6000;
+    r.ds = r.es = WrapSegment();
+    r.si = 0xFFFD;
+    r.di = 0xFFFC;
+    Call c = Dos(r);
+    char out[12] = {};
+    for (uint16_t i = 0; i < 11; ++i) {
+      out[i] =
+          static_cast<char>(platform::PeekByte(WrapSegment(), static_cast<uint16_t>(0xFFFC + i)));
+    }
+    Check(!c.carry && strcmp(out, "C:\\W.TXT") == 0,
+          "60h reads and writes on past the end of the segment", &c);
+  }
   for (const NameCase& n : kNameCases) {
     if (dosbox && n.notDosbox) continue;
     char out[128];
@@ -511,18 +543,29 @@ void CheckFcb() {
     f.random = 0x01000002;
     uint8_t high = FcbCall(0x21, f);
     Check(high == 3, "21h with records of 100 takes three bytes of the random record");
+  }
+  // 24h: block 1, record 5 is record 133 (85h); records under 64 bytes have a four-byte random
+  // record, those from 64 on three bytes, the fourth left as it was.
+  struct {
+    const char* name;
+    uint16_t recordSize;
+    uint32_t random;
+    bool notDosbox;
+  } const randoms[] = {
+      {"24h with records of 10 sets four bytes", 10, 0x00000085, false},
+      {"24h with records of 63 sets four bytes", 63, 0x00000085, false},
+      {"24h with records of 64 sets three bytes", 64, 0xAA000085, true},
+      {"24h with records of 100 sets three bytes", 100, 0xAA000085, true},
+  };
+  for (const auto& k : randoms) {
+    if (dosbox && k.notDosbox) continue;
     f.block = 1;
     f.record = 5;
+    f.recordSize = k.recordSize;
     f.random = 0xAABBCCDD;
     FcbCall(0x24, f);
-    Check(f.random == 0xAA000085, "24h with records of 100 sets three bytes");
+    Check(f.random == k.random, k.name);
   }
-  f.block = 1;
-  f.record = 5;
-  f.recordSize = 10;
-  f.random = 0xAABBCCDD;
-  FcbCall(0x24, f);
-  Check(f.random == 0x00000085, "24h with records under 64 sets all four bytes");
   f.recordSize = 100;
   Check(FcbCall(0x23, f) == 0 && (f.random & 0xFFFFFF) == 3, "23h: 256 bytes are 3 records of 100");
   f.recordSize = 1;
@@ -617,6 +660,11 @@ void CheckFcb() {
   // DOSBox makes files with question marks in their names, and its FCBs cannot open a
   // read-only file.
   if (dosbox) return;
+  // dospc's drives take no volume label, which MS-DOS makes this way.
+  Fcb newLabel = NewFcb("LABEL      ");
+  newLabel.extended[0] = 0xFF;
+  newLabel.extended[6] = 0x08;
+  Check(FcbCall(0x16, newLabel) == 0xFF && !Exists("LABEL"), "16h of a volume label is refused");
   Fcb wild = NewFcb("A???????DAT");
   Check(FcbCall(0x16, wild) == 0xFF, "16h with question marks");
   MakeFile("RO.DAT", "r");
