@@ -16,6 +16,8 @@ inline constexpr uint64_t kDirectorySearch = 1500;
 // One memory control block looked at in a walk of the chain: its signature, owner and size
 // compared, the next block's segment worked out.
 inline constexpr uint64_t kMcb = 8;
+// One entry of a process's handle table looked at: a step of DOS's scan of it.
+inline constexpr uint64_t kHandle = 1;
 // One character through the console device, besides the BIOS call that puts it on the screen.
 inline constexpr uint64_t kCharacter = 20;
 // Bytes moved between a program's memory and a file or device: four to a step, as REP MOVSD.

@@ -134,6 +134,7 @@ void Dos::CloseAllHandles(uint16_t psp) {
     bool ok = false;
     if (SftOf(h) >= 0) CloseHandle(h, &ok);
   }
+  m_.Charge(dos_cost::kHandle * size);
   currentPsp_ = saved;
 }
 
@@ -164,6 +165,7 @@ void Dos::SetHandleCount(uint16_t count) {
   std::vector<uint8_t> entries(wanted, HandleTable::kFree);
   for (uint16_t h = 0; h < std::min(size, wanted); ++h) entries[h] = handles.Raw(h);
   m_.WriteBlock(to.linear(), entries.data(), entries.size());
+  m_.Charge(dos_cost::kHandle * size + dos_cost::Copy(wanted));
   handles.Place(to, wanted);
   // A table of 67h's own lives in a block of its own, given back when replaced.
   if (old != inPrefix && old.offset == 0) Free(old.segment);

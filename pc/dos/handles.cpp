@@ -1,5 +1,6 @@
 #include "pc/dos/handles.h"
 
+#include "pc/dos/charges.h"
 #include "pc/machine.h"
 
 namespace pc {
@@ -59,10 +60,10 @@ void HandleTable::Set(int handle, uint8_t entry) {
 int HandleTable::FirstFree() const {
   uint16_t n = size();
   uint32_t at = address().linear();
-  for (uint16_t h = 0; h < n; ++h) {
-    if (m_.Read8(at + h) == kFree) return h;
-  }
-  return -1;
+  uint32_t h = 0;
+  while (h < n && m_.Read8(at + h) != kFree) ++h;
+  m_.Charge(dos_cost::kHandle * (h + 1));  // a table of 65,535 handles is the program's to make
+  return h < n ? int(h) : -1;
 }
 
 void HandleTable::Place(FarPtr where, uint16_t size) {

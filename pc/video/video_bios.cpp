@@ -19,6 +19,11 @@ bool IsTextMode(uint8_t mode) {
 // Bit 7 of 0040:0087: the last mode set asked to keep the screen (mode number bit 7).
 constexpr uint8_t kKeptScreen = 0x80;
 
+// What the BIOS's loops count as instructions (Machine::Charge): a cell written or cleared, as
+// a STOSW; a row a scroll moves or blanks, as a REP MOVSW or STOSW and the loop around it.
+constexpr uint64_t kInstructionsPerCell = 1;
+constexpr uint64_t kInstructionsPerScrolledRow = 5;
+
 // The font of a character height, as 1130h and the vector 43h give it.
 uint16_t FontFor(int height) {
   return height == 16 ? RomFonts::k8x16 : height == 8 ? RomFonts::k8x8 : RomFonts::k8x14;
@@ -171,13 +176,13 @@ void VideoBios::Reset() {
   SetMode(IsMonochromeDisplay(m_.adapter()) ? 7 : 3);
 }
 
-void VideoBios::SetMode(uint8_t requested) {
+uint32_t VideoBios::SetMode(uint8_t requested) {
   bool keep = (requested & 0x80) != 0 && IsEgaClass(m_.adapter());
   uint8_t mode = requested & 0x7F;
   Adapter a = m_.adapter();
   // The monochrome adapter knows one mode; the CGA has no mode 7.
   if (a == Adapter::kMda) mode = 7;
-  if (a == Adapter::kCga && mode > 6) return;
+  if (a == Adapter::kCga && mode > 6) return 0;
   m_.Write8(bda::Linear(bda::kVideoMode), mode);
   int cols = (mode == 0 || mode == 1 || mode == 4 || mode == 5 || mode == 0x0D) ? 40 : 80;
   m_.Write16(bda::Linear(bda::kColumns), uint16_t(cols));
@@ -199,7 +204,7 @@ void VideoBios::SetMode(uint8_t requested) {
     m_.SetVector(0x43, {RomFonts::kSegment, FontFor(characterHeight())});
   }
   ProgramMode();
-  if (keep) return;
+  if (keep) return 0;
   uint32_t base = Machine::Linear(mode == 7 ? kMonoTextSegment : kColorTextSegment, 0);
   uint32_t size = mode == 7 ? 0x1000 : (a == Adapter::kCga ? 0x4000 : 0x8000);
   if (IsTextMode(mode)) {
@@ -207,6 +212,7 @@ void VideoBios::SetMode(uint8_t requested) {
   } else {
     for (uint32_t i = 0; i < size; ++i) m_.Write8(base + i, 0);
   }
+  return size;
 }
 
 void VideoBios::Scroll(bool up, int lines, uint8_t attribute, int top, int left, int bottom,
@@ -219,6 +225,7 @@ void VideoBios::Scroll(bool up, int lines, uint8_t attribute, int top, int left,
   if (top > bottom || left > right) return;
   int height = bottom - top + 1;
   if (lines == 0 || lines > height) lines = height;
+  m_.Charge(kInstructionsPerScrolledRow * uint64_t(height));
   // A row's cells lie one after the other unless the page wraps round in the buffer: then they
   // go one by one. A teletype at the bottom scrolls for each line, so this is kept cheap.
   uint32_t width = uint32_t(right - left + 1) * 2;
@@ -259,11 +266,13 @@ void VideoBios::WriteCells(uint8_t page, uint8_t character, const uint8_t* attri
   int cols = columns();
   int cell = row * cols + column;
   int last = 25 * cols;  // a count running past the page stops at its end
-  for (int i = 0; i < count && cell < last; ++i, ++cell) {
+  int i = 0;
+  for (; i < count && cell < last; ++i, ++cell) {
     uint32_t at = CellAddress(page, cell / cols, cell % cols);
     m_.Write8(at, character);
     if (attribute) m_.Write8(at + 1, *attribute);
   }
+  m_.Charge(kInstructionsPerCell * uint64_t(i));
 }
 
 void VideoBios::Teletype(uint8_t character, uint8_t page) {
@@ -350,7 +359,7 @@ void VideoBios::Service() {
   Adapter a = m.adapter();
   switch (m.ah()) {
     case 0x00:
-      SetMode(m.al());
+      m.Charge(kInstructionsPerCell * SetMode(m.al()) / 2);  // the buffer cleared a word at a time
       break;
     case 0x01:
       m.Write16(bda::Linear(bda::kCursorShape), m.cx());

@@ -35,7 +35,8 @@ class VideoBios {
   bool cursorEmulation() const;
   void Cursor(uint8_t page, int* row, int* column) const;
 
-  void SetMode(uint8_t mode);
+  // Returns the bytes of the buffer it cleared (none when bit 7 keeps the screen).
+  uint32_t SetMode(uint8_t mode);
   void SetCursor(uint8_t page, int row, int column);
   // Scrolls the window (top, left)-(bottom, right) of the active page; lines 0, or at least the
   // window's height, blanks it. Inverted windows are left alone.

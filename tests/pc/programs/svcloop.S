@@ -4,11 +4,15 @@
 #   r  INT 21h 3Fh, 65,535 bytes read from R.DAT (made first) after a seek to its start
 #   w  INT 21h 40h, 65,535 bytes written to W.DAT after a seek to its start
 #   o  INT 21h 3Dh and 3Eh, SVCLOOP.COM opened and closed
+#   h  INT 21h 3Dh with a handle table of 65,535 handles and none free
 #   a  INT 21h 43h, the attributes of SVCLOOP.COM
 #   m  INT 21h 48h and 49h, a block of one paragraph taken and given back
 #   x  INT 21h 4Bh, C:\EXIT42.COM run
 #   n  INT 21h 65h, the extended country information
 #   v  INT 10h 0Eh, a character by teletype
+#   b  INT 10h 09h, 2,000 cells written from the top left corner
+#   s  INT 10h 06h, the whole screen scrolled up a line
+#   e  INT 10h 00h, mode 3 set, which clears the buffer
 #   k  INT 16h 02h, the shift flags
 #   t  INT 1Ah 00h, the tick count
 .code16
@@ -30,6 +34,8 @@
   je writes
   cmp $'o', %al
   je opens
+  cmp $'h', %al
+  je fullTable
   cmp $'a', %al
   je attributes
   cmp $'m', %al
@@ -40,6 +46,12 @@
   je country
   cmp $'v', %al
   je video
+  cmp $'b', %al
+  je cells
+  cmp $'s', %al
+  je scroll
+  cmp $'e', %al
+  je modes
   cmp $'k', %al
   je keyboard
   cmp $'t', %al
@@ -103,6 +115,16 @@ opens:
   int $0x21
   jmp opens
 
+fullTable:
+  movw $0xFFFF, 0x32             # the count of handles
+  movw $0, 0x34                  # the table: the buffer, all zeros, each handle taken
+  mov %es, 0x36
+1:
+  mov $0x3D00, %ax
+  mov $self, %dx
+  int $0x21
+  jmp 1b
+
 attributes:
   mov $0x4300, %ax
   mov $self, %dx
@@ -148,6 +170,30 @@ video:
   xor %bx, %bx
   int $0x10
   jmp video
+
+cells:
+  mov $0x0200, %ax
+  xor %bx, %bx
+  xor %dx, %dx
+  int $0x10
+  mov $0x0978, %ax
+  mov $0x0007, %bx
+  mov $2000, %cx
+  int $0x10
+  jmp cells
+
+scroll:
+  mov $0x0601, %ax
+  mov $0x07, %bh
+  xor %cx, %cx
+  mov $0x184F, %dx
+  int $0x10
+  jmp scroll
+
+modes:
+  mov $0x0003, %ax
+  int $0x10
+  jmp modes
 
 keyboard:
   mov $0x02, %ah
