@@ -28,6 +28,7 @@
 #include "pc/bus/bus.h"
 #include "pc/cpu/cpu_model.h"
 #include "pc/memory_map.h"
+#include "pc/rtc/real_time_clock.h"
 #include "pc/video/adapter_model.h"
 #include "pc/video/display_adapter.h"
 
@@ -90,11 +91,12 @@ inline constexpr int kMaxNestedCalls = 32;
 
 struct MachineConfig {
   Adapter adapter = Adapter::kVga;
-  bool enhancedKeyboard = true;   // 0040:0096 bit 4
-  uint64_t maxInstructions = 0;   // 0: no bound
-  bool logging = false;           // interrupt, port, flag and video-access logs
-  size_t logLimit = 1u << 20;     // entries kept per log
-  CpuModel cpu = CpuModel::k386;  // what PUSHF and POPF make of FLAGS bits 12 to 15
+  bool enhancedKeyboard = true;           // 0040:0096 bit 4
+  uint64_t maxInstructions = 0;           // 0: no bound
+  bool logging = false;                   // interrupt, port, flag and video-access logs
+  size_t logLimit = 1u << 20;             // entries kept per log
+  CpuModel cpu = CpuModel::k386;          // what PUSHF and POPF make of FLAGS bits 12 to 15
+  int64_t clockStart = kFixedClockStart;  // the real-time clock's start
 };
 
 // One software interrupt entering through the interrupt table (from emulated code or from

@@ -156,6 +156,15 @@ struct Table {
             if (!cpu) Bad("unknown CPU " + v + " (8086, 286, 386)");
             run.cpu = *cpu;
           });
+    Value("--date", "YYYY-MM-DD[THH:MM[:SS]]|now",
+          "the host's local time; 1992-01-10T12:00:00 with a key script",
+          "where the clock starts (DOS's date and time, the real-time clock); now: the host's",
+          [&run](auto& v) {
+            std::string why;
+            auto start = ParseClockStart(v, &why);
+            if (!start) Bad(why);
+            run.date = *start;
+          });
     Value("--env", "NAME=VALUE", "COMSPEC=Z:\\COMMAND.COM only",
           "set an environment variable (repeatable)", [&run](auto& v) {
             size_t eq = v.find('=');

@@ -226,6 +226,7 @@ RunResult Run(const RunOptions& options, FrontEnd* frontEnd) {
   config.cpu = options.cpu;
   config.logging = options.logInterrupts;
   bool headless = groups || !frontEnd;
+  config.clockStart = ChooseClockStart(options.date, headless);
   config.maxInstructions =
       options.maxInstructions.value_or(headless ? kDefaultHeadlessInstructions : 0);
   result.machine = std::make_unique<Machine>(config);

@@ -44,6 +44,8 @@ struct RunOptions {
   bool dosStackUse = true;
   std::filesystem::path videoBios;  // a VGA option ROM to run in place of dospc's INT 10h
   CpuModel cpu = CpuModel::k386;
+  // Where the clock starts; unset: the host's local time, or kFixedClockStart for a key script.
+  std::optional<ClockStart> date;
   // Where the program's standard output (handle 1 and the console functions) and standard error
   // (handle 2) go as they are written, as DOS bytes; also on the screen either way.
   std::function<void(const std::string&)> standardOutput;

@@ -222,6 +222,7 @@ void Dos::ConsoleFunction(uint8_t function) {
       }
       ConsoleOut(m.dl());
       NoteStandardOutput(std::string(1, char(m.dl())));
+      m.set_al(m.dl());  // the character written, as with 02h
       return;
     case 0x07:
     case 0x08:

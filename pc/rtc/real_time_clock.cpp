@@ -1,5 +1,7 @@
 #include "pc/rtc/real_time_clock.h"
 
+#include <ctime>
+
 #include "pc/machine.h"
 #include "pc/timer/timer_speaker.h"
 
@@ -39,7 +41,18 @@ int FromBcd(uint8_t v) {
   return (v >> 4) * 10 + (v & 0x0F);
 }
 
-constexpr int64_t kStart = DaysFromCivil(1992, 1, 10) * kSecondsPerDay + 12 * 3600;
+static_assert(kFixedClockStart == DaysFromCivil(1992, 1, 10) * kSecondsPerDay + 12 * 3600);
+
+// The digits of `text` from `at` for `count` characters, or -1.
+int Digits(std::string_view text, size_t at, size_t count) {
+  if (at + count > text.size()) return -1;
+  int v = 0;
+  for (size_t i = at; i < at + count; ++i) {
+    if (text[i] < '0' || text[i] > '9') return -1;
+    v = v * 10 + (text[i] - '0');
+  }
+  return v;
+}
 
 enum : uint8_t {
   kSeconds = 0x00,
@@ -65,6 +78,53 @@ bool IsClockByte(uint8_t index) {
 
 }  // namespace
 
+int64_t HostClockStart() {
+  const time_t now = time(nullptr);
+  struct tm local {};
+  localtime_r(&now, &local);
+  return DaysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) * kSecondsPerDay +
+         local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+}
+
+std::optional<ClockStart> ParseClockStart(std::string_view text, std::string* error) {
+  if (text == "now") return ClockStart{.host = true};
+  const std::string shown(text);
+  auto bad = [&](const std::string& why) -> std::optional<ClockStart> {
+    *error = "--date " + why + ": " + shown;
+    return std::nullopt;
+  };
+  const bool hasTime = text.size() > 10;
+  if ((text.size() != 10 && text.size() != 16 && text.size() != 19) || text[4] != '-' ||
+      text[7] != '-' || (hasTime && (text[10] != 'T' || text[13] != ':')) ||
+      (text.size() == 19 && text[16] != ':')) {
+    return bad("takes YYYY-MM-DD, YYYY-MM-DDTHH:MM[:SS] or now");
+  }
+  const int year = Digits(text, 0, 4);
+  const int month = Digits(text, 5, 2);
+  const int day = Digits(text, 8, 2);
+  const int hour = hasTime ? Digits(text, 11, 2) : 0;
+  const int minute = hasTime ? Digits(text, 14, 2) : 0;
+  const int second = text.size() == 19 ? Digits(text, 17, 2) : 0;
+  if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0) {
+    return bad("takes YYYY-MM-DD, YYYY-MM-DDTHH:MM[:SS] or now");
+  }
+  if (year < 1980 || year > 2099) return bad("takes the years 1980 to 2099, as DOS");
+  if (month < 1 || month > 12 || day < 1 || day > 31) return bad("names no such day");
+  int64_t y = 0;
+  int m = 0;
+  int d = 0;
+  CivilFromDays(DaysFromCivil(year, month, day), &y, &m, &d);
+  if (m != month || d != day) return bad("names no such day");
+  if (hour > 23 || minute > 59 || second > 59) return bad("names no such time");
+  return ClockStart{.seconds = DaysFromCivil(year, month, day) * kSecondsPerDay + hour * 3600 +
+                               minute * 60 + second};
+}
+
+int64_t ChooseClockStart(const std::optional<ClockStart>& asked, bool headless) {
+  if (asked) return asked->host ? HostClockStart() : asked->seconds;
+  return headless ? kFixedClockStart : HostClockStart();
+}
+
 RealTimeClock::RealTimeClock(Machine& machine) : m_(machine) {
   cmos_[kStatusA] = 0x26;  // 32.768 kHz time base, 1024 Hz rate
   cmos_[kStatusB] = 0x02;  // 24 hours, BCD
@@ -75,7 +135,8 @@ RealTimeClock::RealTimeClock(Machine& machine) : m_(machine) {
 }
 
 int64_t RealTimeClock::Microseconds() const {
-  return kStart * 1000000 + int64_t(m_.timer().Microseconds(m_.instructions())) + offset_;
+  return m_.config().clockStart * 1000000 + int64_t(m_.timer().Microseconds(m_.instructions())) +
+         offset_;
 }
 
 int64_t RealTimeClock::Now() const {

@@ -1,14 +1,18 @@
 // The AT's real-time clock and CMOS memory at ports 70h (index) and 71h (data). The clock
-// starts at Friday 10 January 1992, 12:00:00 and runs on the timer's time (one microsecond an
-// instruction headless, the host's clock in the terminal), so runs repeat; a program may set
-// it. Fields are BCD in 24-hour form (status B 02h); status D says the battery is good. The
-// other bytes are what a BIOS leaves for this machine: no diskette types, 640 KiB base memory,
-// no extended memory, century 19. Alarms, periodic interrupts and the update cycle flag are
+// starts where the machine's configuration says (headless runs at Friday 10 January 1992,
+// 12:00:00, so that they repeat; in the terminal at the host's local time) and runs on the
+// timer's time (one microsecond an instruction headless, the host's clock in the terminal); a
+// program may set it. Fields are BCD in 24-hour form (status B 02h); status D says the battery is
+// good. The other bytes are what a BIOS leaves for this machine: no diskette types, 640 KiB base
+// memory, no extended memory, century 19. Alarms, periodic interrupts and the update cycle flag are
 // not modelled.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "layouts/ports.h"
 #include "pc/bus/bus.h"
@@ -16,6 +20,24 @@
 namespace pc {
 
 class Machine;
+
+// A start of the clock: seconds since 1 January 1970 of the local date and time it shows (the
+// clock knows no time zone).
+inline constexpr int64_t kFixedClockStart = 695044800;  // Friday 10 January 1992, 12:00:00
+// The host's local date and time now, in the same count.
+int64_t HostClockStart();
+
+// What --date asks for: YYYY-MM-DD, YYYY-MM-DDTHH:MM or YYYY-MM-DDTHH:MM:SS (1980 to 2099, the
+// years DOS keeps), or "now".
+struct ClockStart {
+  bool host = false;  // "now"
+  int64_t seconds = 0;
+};
+// nullopt with a one-line reason for any other text or a date that does not exist.
+std::optional<ClockStart> ParseClockStart(std::string_view text, std::string* error);
+// Where a run's clock starts: as asked, else at the host's time in a terminal and at
+// kFixedClockStart headless.
+int64_t ChooseClockStart(const std::optional<ClockStart>& asked, bool headless);
 
 class RealTimeClock final : public PortDevice {
  public:

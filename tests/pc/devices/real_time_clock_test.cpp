@@ -1,9 +1,12 @@
 // The real-time clock through ports 70h and 71h, INT 1Ah and DOS's date and time: it starts at
-// Friday 10 January 1992, 12:00:00, runs on the timer's time, and takes a new date or time from
-// a program within the calendar's bounds.
+// Friday 10 January 1992, 12:00:00 unless told otherwise (--date), runs on the timer's time, and
+// takes a new date or time from a program within the calendar's bounds.
 #include "pc/rtc/real_time_clock.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
 
 #include "platform/seam.h"
 #include "virtual_pc.h"
@@ -150,6 +153,110 @@ TEST_F(RealTimeClockTest, DosTakesDatesAndTimesInsideItsBoundsOnly) {
       EXPECT_EQ(now.dx >> 8, t.second);
     }
   }
+}
+
+// Seconds since 1970 of a local date and time, as the clock counts them.
+int64_t Local(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+  struct tm t {};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_sec = second;
+  return int64_t(timegm(&t));
+}
+
+TEST(ClockStart, DatesAndTimesAsTheOptionTakesThem) {
+  struct Case {
+    const char* text;
+    int64_t seconds;  // -1: refused
+    const char* why;
+  };
+  const Case cases[] = {
+      {"1980-01-01", Local(1980, 1, 1), ""},
+      {"1979-12-31", -1, "the years 1980 to 2099"},
+      {"2099-12-31T23:59:59", Local(2099, 12, 31, 23, 59, 59), ""},
+      {"2100-01-01", -1, "the years 1980 to 2099"},
+      {"2024-02-29T10:00", Local(2024, 2, 29, 10), ""},
+      {"2023-02-29", -1, "no such day"},
+      {"2023-04-31", -1, "no such day"},
+      {"2023-13-01", -1, "no such day"},
+      {"2023-00-10", -1, "no such day"},
+      {"2023-01-00", -1, "no such day"},
+      {"2023-01-01T23:59", Local(2023, 1, 1, 23, 59), ""},
+      {"2023-01-01T24:00", -1, "no such time"},
+      {"2023-01-01T12:60", -1, "no such time"},
+      {"2023-01-01T12:00:60", -1, "no such time"},
+      {"2023-1-1", -1, "takes YYYY-MM-DD"},
+      {"2023-01-01 12:00", -1, "takes YYYY-MM-DD"},
+      {"2023-01-01T12", -1, "takes YYYY-MM-DD"},
+      {"2023-01-01T1a:00", -1, "takes YYYY-MM-DD"},
+      {"2023-01-01T12:00:00Z", -1, "takes YYYY-MM-DD"},
+      {"", -1, "takes YYYY-MM-DD"},
+      {"today", -1, "takes YYYY-MM-DD"},
+  };
+  for (const Case& c : cases) {
+    std::string why;
+    const auto start = pc::ParseClockStart(c.text, &why);
+    if (c.seconds < 0) {
+      EXPECT_FALSE(start) << c.text;
+      EXPECT_NE(why.find(c.why), std::string::npos) << c.text << ": " << why;
+      EXPECT_NE(why.find(c.text), std::string::npos) << c.text << ": " << why;
+      continue;
+    }
+    ASSERT_TRUE(start) << c.text << ": " << why;
+    EXPECT_FALSE(start->host) << c.text;
+    EXPECT_EQ(start->seconds, c.seconds) << c.text;
+  }
+  std::string why;
+  const auto now = pc::ParseClockStart("now", &why);
+  ASSERT_TRUE(now);
+  EXPECT_TRUE(now->host);
+}
+
+TEST(ClockStart, TheHostsLocalTimeUnlessAKeyScriptDrivesTheRun) {
+  const int64_t fixed = Local(2001, 2, 3, 4, 5, 6);
+  // The host's local time, in the clock's count: UTC plus the zone's offset.
+  const time_t t = time(nullptr);
+  struct tm local {};
+  localtime_r(&t, &local);
+  const int64_t host = int64_t(t) + local.tm_gmtoff;
+  struct Case {
+    std::optional<pc::ClockStart> asked;
+    bool headless;
+    int64_t start;  // 0: the host's time
+  };
+  const Case cases[] = {
+      {std::nullopt, true, pc::kFixedClockStart},
+      {std::nullopt, false, 0},
+      {pc::ClockStart{.host = true}, true, 0},
+      {pc::ClockStart{.seconds = fixed}, false, fixed},
+      {pc::ClockStart{.seconds = fixed}, true, fixed},
+  };
+  for (const Case& c : cases) {
+    const int64_t start = pc::ChooseClockStart(c.asked, c.headless);
+    if (c.start != 0) {
+      EXPECT_EQ(start, c.start) << c.headless;
+    } else {
+      EXPECT_LE(std::llabs(start - host), 5) << c.headless;
+    }
+  }
+  EXPECT_EQ(pc::kFixedClockStart, Local(1992, 1, 10, 12));
+}
+
+TEST(ClockStart, TheMachineStartsItsClockThere) {
+  pc::Machine machine({.clockStart = Local(2099, 12, 31, 23, 59, 58)});
+  const pc::RealTimeClock::DateTime t = machine.rtc().Read();
+  EXPECT_EQ(t.year, 2099);
+  EXPECT_EQ(t.month, 12);
+  EXPECT_EQ(t.day, 31);
+  EXPECT_EQ(t.weekday, 4);  // a Thursday
+  EXPECT_EQ(t.hour, 23);
+  EXPECT_EQ(t.minute, 59);
+  EXPECT_EQ(t.second, 58);
+  machine.Out(0x70, 0x32);
+  EXPECT_EQ(machine.In(0x71), 0x20);  // the century
 }
 
 }  // namespace

@@ -61,6 +61,8 @@ TEST_F(DospcTest, OwnFailuresSayWhyWithTheirStatus) {
       {"--drive C=c", 125, "dospc: no program given"},
       {"--drive C=c --adapter hercules 'C:\\EXIT42.COM'", 125, "unknown adapter"},
       {"--drive C=c --cpu 486 'C:\\EXIT42.COM'", 125, "dospc: unknown CPU 486 (8086, 286, 386)"},
+      {"--drive C=c --date 1992-1-10 'C:\\EXIT42.COM'", 125, "dospc: --date takes YYYY-MM-DD"},
+      {"--drive C=c --date 2100-01-01 'C:\\EXIT42.COM'", 125, "the years 1980 to 2099"},
       {"--drive C=nowhere --keys '' 'C:\\EXIT42.COM'", 126, "is not a directory"},
       {"--drive C=c --keys '' 'D:\\EXIT42.COM'", 126, "dospc: drive D: is not mapped"},
       {"--drive C=c --keys '' 'C:\\NONE.COM'", 126, "dospc: program not found: C:\\NONE.COM"},
@@ -85,6 +87,34 @@ TEST_F(DospcTest, OwnFailuresSayWhyWithTheirStatus) {
     EXPECT_EQ(Dospc(c.args), c.status) << c.args;
     EXPECT_NE(err_.find(c.says), std::string::npos) << c.args << ": " << err_;
   }
+}
+
+// DOS's date and time as CLOCK.COM prints them (year, month and day, hour and minute, second
+// and hundredths, in hex): a key script keeps the fixed start, --date sets another, and now the
+// host's.
+TEST_F(DospcTest, TheClockStartsWhereTheRunSays) {
+  struct Case {
+    const char* date;
+    const char* printed;  // its start; the rest is the run's few microseconds
+  };
+  const Case cases[] = {
+      {"", "07C8 010A 0C00 00"},
+      {"--date 2001-02-03T04:05:06", "07D1 0203 0405 06"},
+      {"--date 1980-01-01", "07BC 0101 0000 00"},
+      {"--date 2099-12-31T23:59:59", "0833 0C1F 173B 3B"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Dospc(std::string("--drive C=c --keys '' ") + c.date + " 'C:\\CLOCK.COM'"), 0)
+        << err_;
+    EXPECT_EQ(Read("out.txt").substr(0, 17), c.printed) << c.date;
+  }
+  const time_t t = time(nullptr);
+  struct tm local {};
+  localtime_r(&t, &local);
+  char year[8];
+  snprintf(year, sizeof year, "%04X ", local.tm_year + 1900);
+  EXPECT_EQ(Dospc("--drive C=c --keys '' --date now 'C:\\CLOCK.COM'"), 0) << err_;
+  EXPECT_EQ(Read("out.txt").substr(0, 5), year);
 }
 
 // What dospc checks before the program runs: the current folder, every file it is to write, and

@@ -403,6 +403,8 @@ void CheckFind() {
 void CheckConsole() {
   Call c = Dos(0x0200, 0, 0, 'x');
   Check((c.r.ax & 0xFF) == 'x', "02h returns the character in AL", &c);
+  c = Dos(0x0600, 0, 0, 'y');
+  Check((c.r.ax & 0xFF) == 'y', "06h returns the character it wrote in AL", &c);
   if (!dosbox) {
     c = Dos(0x0200, 0, 0, '\t');
     Check((c.r.ax & 0xFF) == ' ', "02h with a tab returns the blank it wrote last", &c);
