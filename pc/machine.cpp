@@ -492,12 +492,6 @@ uint8_t Machine::FetchByte(uint32_t linear) const {
   return Read8(linear);
 }
 
-void Machine::MaskRepeatedPrefixes() {
-  PrefixRepeats repeats = RepeatedSizePrefixes(*this);
-  maskedFetches_ = repeats.at;
-  maskedCount_ = repeats.count;
-}
-
 bool Machine::OnCode() {
   maskedCount_ = 0;
   if (logging_) {
@@ -520,8 +514,10 @@ bool Machine::OnCode() {
   }
   uint8_t lead = Read8(emu_->x86.R_CS_BASE + emu_->x86.R_EIP);
   if (!kCheckedLeads[lead]) return false;
-  if (lead == kHlt) {
-    if (InterruptsEnabled()) return false;
+  PrefixRepeats prefixes;
+  prefixes.opcode = lead;
+  if (IsPrefixByte(lead)) prefixes = RepeatedSizePrefixes(*this);
+  if (prefixes.opcode == kHlt && !InterruptsEnabled()) {
     RequestStop(Stop::kHalted, kHaltedStatus, "dospc: halted with interrupts off");
     return true;
   }
@@ -531,7 +527,8 @@ bool Machine::OnCode() {
       RunFlagsTransfer(*this)) {
     return true;
   }
-  if (IsPrefixByte(lead)) MaskRepeatedPrefixes();
+  maskedFetches_ = prefixes.at;
+  maskedCount_ = prefixes.count;
   return false;
 }
 

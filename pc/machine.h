@@ -342,9 +342,6 @@ class Machine {
   int OnInterrupt(uint8_t number, unsigned type);
   void RaiseFault(uint8_t number, uint16_t fromCs, uint16_t fromIp);
   bool OnCode();  // true: the instruction at CS:IP ran here
-  // Hides the repeats of an operand-size or address-size prefix in the prefixes at CS:IP from
-  // the CPU library, which would toggle the size once per repeat.
-  void MaskRepeatedPrefixes();
   uint8_t FetchByte(uint32_t linear) const;
   void OnReturnTrap();
   void LogInterrupt(uint8_t number, bool native);
@@ -366,7 +363,8 @@ class Machine {
     bool valid = false;
   };
   Dispatch lastDispatch_;  // the last INT logged, to know its stub call when it arrives
-  // Addresses of the prefix bytes of the instruction at CS:IP the CPU library fetches as LOCK.
+  // Addresses of the prefix bytes of the instruction at CS:IP the CPU library fetches as LOCK:
+  // the repeats of an operand-size or address-size prefix, which it would toggle the size at.
   std::array<uint32_t, 15> maskedFetches_{};
   size_t maskedCount_ = 0;
   Stop stop_ = Stop::kNone;

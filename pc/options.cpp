@@ -12,7 +12,7 @@ namespace pc {
 
 namespace {
 
-constexpr char kUsageLine[] = "usage: dospc [options] [--] PROGRAM [ARGS...]\n";
+constexpr char kUsageLine[] = "usage: dospc [options] [--] [PROGRAM [ARGS...]]\n";
 
 constexpr char kAbout[] =
     "Runs a DOS program in the virtual PC, in this terminal or headless.\n"
@@ -20,7 +20,8 @@ constexpr char kAbout[] =
     "PROGRAM is a DOS path on a mapped drive (C:\\GAME.EXE, GAME) or a host file\n"
     "(games/GAME.EXE, whose folder becomes C:). A name without extension is looked up\n"
     "as .COM, then .EXE; any other extension is refused. ARGS are the command tail.\n"
-    "Without --drive C=..., C: is the program's folder or the current folder.\n";
+    "Without --drive C=..., C: is the program's folder or the current folder.\n"
+    "Without PROGRAM, dospc starts the command processor's prompt (Z:\\COMMAND.COM) on C:.\n";
 
 constexpr char kKeySources[] =
     "Keys: with --keys or --keys-file the run is headless and types the script. Without\n"
@@ -47,7 +48,7 @@ constexpr char kStatuses[] =
     "  the program's exit status (0-255) when it ends\n"
     "  123  the program halted the CPU with interrupts off (HLT after CLI)\n"
     "  124  ended with Ctrl-F9\n"
-    "  125  bad command line (option, value, key script, no program), a --cwd that is\n"
+    "  125  bad command line (option, value, key script), a --cwd that is\n"
     "       no folder, an output file (--screen, --log, ...) that cannot be made\n"
     "  126  dospc failed: unmapped or unreadable drive folder, missing, unreadable or\n"
     "       malformed program, a folder or a file that is no DOS program, CPU fault,\n"
@@ -269,12 +270,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
     return false;
   }
   if (out->help) return true;
-  if (i >= args.size()) {
-    *error = "no program given";
-    return false;
-  }
   RunOptions& run = out->run;
-  run.program = args[i++];
+  // No program: the prompt of the command processor, as DOSBox starts at one.
+  run.program = i < args.size() ? args[i++] : std::string(kCommandProcessor);
   for (; i < args.size(); ++i) run.args.push_back(args[i]);
   for (const auto& [letter, bytes] : table.free) {
     bool found = false;

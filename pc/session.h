@@ -73,6 +73,8 @@ struct RunResult {
 };
 
 inline constexpr int kStatusUsage = 125;
+// What dospc runs without a program: the built-in command processor's prompt.
+inline constexpr char kCommandProcessor[] = "Z:\\COMMAND.COM";
 inline constexpr int kStatusFailure = 126;
 inline constexpr int kStatusOutOfKeys = 127;
 // The instruction bound of a headless run that names none.

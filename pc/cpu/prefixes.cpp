@@ -15,7 +15,10 @@ PrefixRepeats RepeatedSizePrefixes(Machine& machine) {
   for (unsigned i = 0; i < repeats.at.size(); ++i) {
     uint32_t at = x.R_CS_BASE + uint16_t(x.R_IP + i);
     uint8_t byte = machine.Read8(at);
-    if (!IsPrefixByte(byte)) break;
+    if (!IsPrefixByte(byte)) {
+      repeats.opcode = byte;
+      break;
+    }
     bool* seen = byte == 0x66 ? &operandSize : byte == 0x67 ? &addressSize : nullptr;
     if (seen == nullptr) continue;
     if (*seen) repeats.at[repeats.count++] = at;

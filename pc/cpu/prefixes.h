@@ -15,9 +15,10 @@ class Machine;
 struct PrefixRepeats {
   std::array<uint32_t, 15> at{};  // linear addresses of the repeated bytes
   size_t count = 0;
+  uint8_t opcode = 0;  // the first byte after the prefixes (0 after 15 of them)
 };
 
-// The repeats of 66h and 67h among the prefixes of the instruction at CS:IP.
+// The repeats of 66h and 67h among the prefixes of the instruction at CS:IP, and its opcode.
 PrefixRepeats RepeatedSizePrefixes(Machine& machine);
 
 }  // namespace pc

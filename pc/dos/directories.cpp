@@ -94,6 +94,10 @@ std::optional<DirEntry> Dos::NextMatch(Search& s) {
     listing = drives_->ListingOf(s.drive, s.folder);
     if (!listing) return std::nullopt;
     s.listing = listing;
+    s.version = listing->version - 1;
+  }
+  if (listing->version != s.version) {
+    s.version = listing->version;
     s.next = s.last.empty() ? 0 : listing->After(s.last);
   }
   const auto& items = listing->items;

@@ -418,7 +418,13 @@ std::optional<fs::path> Drives::Place(const DosPath& path, uint16_t* error) cons
     return std::nullopt;
   }
   if (auto existing = Child(*parent, path.Name(), path.drive)) return existing;
-  return *parent / path.Name();
+  // A host entry of that name that DOS knows by another name, or not at all, stays as it is.
+  fs::path fresh = *parent / path.Name();
+  if (beneath::LinkStat(Root(path.drive), fresh)) {
+    *error = 5;
+    return std::nullopt;
+  }
+  return fresh;
 }
 
 namespace {
@@ -521,26 +527,74 @@ std::vector<DirEntry> Drives::List(char drive, const fs::path& folder) const {
   return out;
 }
 
-std::shared_ptr<const Listing> Drives::ListingOf(char drive, const fs::path& folder) const {
-  if (!Exists(drive)) return nullptr;
-  beneath::Fd directory = beneath::OpenFolder(Root(drive), folder);
+std::optional<Drives::Stamp> Drives::StampOf(char drive, const fs::path& folder,
+                                             beneath::Fd* directory) const {
+  if (!Exists(drive)) return std::nullopt;
+  beneath::Fd fd = beneath::OpenFolder(Root(drive), folder);
   struct stat st {};
-  if (!directory || fstat(directory.get(), &st) != 0) {
-    Forget(folder);
-    return nullptr;
-  }
+  if (!fd || fstat(fd.get(), &st) != 0) return std::nullopt;
   Stamp stamp;
   stamp.device = st.st_dev;
   stamp.inode = st.st_ino;
   stamp.modified = st.st_mtim;
   stamp.changed = st.st_ctim;
   struct stat side {};
-  if (fstatat(directory.get(), kSidecar, &side, AT_SYMLINK_NOFOLLOW) == 0) {
+  if (fstatat(fd.get(), kSidecar, &side, AT_SYMLINK_NOFOLLOW) == 0) {
     stamp.sidecarInode = side.st_ino;
     stamp.sidecarModified = side.st_mtim;
     stamp.sidecarChanged = side.st_ctim;
     stamp.sidecarSize = side.st_size;
   }
+  if (directory) *directory = std::move(fd);
+  return stamp;
+}
+
+bool Drives::InStep(char drive, const fs::path& folder) const {
+  auto it = listings_.find(folder.native());
+  if (it == listings_.end() || !it->second.trusted) return false;
+  auto stamp = StampOf(drive, folder);
+  return stamp && *stamp == it->second.stamp;
+}
+
+void Drives::Follow(char drive, const fs::path& folder, bool inStep, const std::string& removed,
+                    const std::string& added, bool directory) const {
+  auto it = listings_.find(folder.native());
+  if (it == listings_.end()) return;
+  auto stamp = inStep ? StampOf(drive, folder) : std::nullopt;
+  auto name = added.empty() ? std::optional<std::string>() : DosNameOf(added);
+  if (!stamp || (!added.empty() && (!name || it->second.listing->Find(*name)))) {
+    listings_.erase(it);
+    return;
+  }
+  // Changed in place unless someone holds it now; searches see the version move and find their
+  // place again.
+  std::shared_ptr<Listing> listing = it->second.listing;
+  if (listing.use_count() > 2) listing = std::make_shared<Listing>(*listing);
+  ++listing->version;
+  auto& items = listing->items;
+  Owe(items.size() * kEntryMoveCost);
+  if (!removed.empty()) {
+    items.erase(std::remove_if(items.begin(), items.end(),
+                               [&](const Listing::Item& item) { return item.host == removed; }),
+                items.end());
+  }
+  if (name) {
+    uint8_t special = 0;
+    if (stamp->sidecarSize >= 0) special = SpecialOf(ReadSidecar(drive, folder), name);
+    items.insert(items.begin() + ptrdiff_t(listing->After(*name)),
+                 {*name, added, directory, false, special});
+  }
+  it->second = Cached{*stamp, true, std::move(listing), ++listingClock_};
+}
+
+std::shared_ptr<const Listing> Drives::ListingOf(char drive, const fs::path& folder) const {
+  beneath::Fd directory;
+  auto current = StampOf(drive, folder, &directory);
+  if (!current) {
+    Forget(folder);
+    return nullptr;
+  }
+  const Stamp& stamp = *current;
   auto it = listings_.find(folder.native());
   if (it != listings_.end() && it->second.trusted && it->second.stamp == stamp) {
     it->second.lastUse = ++listingClock_;
@@ -562,8 +616,8 @@ std::shared_ptr<const Listing> Drives::ListingOf(char drive, const fs::path& fol
   return listing;
 }
 
-std::shared_ptr<const Listing> Drives::ReadListing(char drive, const fs::path& folder,
-                                                   int directory, const Listing* before) const {
+std::shared_ptr<Listing> Drives::ReadListing(char drive, const fs::path& folder, int directory,
+                                             const Listing* before) const {
   fs::path root = Root(drive);
   struct Seen {
     std::string host;
@@ -768,10 +822,20 @@ int Drives::Open(char drive, const fs::path& host, int flags) const {
     errno = EROFS;
     return -1;
   }
+  const fs::path folder = host.parent_path();
+  const std::string name = host.filename().string();
+  const bool creates = (flags & O_CREAT) && !beneath::LinkStat(Root(drive), host);
+  const bool inStep = creates && InStep(drive, folder);
   // Truncated only once it is known to be a file DOS can address.
   beneath::Fd fd(beneath::Open(Root(drive), host, flags & ~O_TRUNC));
   if (!fd) return -1;
-  if (flags & O_CREAT) Forget(host.parent_path());
+  if (creates) {
+    if (name.front() == '.') {
+      Forget(folder);
+    } else {
+      Follow(drive, folder, inStep, {}, name, false);
+    }
+  }
   if (changes) {
     struct stat st {};
     if (fstat(fd.get(), &st) != 0) return -1;
@@ -806,25 +870,58 @@ bool Refused(int error) {
 bool Drives::MakeDirectory(char drive, const fs::path& host) {
   if (!Exists(drive)) return Refused(ENOENT);
   if (ReadOnly(drive)) return Refused(EROFS);
-  Forget(host.parent_path());
-  return beneath::MakeDirectory(Root(drive), host);
+  const fs::path folder = host.parent_path();
+  const bool inStep = InStep(drive, folder);
+  if (!beneath::MakeDirectory(Root(drive), host)) {
+    Forget(folder);
+    return false;
+  }
+  Follow(drive, folder, inStep, {}, host.filename().string(), true);
+  return true;
 }
 
 bool Drives::Remove(char drive, const fs::path& host, bool directory) {
   if (!Exists(drive)) return Refused(ENOENT);
   if (ReadOnly(drive)) return Refused(EROFS);
-  Forget(host.parent_path());
+  const fs::path folder = host.parent_path();
+  const bool inStep = InStep(drive, folder);
   if (directory) Forget(host);
-  return beneath::Remove(Root(drive), host, directory);
+  if (!beneath::Remove(Root(drive), host, directory)) {
+    Forget(folder);
+    return false;
+  }
+  Follow(drive, folder, inStep, host.filename().string(), {}, false);
+  return true;
 }
 
 bool Drives::Rename(char drive, const fs::path& from, const fs::path& to) {
   if (!Exists(drive)) return Refused(ENOENT);
   if (ReadOnly(drive)) return Refused(EROFS);
-  Forget(from.parent_path());
-  Forget(to.parent_path());
+  const fs::path a = from.parent_path();
+  const fs::path b = to.parent_path();
+  auto st = beneath::LinkStat(Root(drive), from);
+  const bool directory = st && S_ISDIR(st->st_mode);
+  const bool inStepA = InStep(drive, a);
+  const bool inStepB = a == b ? inStepA : InStep(drive, b);
   Forget(from);
-  return beneath::Rename(Root(drive), from, to);
+  if (!beneath::Rename(Root(drive), from, to)) {
+    Forget(a);
+    Forget(b);
+    return false;
+  }
+  // A renamed link is read again: what it leads to may now lie elsewhere.
+  if (!st || S_ISLNK(st->st_mode)) {
+    Forget(a);
+    Forget(b);
+    return true;
+  }
+  if (a == b) {
+    Follow(drive, a, inStepA, from.filename().string(), to.filename().string(), directory);
+  } else {
+    Follow(drive, a, inStepA, from.filename().string(), {}, false);
+    Follow(drive, b, inStepB, {}, to.filename().string(), directory);
+  }
+  return true;
 }
 
 uint64_t Drives::Reserve(char drive, uint64_t bytes) {

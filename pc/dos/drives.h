@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "layouts/dos.h"
+#include "pc/dos/beneath.h"
 
 namespace pc {
 
@@ -100,6 +101,8 @@ inline constexpr uint64_t kMaxDosFileSize = 0xFFFFFFFF;
 inline constexpr uint64_t kEntryReadCost = 100;
 inline constexpr uint64_t kEntryCompareCost = 20;
 inline constexpr uint64_t kSearchCallCost = 500;
+// An entry of a listing moved to make room for a new entry or close the gap of an old one.
+inline constexpr uint64_t kEntryMoveCost = 1;
 
 // What DOS sees of one host folder, sorted by DOS name. Read once and shared by the searches and
 // name lookups in that folder until the folder changes.
@@ -112,6 +115,7 @@ struct Listing {
     uint8_t special = 0;  // hidden and system, from the sidecar
   };
   std::vector<Item> items;
+  uint64_t version = 0;  // moves on with each change followed in place (see Drives::Follow)
   const Item* Find(std::string_view dosName) const;
   size_t After(std::string_view dosName) const;  // index of the first item past that name
 };
@@ -139,7 +143,8 @@ class Drives {
   // the way is. The root resolves to the drive folder.
   std::optional<std::filesystem::path> Locate(const DosPath& path, uint16_t* error) const;
   // Host path for a new entry in an existing directory (the DOS name as the host name, or the
-  // existing host entry of that DOS name). Error 5 for a device name.
+  // existing host entry of that DOS name). Error 5 for a device name, and where a host entry of
+  // that name is there that DOS knows by another name or not at all.
   std::optional<std::filesystem::path> Place(const DosPath& path, uint16_t* error) const;
   // Visible entries of a host folder of `drive`, sorted by DOS name.
   std::vector<DirEntry> List(char drive, const std::filesystem::path& folder) const;
@@ -224,11 +229,23 @@ class Drives {
   struct Cached {
     Stamp stamp;
     bool trusted = false;  // false: the folder changed as it was read, so read it again
-    std::shared_ptr<const Listing> listing;
+    std::shared_ptr<Listing> listing;
     uint64_t lastUse = 0;
   };
-  std::shared_ptr<const Listing> ReadListing(char drive, const std::filesystem::path& folder,
-                                             int directory, const Listing* before) const;
+  std::shared_ptr<Listing> ReadListing(char drive, const std::filesystem::path& folder,
+                                       int directory, const Listing* before) const;
+  // The stamp of a folder as it is now (`directory` gets its descriptor); nullopt when it is no
+  // folder there.
+  std::optional<Stamp> StampOf(char drive, const std::filesystem::path& folder,
+                               beneath::Fd* directory = nullptr) const;
+  // Whether the kept listing of a folder is that folder as it is now: a change made here may then
+  // be followed in it, without reading the folder again.
+  bool InStep(char drive, const std::filesystem::path& folder) const;
+  // Follows a change made here in the listing of `folder` (in step before it, see InStep): the
+  // entry `removed` went, `added` (a directory when `directory`) came; either may be empty.
+  // Otherwise, or for a name it cannot place, the listing is dropped.
+  void Follow(char drive, const std::filesystem::path& folder, bool inStep,
+              const std::string& removed, const std::string& added, bool directory) const;
 
   std::map<char, Drive> drives_;
   char current_ = 'C';

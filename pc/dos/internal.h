@@ -40,8 +40,8 @@ struct Dos::Process {
   bool native = false;
 };
 
-// A wildcard search walks the shared listing of its folder; should the listing be read again
-// meanwhile, it goes on after the name it gave last.
+// A wildcard search walks the shared listing of its folder; should the listing be read again or
+// changed meanwhile, it goes on after the name it gave last.
 struct Dos::Search {
   char drive = 'C';
   std::filesystem::path folder;
@@ -49,6 +49,7 @@ struct Dos::Search {
   uint8_t wanted = 0;   // the attributes asked for
   int dots = 0;         // how many of "." and ".." were looked at
   std::weak_ptr<const Listing> listing;
+  uint64_t version = 0;  // of `listing` when `next` was found
   size_t next = 0;       // in `listing`
   std::string last;      // the DOS name given last
   uint64_t lastUse = 0;  // which search a full table gives up: the one unused longest

@@ -100,9 +100,28 @@ int Dir(DosClient& dos, const std::vector<std::string>& args, std::string* out) 
     *out += "File not found\r\n";
     return 1;
   }
+  bool wide = false;
+  for (const auto& a : args) {
+    if (a.size() >= 2 && a[0] == '/' && (a[1] == 'w' || a[1] == 'W')) wide = true;
+  }
   uint64_t bytes = 0;
   int files = 0;
+  int column = 0;
   for (const auto& f : found) {
+    if (wide) {
+      // Five names a row, folders in brackets.
+      std::string shown = f.attributes & attr::kDirectory ? "[" + f.name + "]" : f.name;
+      char cell[24];
+      snprintf(cell, sizeof cell, "%-16s", shown.c_str());
+      *out += cell;
+      if (++column == 5) {
+        *out += "\r\n";
+        column = 0;
+      }
+      if (!(f.attributes & attr::kDirectory)) bytes += f.size;
+      ++files;
+      continue;
+    }
     std::string name = f.name;
     std::string ext;
     if (size_t dot = name.find('.'); dot != std::string::npos && name != "." && name != "..") {
@@ -121,6 +140,7 @@ int Dir(DosClient& dos, const std::vector<std::string>& args, std::string* out) 
     *out += line;
     ++files;
   }
+  if (column != 0) *out += "\r\n";
   char tail[128];
   snprintf(tail, sizeof tail, "%9d file(s) %14s bytes\r\n", files, Grouped(bytes).c_str());
   *out += tail;
@@ -189,6 +209,19 @@ int Md(DosClient& dos, const std::vector<std::string>& args, std::string* out) {
   return 0;
 }
 
+int Rd(DosClient& dos, const std::vector<std::string>& args, std::string* out) {
+  std::vector<std::string> names = Plain(args);
+  if (names.empty()) {
+    *out += "Required parameter missing\r\n";
+    return 1;
+  }
+  if (dos.RemoveDirectory(names[0]) != 0) {
+    *out += "Invalid path, not directory,\r\nor directory not empty\r\n";
+    return 1;
+  }
+  return 0;
+}
+
 int Cd(DosClient& dos, const std::vector<std::string>& args, std::string* out) {
   std::vector<std::string> names = Plain(args);
   if (names.empty() || (names[0].size() == 2 && names[0][1] == ':')) {
@@ -246,6 +279,8 @@ bool RunBuiltin(DosClient& dos, const std::string& name, const std::vector<std::
     *status = Del(dos, args, output);
   } else if (name == "MD" || name == "MKDIR") {
     *status = Md(dos, args, output);
+  } else if (name == "RD" || name == "RMDIR") {
+    *status = Rd(dos, args, output);
   } else if (name == "CD" || name == "CHDIR") {
     *status = Cd(dos, args, output);
   } else if (name == "REN" || name == "RENAME") {

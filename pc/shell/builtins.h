@@ -1,7 +1,7 @@
-// The built-in commands of the command processor besides COPY: DIR, TYPE, DEL (ERASE), MD
-// (MKDIR), CD (CHDIR), REN (RENAME), VER and a drive change ("A:"). Each goes through DOS
-// (DosClient), appends what it prints to `output` and returns 0 when it did what was asked,
-// 1 otherwise.
+// The file commands of the command processor besides COPY and MOVE: DIR (with /W), TYPE, DEL
+// (ERASE), MD (MKDIR), RD (RMDIR), CD (CHDIR), REN (RENAME), VER and a drive change ("A:").
+// Each goes through DOS (DosClient), appends what it prints to `output` and returns 0 when it
+// did what was asked, 1 otherwise.
 #pragma once
 
 #include <string>

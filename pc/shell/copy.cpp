@@ -261,7 +261,7 @@ int RunCopy(Dos& dos, const std::vector<std::string>& args, std::string* output)
     target.parts.push_back(name);
     auto host = drives.Place(target, &err);
     if (!host) {
-      *output += "Invalid directory\r\n";
+      *output += err == 5 ? "Access denied\r\n" : "Invalid directory\r\n";
       copied(count);
       return 1;
     }
@@ -292,28 +292,6 @@ int RunCopy(Dos& dos, const std::vector<std::string>& args, std::string* output)
   }
   copied(count);
   return 0;
-}
-
-bool WriteRedirected(Dos& dos, const std::string& target, const std::string& text, bool append) {
-  Drives& drives = dos.drives();
-  uint16_t err = 0;
-  auto path = drives.Resolve(target, &err, false);
-  if (!path || drives.ReadOnly(path->drive)) return false;
-  auto host = drives.Place(*path, &err);
-  if (!host) return false;
-  char drive = path->drive;
-  auto existing = drives.Stat(drive, *host);
-  uint64_t old = existing ? uint64_t(existing->st_size) : 0;
-  beneath::Fd out(drives.Open(drive, *host, O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC)));
-  if (!out) return false;
-  if (!append) drives.Release(drive, old);
-  uint64_t granted = drives.Reserve(drive, text.size());
-  for (size_t done = 0; done < granted;) {
-    ssize_t n = write(out.get(), text.data() + done, size_t(granted) - done);
-    if (n <= 0) return false;
-    done += size_t(n);
-  }
-  return granted == text.size();
 }
 
 }  // namespace pc

@@ -14,7 +14,4 @@ class Dos;
 // success, 1 when anything failed. On a full disk the partial file is removed, as DOS COPY does.
 int RunCopy(Dos& dos, const std::vector<std::string>& args, std::string* output);
 
-// Writes `text` to a DOS file (the target of a > redirection).
-bool WriteRedirected(Dos& dos, const std::string& target, const std::string& text, bool append);
-
 }  // namespace pc

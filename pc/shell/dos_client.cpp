@@ -22,6 +22,17 @@ constexpr uint16_t kDta = 0x100;
 constexpr uint16_t kExecBlock = 0x180;
 constexpr uint16_t kTail = 0x200;
 constexpr uint16_t kFcb = 0x290;
+// The Ctrl-Break handler: it notes the break in its flag byte and returns with the carry set
+// (DOS ends the program that was interrupted) while a program runs, clear otherwise.
+constexpr uint16_t kBreakHandler = 0x2C0;
+constexpr uint16_t kBreakCarry = kBreakHandler + 6;
+constexpr uint16_t kBreakFlag = 0x2D0;
+constexpr uint8_t kStc = 0xF9;
+constexpr uint8_t kClc = 0xF8;
+// DOS's error for a write that could not be made whole.
+constexpr uint16_t kWriteFault = 0x1D;
+// The longest environment read or built.
+constexpr size_t kEnvironmentLimit = 0x8000;
 constexpr uint16_t kBuffer = 0x300;
 constexpr uint16_t kBufferSize = 0x0D00;
 
@@ -36,6 +47,7 @@ DosClient::DosClient(Dos& dos) : m_(dos.machine()) {
 
 DosClient::~DosClient() {
   if (!segment_ || m_.stopped()) return;
+  ReleaseBreaks();
   Regs r;
   r.ax = 0x4900;
   r.es = segment_;
@@ -68,6 +80,10 @@ uint16_t DosClient::Delete(const std::string& path) {
 
 uint16_t DosClient::MakeDirectory(const std::string& path) {
   return PathCall(0x3900, path);
+}
+
+uint16_t DosClient::RemoveDirectory(const std::string& path) {
+  return PathCall(0x3A00, path);
 }
 
 uint16_t DosClient::ChangeDirectory(const std::string& path) {
@@ -203,7 +219,8 @@ std::optional<std::string> DosClient::ReadLine() {
 }
 
 std::optional<uint8_t> DosClient::Exec(const std::string& path, const std::string& tail,
-                                       uint16_t* error) {
+                                       uint16_t* error, const std::vector<std::string>* environment,
+                                       bool* broken) {
   std::string t = tail.substr(0, layout::psp::kTailCapacity - 1);
   uint32_t tailAt = Machine::Linear(segment_, kTail);
   m_.Write8(tailAt, uint8_t(t.size()));
@@ -222,8 +239,34 @@ std::optional<uint8_t> DosClient::Exec(const std::string& path, const std::strin
     Call(parse);
     from = parse.si;
   }
+  // The environment given: strings, an empty one, in a block of its own.
+  uint16_t envSegment = 0;
+  if (environment) {
+    std::string block;
+    for (const auto& e : *environment) {
+      if (block.size() + e.size() + 2 > kEnvironmentLimit) break;
+      block += e + '\0';
+    }
+    block += '\0';
+    Regs a;
+    a.ax = 0x4800;
+    a.bx = uint16_t((block.size() + 15) / 16);
+    if (uint16_t e = Call(a)) {
+      *error = e;
+      return std::nullopt;
+    }
+    envSegment = a.ax;
+    m_.WriteBlock(Machine::Linear(envSegment, 0), block.data(), block.size());
+  }
+  auto freeEnvironment = [&] {
+    if (!envSegment || m_.stopped()) return;
+    Regs f;
+    f.ax = 0x4900;
+    f.es = envSegment;
+    Call(f);
+  };
   uint32_t block = Machine::Linear(segment_, kExecBlock);
-  m_.Write16(block + exec::kEnvironment, 0);  // the caller's environment
+  m_.Write16(block + exec::kEnvironment, envSegment);  // 0: the caller's environment
   m_.Write16(block + exec::kTail + layout::kFarOffset, kTail);
   m_.Write16(block + exec::kTail + layout::kFarSegment, segment_);
   m_.Write16(block + exec::kFcb1 + layout::kFarOffset, kFcb);
@@ -236,11 +279,155 @@ std::optional<uint8_t> DosClient::Exec(const std::string& path, const std::strin
   r.dx = Put(kPathA, path);
   r.es = segment_;
   r.bx = kExecBlock;
-  if ((*error = Call(r)) != 0) return std::nullopt;
+  if (catching_) m_.Write8(Machine::Linear(segment_, kBreakCarry), kStc);
+  *error = Call(r);
+  if (catching_ && !m_.stopped()) m_.Write8(Machine::Linear(segment_, kBreakCarry), kClc);
+  freeEnvironment();
+  if (*error != 0) return std::nullopt;
   Regs code;
   code.ax = 0x4D00;
   Call(code);
+  if (broken) *broken = (code.ax >> 8) == 1;
   return uint8_t(code.ax);
+}
+
+std::optional<uint8_t> DosClient::ReadKey() {
+  Regs r;
+  r.ax = 0x0800;
+  Call(r);
+  if (m_.stopped()) return std::nullopt;
+  return uint8_t(r.ax);
+}
+
+uint16_t DosClient::Write(uint16_t handle, const std::string& text, bool always) {
+  if (text.empty() && always) {
+    Regs r;
+    r.ax = 0x4000;
+    r.bx = handle;
+    r.cx = 0;
+    r.ds = segment_;
+    r.dx = kBuffer;
+    return Call(r);
+  }
+  for (size_t done = 0; done < text.size();) {
+    size_t n = std::min<size_t>(kBufferSize, text.size() - done);
+    m_.WriteBlock(Machine::Linear(segment_, kBuffer), text.data() + done, n);
+    Regs r;
+    r.ax = 0x4000;
+    r.bx = handle;
+    r.cx = uint16_t(n);
+    r.ds = segment_;
+    r.dx = kBuffer;
+    if (uint16_t e = Call(r)) return e;
+    if (r.ax < n) return kWriteFault;  // the disk is full
+    done += n;
+  }
+  return 0;
+}
+
+uint16_t DosClient::Open(const std::string& path, uint8_t mode, uint16_t* handle) {
+  Regs r;
+  r.ax = uint16_t(0x3D00 | mode);
+  r.ds = segment_;
+  r.dx = Put(kPathA, path);
+  uint16_t e = Call(r);
+  if (e == 0) *handle = r.ax;
+  return e;
+}
+
+uint16_t DosClient::Create(const std::string& path, uint16_t* handle) {
+  Regs r;
+  r.ax = 0x3C00;
+  r.cx = 0;
+  r.ds = segment_;
+  r.dx = Put(kPathA, path);
+  uint16_t e = Call(r);
+  if (e == 0) *handle = r.ax;
+  return e;
+}
+
+uint16_t DosClient::SeekEnd(uint16_t handle) {
+  Regs r;
+  r.ax = 0x4202;
+  r.bx = handle;
+  return Call(r);
+}
+
+uint16_t DosClient::Close(uint16_t handle) {
+  Regs r;
+  r.ax = 0x3E00;
+  r.bx = handle;
+  return Call(r);
+}
+
+uint16_t DosClient::Duplicate(uint16_t handle, uint16_t* copy) {
+  Regs r;
+  r.ax = 0x4500;
+  r.bx = handle;
+  uint16_t e = Call(r);
+  if (e == 0) *copy = r.ax;
+  return e;
+}
+
+uint16_t DosClient::ForceDuplicate(uint16_t handle, uint16_t onto) {
+  Regs r;
+  r.ax = 0x4600;
+  r.bx = handle;
+  r.cx = onto;
+  return Call(r);
+}
+
+std::vector<std::string> DosClient::EnvironmentStrings() {
+  std::vector<std::string> out;
+  Regs r;
+  r.ax = 0x6200;
+  Call(r);
+  uint16_t env = m_.Read16(Machine::Linear(r.bx, layout::psp::kEnvironment));
+  if (env == 0) return out;
+  uint32_t at = Machine::Linear(env, 0);
+  for (size_t used = 0; used < kEnvironmentLimit;) {
+    std::string s = m_.ReadString(at + uint32_t(used), kEnvironmentLimit - used);
+    if (s.empty()) break;
+    used += s.size() + 1;
+    out.push_back(s);
+  }
+  return out;
+}
+
+void DosClient::CatchBreaks() {
+  if (catching_ || !segment_) return;
+  const uint8_t code[] = {0x2E, 0xC6, 0x06, uint8_t(kBreakFlag & 0xFF), uint8_t(kBreakFlag >> 8),
+                          0x01, kClc, 0xCB};
+  m_.WriteBlock(Machine::Linear(segment_, kBreakHandler), code, sizeof code);
+  m_.Write8(Machine::Linear(segment_, kBreakFlag), 0);
+  Regs get;
+  get.ax = 0x3523;
+  Call(get);
+  oldBreak_ = {get.es, get.bx};
+  Regs set;
+  set.ax = 0x2523;
+  set.ds = segment_;
+  set.dx = kBreakHandler;
+  Call(set);
+  catching_ = true;
+}
+
+void DosClient::ReleaseBreaks() {
+  if (!catching_) return;
+  catching_ = false;
+  Regs set;
+  set.ax = 0x2523;
+  set.ds = oldBreak_.segment;
+  set.dx = oldBreak_.offset;
+  Call(set);
+}
+
+bool DosClient::TakeBreak() {
+  if (!catching_) return false;
+  uint32_t flag = Machine::Linear(segment_, kBreakFlag);
+  bool seen = m_.Read8(flag) != 0;
+  m_.Write8(flag, 0);
+  return seen;
 }
 
 }  // namespace pc

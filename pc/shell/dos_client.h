@@ -33,6 +33,7 @@ class DosClient {
   // Each returns 0 or the DOS error code.
   uint16_t Delete(const std::string& path);
   uint16_t MakeDirectory(const std::string& path);
+  uint16_t RemoveDirectory(const std::string& path);
   uint16_t ChangeDirectory(const std::string& path);
   uint16_t Rename(const std::string& from, const std::string& to);
   uint16_t SelectDrive(char drive);  // 15 when the drive is not there
@@ -46,8 +47,32 @@ class DosClient {
   std::optional<uint64_t> FreeBytes(char drive);
   // A line typed at the console with DOS's line editor (up to 127 characters).
   std::optional<std::string> ReadLine();
-  // Runs a program with a command tail; its return code, or nullopt with `error` set.
-  std::optional<uint8_t> Exec(const std::string& path, const std::string& tail, uint16_t* error);
+  // A key from standard input without echo (08h); nullopt when the machine stopped.
+  std::optional<uint8_t> ReadKey();
+  // Runs a program with a command tail and, when `environment` is given, those NAME=VALUE
+  // strings as its environment (else this process's); its return code, or nullopt with `error`
+  // set. `broken` says whether Ctrl-Break or Ctrl-C ended it.
+  std::optional<uint8_t> Exec(const std::string& path, const std::string& tail, uint16_t* error,
+                              const std::vector<std::string>* environment = nullptr,
+                              bool* broken = nullptr);
+
+  // ---- Handles: each returns 0 or the DOS error code.
+  // `always`: the call is made for empty text too (DOS looks for a break at each call).
+  uint16_t Write(uint16_t handle, const std::string& text, bool always = false);
+  uint16_t Open(const std::string& path, uint8_t mode, uint16_t* handle);
+  uint16_t Create(const std::string& path, uint16_t* handle);
+  uint16_t SeekEnd(uint16_t handle);
+  uint16_t Close(uint16_t handle);
+  uint16_t Duplicate(uint16_t handle, uint16_t* copy);      // 45h
+  uint16_t ForceDuplicate(uint16_t handle, uint16_t onto);  // 46h
+
+  // ---- This process: its environment strings, and the Ctrl-Break handler of the command
+  // processor (INT 23h), which notes a break and ends a program it runs.
+  std::vector<std::string> EnvironmentStrings();
+  void CatchBreaks();
+  void ReleaseBreaks();
+  // Whether a break was noted since the last call (and forgets it).
+  bool TakeBreak();
 
  private:
   // INT 21h through the table; the carry flag's error code, or 0.
@@ -57,6 +82,8 @@ class DosClient {
   uint16_t PathCall(uint16_t ax, const std::string& path);
   Machine& m_;
   uint16_t segment_ = 0;
+  FarPtr oldBreak_{};
+  bool catching_ = false;
 };
 
 }  // namespace pc

@@ -76,9 +76,7 @@ int main() {
       {"t", "tick count (1Ah 00h)"},
   };
   for (const auto& g : groups) Cost(drive, g.what, "SVCLOOP.COM", g.letter, kLimit);
-  // 18,000 blocks made, then the largest asked for again and again: the limit is past the
-  // making of them.
-  Cost(drive, "memory chain of 18,000 blocks (21h 48h)", "MCBFILL.COM", "", 2'000'000'000);
+  Cost(drive, "memory chain of 18,000 blocks (21h 48h)", "MCBFILL.COM", "", kLimit);
   std::error_code ignored;
   fs::remove_all(drive, ignored);
   return 0;

@@ -23,6 +23,8 @@ TEST_F(HaltMachineTest, OnlyAHaltWithInterruptsOffEndsTheRun) {
       {"sti; popf of a cleared IF; hlt", {0xFB, 0x6A, 0x02, 0x9D, 0xF4}, true},
       {"sti; hlt", {0xFB, 0xF4}, false},
       {"sti; nop; hlt", {0xFB, 0x90, 0xF4}, false},
+      {"cs: hlt", {0x2E, 0xF4}, true},
+      {"sti; rep ds: hlt", {0xFB, 0xF3, 0x3E, 0xF4}, false},
   };
   for (const auto& c : cases) {
     Boot({.dos = false});

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 
@@ -85,6 +86,38 @@ TEST_F(HostFilesTest, TheCommandProcessorGoesOnPastThem) {
   EXPECT_EQ(Command(dos(), "dir C:\\", &out), 0);
   EXPECT_NE(out.find("1 file(s)"), std::string::npos) << out;
   EXPECT_FALSE(fs::exists(Folder('C') / "COPY.TXT"));
+}
+
+// A search and the program's own changes in its folder: the walk goes on after the name it gave
+// last, gives each name that was there once, and none made behind it.
+TEST_F(HostFilesTest, ASearchGoesOnPastChangesInItsFolder) {
+  for (int i = 0; i < 300; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%03d.DAT", i);
+    WriteFile('C', name, "f");
+  }
+  uint8_t dta[43] = {};
+  platform::NearBuffer d(dta, sizeof dta, false);
+  Dos21({.ax = 0x1A00, .dx = d.offset(), .ds = d.segment()});
+  std::vector<std::string> walked;
+  for (auto r = Dos21({.ax = 0x4E00, .cx = 0}, "C:\\*.*"); !r.carry; r = Dos21({.ax = 0x4F00})) {
+    char name[14] = {};
+    platform::CopyFromFar(name, d.segment(), uint16_t(d.offset() + layout::find::kName),
+                          layout::find::kNameSize);
+    walked.push_back(name);
+    ASSERT_FALSE(Dos21({.ax = 0x4100}, ("C:\\" + walked.back()).c_str()).carry);
+    auto made = Dos21({.ax = 0x3C00}, ("C:\\A" + walked.back().substr(1)).c_str());
+    ASSERT_FALSE(made.carry);
+    Dos21({.ax = 0x3E00, .bx = made.regs.ax});
+  }
+  ASSERT_EQ(walked.size(), 300u);
+  for (int i = 0; i < 300; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%03d.DAT", i);
+    EXPECT_EQ(walked[size_t(i)], name);
+  }
+  EXPECT_EQ(FindNames("C:\\F*.*", 0), std::vector<std::string>{});
+  EXPECT_EQ(FindNames("C:\\A*.*", 0).size(), 300u);
 }
 
 // A sparse file of five thousand million bytes, as a host may hold and no DOS can address.

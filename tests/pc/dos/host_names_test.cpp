@@ -149,6 +149,24 @@ TEST_F(HostNamesTest, CreatingAnAliasWritesTheFileOfTheLongName) {
   EXPECT_EQ(HostNames(), (std::vector<std::string>{"Quarterly Report.doc"}));
 }
 
+TEST_F(HostNamesTest, AnAliasedFolderIsEnteredListedAndWrittenIn) {
+  WriteFile('C', "Program Files/Read Me First.txt", "first");
+  EXPECT_EQ(FindNames("C:\\*.*", layout::attr::kDirectory), (std::vector<std::string>{"PROGRA~1"}));
+  EXPECT_EQ(FindNames("C:\\PROGRA~1\\*.*", layout::attr::kDirectory),
+            (std::vector<std::string>{".", "..", "README~1.TXT"}));
+  ASSERT_FALSE(Dos21({.ax = 0x3B00}, "C:\\PROGRA~1").carry);
+  EXPECT_EQ(Read("README~1.TXT"), "first");
+  auto made = Dos21({.ax = 0x3C00}, "NEW.TXT");
+  ASSERT_FALSE(made.carry);
+  Dos21({.ax = 0x3E00, .bx = made.regs.ax});
+  EXPECT_TRUE(fs::exists(Folder('C') / "Program Files" / "NEW.TXT"));
+  EXPECT_EQ(FindNames("*.*", 0), (std::vector<std::string>{"NEW.TXT", "README~1.TXT"}));
+  ASSERT_FALSE(Dos21({.ax = 0x3B00}, "\\").carry);
+  platform::NearBuffer to("C:\\PROGRAMS", 12);
+  EXPECT_FALSE(Dos21({.ax = 0x5600, .di = to.offset(), .es = to.segment()}, "C:\\PROGRA~1").carry);
+  EXPECT_EQ(Read("C:\\PROGRAMS\\README~1.TXT"), "first");
+}
+
 TEST_F(HostNamesTest, DirShowsTheAliases) {
   WriteFile('C', "Long File Name.text", "12345");
   WriteFile('C', "short.txt", "1");

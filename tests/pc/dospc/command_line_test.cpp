@@ -58,7 +58,6 @@ TEST_F(DospcTest, OwnFailuresSayWhyWithTheirStatus) {
   };
   const Case cases[] = {
       {"--bogus 'C:\\X.COM'", 125, "dospc: unknown option --bogus"},
-      {"--drive C=c", 125, "dospc: no program given"},
       {"--drive C=c --adapter hercules 'C:\\EXIT42.COM'", 125, "unknown adapter"},
       {"--drive C=c --cpu 486 'C:\\EXIT42.COM'", 125, "dospc: unknown CPU 486 (8086, 286, 386)"},
       {"--drive C=c --date 1992-1-10 'C:\\EXIT42.COM'", 125, "dospc: --date takes YYYY-MM-DD"},
@@ -208,6 +207,18 @@ TEST_F(DospcTest, WhatTheUserMayNotReadIsNamed) {
   }
   fs::permissions(dir_ / "c" / "LOCKED", fs::perms::owner_all);
   fs::permissions(dir_ / "locked", fs::perms::owner_all);
+}
+
+// Without a program, dospc is a DOS prompt on C: (here the folder c), as DOSBox starts.
+TEST_F(DospcTest, WithoutAProgramThePrompt) {
+  EXPECT_EQ(Dospc("--drive C=c", "VER\nEXIT42\nEXIT\n"), 42);
+  std::string out = Read("out.txt");
+  EXPECT_NE(out.find("C:\\>"), std::string::npos) << out;
+  EXPECT_NE(out.find("dospc DOS Version 5.00"), std::string::npos) << out;
+  std::string command = "cd '" + (dir_ / "c").string() + "' && printf 'DIR /W\\nEXIT\\n' | '" DOSPC
+                        "' >../out.txt 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  EXPECT_NE(Read("out.txt").find("EXIT42.COM"), std::string::npos) << Read("out.txt");
 }
 
 TEST_F(DospcTest, KeysArriveOneAtATimeAndRunningOutEndsTheRun) {

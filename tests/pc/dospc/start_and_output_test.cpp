@@ -64,7 +64,8 @@ TEST_F(DospcTest, StartForms) {
       {"c/long-name.com", 126, "has no DOS name"},
       {"--drive C=c elsewhere/E.COM", 126, "not a mapped drive"},
       {"--drive C=c 'C:\\NONE'", 126, "program not found: C:\\NONE"},
-      {"--", 125, "no program given"},
+      // No program: the prompt, which the end of standard input ends.
+      {"--", 127, "dospc: out of keys: standard input ended"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Dospc(c.args), c.status) << c.args << ": " << err_;

@@ -111,17 +111,17 @@ TEST_F(HostileTest, LoopingMemoryChainEndsTheRun) {
 }
 
 // Some 18,000 blocks of one paragraph, then a call for the largest block again and again: each
-// call walks the whole chain, and counts it, so that the limit ends the run as soon on the host
-// as it would on DOS.
+// call walks the whole chain, and counts it, so that the default limit ends the run as soon on
+// the host as it would on DOS.
 TEST_F(HostileTest, AChainOfThousandsOfBlocksCostsItsWalksInInstructions) {
-  constexpr uint64_t kLimit = 1'500'000'000;
-  auto r = Run("MCBFILL.COM", [&](pc::RunOptions& o) { o.maxInstructions = kLimit; });
+  auto r = Run("MCBFILL.COM");
   EXPECT_EQ(r.status, 126);
   EXPECT_EQ(r.error, "dospc: instruction limit reached");
-  EXPECT_GE(r.instructions, kLimit);
-  EXPECT_LT(r.instructions - kLimit, 1'000'000u);  // the last call's walk at most
+  EXPECT_GE(r.instructions, pc::kDefaultHeadlessInstructions);
+  EXPECT_LT(r.instructions - pc::kDefaultHeadlessInstructions, 1'000'000u);  // one walk at most
   ASSERT_TRUE(r.machine);
   EXPECT_EQ(r.machine->si(), 18301);  // every block made: the run ended in the calls after
+  EXPECT_EQ(r.machine->bx(), 0);      // and no block is free
 }
 
 TEST_F(HostileTest, HeadlessRunStopsAtTheDefaultBound) {
@@ -193,6 +193,25 @@ TEST_F(HostileTest, FindFirstLoopInTenThousandFilesEndsAtItsInstructionLimit) {
 #if !defined(__SANITIZE_ADDRESS__)  // its quarantine keeps what was freed
   EXPECT_LT(PeakResidentBytes(), 64u << 20);
 #endif
+}
+
+// Each file made follows the folder's listing instead of reading the folder again, so the work
+// charged grows with the files, not with their square.
+TEST_F(HostileTest, CopyOfAThousandFilesIntoOneFolderIsChargedByTheFile) {
+  fs::create_directory(Drive() / "FROM");
+  fs::create_directory(Drive() / "TO");
+  for (int i = 0; i < 1000; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%04d.DAT", i);
+    std::ofstream(Drive() / "FROM" / name) << i;
+  }
+  auto r = Run("COMMAND.COM", [](pc::RunOptions& o) {
+    o.program = "Z:\\COMMAND.COM";
+    o.args = {"/C", "copy", "C:\\FROM\\*.*", "C:\\TO"};
+  });
+  EXPECT_EQ(r.status, 0) << r.error;
+  EXPECT_EQ(std::distance(fs::directory_iterator(Drive() / "TO"), fs::directory_iterator()), 1000);
+  EXPECT_LT(r.instructions, 10000000u);  // reading the folder for each file was 50 million
 }
 
 TEST_F(HostileTest, HandleCountCanBeRaised) {

@@ -94,10 +94,13 @@ TEST_F(BuiltinsTest, FailuresSayWhat) {
       {"ren readme.txt C:\\X.TXT", "Invalid parameter"},
       {"ren *.bak *.old", "REN with wildcards is not supported"},
       {"q:", "Invalid drive specification"},
-      {"echo hi", "'echo' is not supported"},
+      {"ctty aux", "'ctty' is not supported"},
       {"nosuch", "Bad command or file name"},
       {"readme.txt", "Bad command or file name"},
-      {"exit42 >out.txt", "redirecting a program's output is not supported"},
+      {"exit42 >nowhere\\out.txt", "File creation error - nowhere\\out.txt"},
+      {"exit42 <none.txt", "File not found - none.txt"},
+      {"echo x |", "Syntax error"},
+      {"echo x >", "Syntax error"},
   };
   for (const auto& c : cases) {
     Boot(Options());

@@ -79,9 +79,9 @@ TEST_F(CopyTest, FailuresSayWhat) {
       {"copy A:\\README.TXT A:\\README.TXT", "cannot be copied onto itself"},
       {"copy a b c", "Too many parameters"},
       {"copy A:\\README.TXT+A:\\SETUP.EXE C:\\", "not supported"},
-      {"set A=1", "'set' is not supported"},
+      {"verify on", "'verify' is not supported"},
       {"nosuch", "Bad command or file name"},
-      {"copy A:\\*.* C:\\TRV < in.txt", "input redirection not supported"},
+      {"copy A:\\*.* C:\\TRV < in.txt", "File not found - in.txt"},
   };
   for (const auto& c : cases) {
     VirtualPcOptions o = Options();
