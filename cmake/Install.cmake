@@ -1,6 +1,6 @@
 # What `cmake --install` puts where, relative to the prefix (docs/installing.md).
 include(GNUInstallDirs)
-set(TORVANE_INSTALL_SHARE ${CMAKE_INSTALL_DATADIR}/torvane)  # DOS programs, diskettes, try-install
+set(TORVANE_INSTALL_SHARE ${CMAKE_INSTALL_DATADIR}/torvane)  # DOS programs, diskettes, try-install, filer
 set(TORVANE_INSTALL_INCLUDE ${CMAKE_INSTALL_INCLUDEDIR}/torvane)
 # Real-mode code is no host library: a fixed lib/, not the multiarch directory of the host.
 set(TORVANE_INSTALL_DOS_LIB lib/torvane/dos)

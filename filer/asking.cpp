@@ -1,5 +1,6 @@
 #include "filer/asking.h"
 
+#include "filer/panel.h"
 #include "lib/tui.h"
 #include "runtime/text.h"
 
@@ -32,12 +33,15 @@ unsigned char* U(const char* text) {
 }
 
 bool Show(int32_t sheet, const char* subject) {
+  // The list's frame and headings go: the sheet draws only inside the box.
+  ClearBox();
   if (CmdShowCommand(sheet) != 1) return false;
   if (subject != nullptr) WriteSubject(subject);
   return true;
 }
 
 void Error(int32_t sheet) {
+  ClearBox();
   CmdShowErrorMessage(sheet);
 }
 

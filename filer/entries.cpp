@@ -16,17 +16,19 @@ enum Kind : uint8_t { kParent, kFolder, kFile };
 // them in list order.
 struct Record {
   uint8_t kind;
-  char name[13];  // NUL-padded
+  char name[13];      // NUL-padded
+  uint8_t keyEnd[2];  // zero: the key is four whole double words
   uint8_t attribute;
   uint8_t marked;
   uint32_t size;
   uint16_t date;
   uint16_t time;
-  uint8_t spare[8];
+  uint8_t spare[4];
 };
 static_assert(sizeof(Record) == 32, "a record is two paragraphs");
 constexpr uint16_t kRecordParagraphs = 2;
-constexpr uint16_t kKeySize = 14;
+constexpr uint16_t kKeySize = 16;
+static_assert(offsetof(Record, attribute) == kKeySize, "the key is what comes before");
 // Counts are 16-bit, and each of the two order arrays has one segment.
 constexpr uint32_t kMaxEntries = 32767;
 constexpr size_t kPatternSize = 80;
@@ -58,8 +60,24 @@ void KeyOf(uint16_t record, uint8_t* key) {
 void MakeKey(uint8_t kind, const char* name, uint8_t* key) {
   memset(key, 0, kKeySize);
   key[0] = kind;
-  for (size_t i = 0; i < kKeySize - 2 && name[i] != '\0'; ++i)
+  for (size_t i = 0; i < sizeof Record::name - 1 && name[i] != '\0'; ++i)
     key[1 + i] = static_cast<uint8_t>(name[i]);
+}
+
+typedef uint32_t __attribute__((may_alias)) KeyWord;
+
+// Like memcmp of two keys, a double word at a time: most pairs differ in one of them, and the
+// sort makes n log n comparisons.
+int16_t CompareKeys(const uint8_t* a, const uint8_t* b) {
+  const KeyWord* x = reinterpret_cast<const KeyWord*>(a);
+  const KeyWord* y = reinterpret_cast<const KeyWord*>(b);
+  for (uint16_t i = 0; i < kKeySize / 4; ++i) {
+    if (x[i] == y[i]) continue;
+    for (uint16_t j = static_cast<uint16_t>(i * 4);; ++j) {
+      if (a[j] != b[j]) return a[j] < b[j] ? -1 : 1;
+    }
+  }
+  return 0;
 }
 
 uint32_t ParagraphsFor(uint32_t entries) {
@@ -117,13 +135,13 @@ void CopyWords(uint16_t toSegment, uint16_t to, uint16_t fromSegment, uint16_t f
 // Merges the sorted runs [lo, mid) and [mid, hi) of the order. Runs already in order, as a
 // directory listed by name gives them, cost one comparison.
 void Merge(uint16_t lo, uint16_t mid, uint16_t hi) {
-  uint8_t left[kKeySize];
-  uint8_t right[kKeySize];
+  alignas(4) uint8_t left[kKeySize];
+  alignas(4) uint8_t right[kKeySize];
   uint16_t leftRecord = RecordAt(static_cast<int16_t>(mid - 1));
   uint16_t rightRecord = RecordAt(static_cast<int16_t>(mid));
   KeyOf(leftRecord, left);
   KeyOf(rightRecord, right);
-  if (memcmp(left, right, kKeySize) <= 0) return;
+  if (CompareKeys(left, right) <= 0) return;
   const uint16_t leftCount = static_cast<uint16_t>(mid - lo);
   CopyWords(held.spare, 0, held.order, static_cast<uint16_t>(lo * 2), leftCount);
   uint16_t i = 0;
@@ -132,7 +150,7 @@ void Merge(uint16_t lo, uint16_t mid, uint16_t hi) {
   leftRecord = platform::PeekWord(held.spare, 0);
   KeyOf(leftRecord, left);
   while (i < leftCount && j < hi) {
-    if (memcmp(right, left, kKeySize) < 0) {
+    if (CompareKeys(right, left) < 0) {
       platform::PokeWord(held.order, static_cast<uint16_t>(k++ * 2), rightRecord);
       if (++j < hi) {
         rightRecord = RecordAt(static_cast<int16_t>(j));
@@ -168,11 +186,11 @@ void Sort() {
 int16_t LowerBound(const uint8_t* key) {
   int16_t lo = 0;
   int16_t hi = held.count;
-  uint8_t probe[kKeySize];
+  alignas(4) uint8_t probe[kKeySize];
   while (lo < hi) {
     const int16_t mid = static_cast<int16_t>(lo + (hi - lo) / 2);
     KeyOf(RecordAt(mid), probe);
-    if (memcmp(probe, key, kKeySize) < 0) {
+    if (CompareKeys(probe, key) < 0) {
       lo = static_cast<int16_t>(mid + 1);
     } else {
       hi = mid;
@@ -192,39 +210,25 @@ void LoadEntries() {
   ReleaseEntries();
   char pattern[kPatternSize + 4];
   const bool belowRoot = CurrentPattern(pattern);
-  constexpr uint8_t kAttributes = kDirectory;
-  uint32_t total = belowRoot ? 1 : 0;
-  {
-    utils_dos::FindArea find;
-    for (bool found = find.First(pattern, kAttributes); found && total < kMaxEntries;
-         found = find.Next()) {
-      if (Listed(find.Current())) ++total;
-    }
-  }
-  // As many as DOS has room for, the order arrays included.
+  // One pass over the directory into the largest block DOS has, which then shrinks to what
+  // the entries and their order take: each search call costs as much as many comparisons.
   const uint32_t largest = rt::LargestFar();
-  uint32_t capacity = largest * 4 / 9 < total ? largest * 4 / 9 : total;
+  uint32_t capacity = largest * 4 / 9 < kMaxEntries ? largest * 4 / 9 : kMaxEntries;
   while (capacity > 0 && ParagraphsFor(capacity) > largest) --capacity;
-  held.total = static_cast<int16_t>(total - (belowRoot ? 1 : 0));
-  if (capacity == 0) return;
-  held.records = rt::AllocateFar(static_cast<uint16_t>(ParagraphsFor(capacity)));
-  if (held.records == 0) return;
-  const uint16_t orderParagraphs = static_cast<uint16_t>((capacity * 2 + 15) / 16);
-  held.order = static_cast<uint16_t>(held.records + capacity * kRecordParagraphs);
-  held.spare = static_cast<uint16_t>(held.order + orderParagraphs);
+  held.records = capacity > 0 ? rt::AllocateFar(static_cast<uint16_t>(largest)) : 0;
+  if (held.records == 0) capacity = 0;
 
   uint16_t stored = 0;
   uint32_t seen = 0;
-  if (belowRoot) {
+  if (belowRoot && capacity > 0) {
     Entry parent{};
     strcpy(parent.name, "..");
     parent.attribute = kDirectory;
     Store(stored++, kParent, parent);
-    seen = 1;
   }
   {
     utils_dos::FindArea find;
-    for (bool found = find.First(pattern, kAttributes); found && seen < kMaxEntries;
+    for (bool found = find.First(pattern, kDirectory); found && seen < kMaxEntries;
          found = find.Next()) {
       const layout::find::Record& current = find.Current();
       if (!Listed(current)) continue;
@@ -238,10 +242,15 @@ void LoadEntries() {
     }
   }
   held.count = static_cast<int16_t>(stored);
-  // The directory may have grown between the two passes; .. is not one of its entries.
-  held.total = static_cast<int16_t>((seen > total ? seen : total) - (belowRoot ? 1 : 0));
-  for (uint16_t i = 0; i < stored; ++i)
+  held.total = static_cast<int16_t>(seen);
+  if (held.records == 0) return;
+  const uint16_t orderParagraphs = static_cast<uint16_t>((stored * 2u + 15) / 16);
+  held.order = static_cast<uint16_t>(held.records + stored * kRecordParagraphs);
+  held.spare = static_cast<uint16_t>(held.order + orderParagraphs);
+  rt::ResizeFar(held.records, static_cast<uint16_t>(ParagraphsFor(stored)));
+  for (uint16_t i = 0; i < stored; ++i) {
     platform::PokeWord(held.order, static_cast<uint16_t>(i * 2), i);
+  }
   Sort();
 }
 
@@ -292,13 +301,13 @@ int16_t MarkedCount() {
 int16_t IndexOf(const char* name) {
   constexpr uint8_t kKinds[] = {kFile, kFolder, kParent};
   for (uint8_t kind : kKinds) {
-    uint8_t key[kKeySize];
+    alignas(4) uint8_t key[kKeySize];
     MakeKey(kind, name, key);
     const int16_t at = LowerBound(key);
     if (at >= held.count) continue;
-    uint8_t found[kKeySize];
+    alignas(4) uint8_t found[kKeySize];
     KeyOf(RecordAt(at), found);
-    if (memcmp(found, key, kKeySize) == 0) return at;
+    if (CompareKeys(found, key) == 0) return at;
   }
   return -1;
 }
@@ -307,11 +316,11 @@ int16_t FirstWith(char letter) {
   constexpr uint8_t kKinds[] = {kFile, kFolder};
   for (uint8_t kind : kKinds) {
     const char prefix[2] = {letter, '\0'};
-    uint8_t key[kKeySize];
+    alignas(4) uint8_t key[kKeySize];
     MakeKey(kind, prefix, key);
     const int16_t at = LowerBound(key);
     if (at >= held.count) continue;
-    uint8_t found[kKeySize];
+    alignas(4) uint8_t found[kKeySize];
     KeyOf(RecordAt(at), found);
     if (found[0] == kind && found[1] == static_cast<uint8_t>(letter)) return at;
   }

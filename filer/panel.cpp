@@ -30,14 +30,6 @@ int16_t FirstRow() {
   return static_cast<int16_t>(view.frameTop + 1);
 }
 
-void Plain() {
-  ScnRevOff();
-  ScnLoLite();
-  if (ScnIsBWMonitor()) return;
-  ScnBackground(8);  // the command box's white
-  ScnForeground(1);
-}
-
 void OutRun(uint8_t c, int16_t count) {
   for (int16_t i = 0; i < count; ++i) ScnOutC(c);
 }
@@ -56,7 +48,7 @@ void DrawBorder(int16_t row, uint8_t left, uint8_t right, const char* title) {
 
 void DrawRow(int16_t index) {
   const int16_t row = static_cast<int16_t>(FirstRow() + index - view.top);
-  Plain();
+  BoxColours();
   ScnPosition(row, kLeft);
   ScnOutC(kVertical);
   char line[kLineSize];
@@ -70,12 +62,16 @@ void DrawRow(int16_t index) {
   if (pointed) ScnRevOn();
   const bool marked = shown && IsMarked(index);
   ScnOutC(pointed ? kPointer : ' ');
-  if (marked) ScnHiLite();
+  // Marked: bright red on a colour screen, bright on a monochrome one.
+  if (marked) {
+    ScnForeground(5);
+    ScnHiLite();
+  }
   ScnOutC(marked ? kMark : ' ');
   if (shown) ScnOutS(line);
   int16_t column = static_cast<int16_t>(kNameColumn + (shown ? kLineLength : 0));
   OutRun(' ', static_cast<int16_t>(kRight - column));
-  Plain();
+  BoxColours();
   ScnOutC(kVertical);
 }
 
@@ -101,6 +97,20 @@ void MoveTo(int16_t index) {
 
 }  // namespace
 
+void BoxColours() {
+  ScnRevOff();
+  ScnLoLite();
+  if (ScnIsBWMonitor()) return;
+  ScnBackground(8);  // the command box's white
+  ScnForeground(1);
+}
+
+void ClearBox() {
+  BoxColours();
+  ScnClrBox(view.frameTop, 0, view.frameBottom, 79);
+  ScnDrawBox(view.frameTop, 0, view.frameBottom, 79);
+}
+
 void PlacePanel(int16_t firstRow, int16_t lastRow) {
   view.frameTop = firstRow;
   view.frameBottom = lastRow;
@@ -116,7 +126,7 @@ int16_t PanelRows() {
 
 void DrawPanel() {
   ScnCurOff();
-  Plain();
+  BoxColours();
   DrawBorder(view.frameTop, 0xC9, 0xBB,
              "\xCD\xCD Name \xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD"
              "\xCD Size \xCD Date \xCD\xCD\xCD\xCD Time ");

@@ -11,6 +11,9 @@ void PlacePanel(int16_t firstRow, int16_t lastRow);
 int16_t PanelTop();   // the frame's top row
 int16_t PanelRows();  // entries shown at once
 void DrawPanel();
+// The command box's colours, and the box cleared with its frame for a sheet.
+void BoxColours();
+void ClearBox();
 int16_t Current();  // from 0; -1 in an empty list
 // Puts the pointer on the entry named `name` when the list has it, else on the same index
 // (or the last entry), and keeps the scroll position where it can. An empty name starts at the

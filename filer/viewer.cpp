@@ -79,14 +79,6 @@ void IndexLines(Text& text) {
   if (text.lines > 1 && StartOf(text, text.lines - 1) == offset) --text.lines;
 }
 
-void Plain() {
-  ScnRevOff();
-  ScnLoLite();
-  if (ScnIsBWMonitor()) return;
-  ScnBackground(8);
-  ScnForeground(1);
-}
-
 void DrawLine(const Text& text, uint32_t line, int16_t row) {
   ScnPosition(row, 0);
   ScnOutC(kVertical);
@@ -148,7 +140,7 @@ void Draw(const Text& text, const char* name, uint32_t top) {
   const int16_t first = PanelTop();
   const int16_t rows = PanelRows();
   ScnCurOff();
-  Plain();
+  BoxColours();
   DrawBorder(first, 0xC9, 0xBB, name);
   for (int16_t i = 0; i < rows; ++i) {
     DrawLine(text, top + static_cast<uint32_t>(i), static_cast<int16_t>(first + 1 + i));

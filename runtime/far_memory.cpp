@@ -26,6 +26,14 @@ uint16_t LargestFar() {
   return regs.bx;
 }
 
+bool ResizeFar(uint16_t segment, uint16_t paragraphs) {
+  platform::Registers regs{};
+  regs.ax = 0x4A00;
+  regs.es = segment;
+  regs.bx = paragraphs;
+  return dos::Call(regs);
+}
+
 void FreeFar(uint16_t segment) {
   if (segment == 0) return;
   platform::Registers regs{};

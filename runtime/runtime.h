@@ -25,6 +25,8 @@ bool HeapIsSound();
 uint16_t AllocateFar(uint16_t paragraphs);
 // The paragraphs of the largest block DOS could give now.
 uint16_t LargestFar();
+// Shrinks or grows a block in place; false when DOS has no room to grow it.
+bool ResizeFar(uint16_t segment, uint16_t paragraphs);
 void FreeFar(uint16_t segment);  // 0 is ignored
 
 // Buffered file streams over DOS handles. `mode` is the usual text: r, w, a, with b and +.

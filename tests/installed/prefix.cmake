@@ -11,7 +11,7 @@ set(required
     bin/dospc bin/txtlib
     share/torvane/INSTALL.COM share/torvane/FASTVIDE.COM share/torvane/INT7FSTU.EXE
     share/torvane/FILER.EXE share/torvane/FILER.TXL
-    share/torvane/try-install
+    share/torvane/try-install share/torvane/filer
     lib/torvane/dos/libtui.a lib/torvane/dos/crt0_com.o lib/torvane/dos/crt0_exe.o
     lib/torvane/dos/crt0_small.o lib/torvane/dos/com.ld lib/torvane/dos/exe.ld
     lib/torvane/dos/small.ld
@@ -67,7 +67,7 @@ endif()
 list(JOIN SHIPPED "|" shipped)
 string(REPLACE "." "\\." shipped "${shipped}")
 set(places
-    "^bin/(dospc|txtlib)$" "^share/torvane/(${shipped}|try-install)$" "^share/torvane/diskettes/"
+    "^bin/(dospc|txtlib)$" "^share/torvane/(${shipped}|try-install|filer)$" "^share/torvane/diskettes/"
     "^lib/torvane/dos/(libtui\\.a|crt0_(com|exe|small)\\.o|(com|exe|small)\\.ld)$"
     "^include/torvane/(lib|runtime)/.+\\.h$" "^lib/cmake/Torvane/[^/]+\\.cmake$"
     "^share/doc/torvane/(README\\.md|docs/.+)$" "^share/man/man1/(dospc|txtlib)\\.1\\.gz$")
@@ -84,14 +84,14 @@ foreach(file IN LISTS installed)
 endforeach()
 
 # The tools and the script run; the installed copy never names the tree it came from.
-foreach(program bin/dospc bin/txtlib share/torvane/try-install)
+foreach(program bin/dospc bin/txtlib share/torvane/try-install share/torvane/filer)
   execute_process(COMMAND test -x ${PREFIX}/${program} RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${program} is not executable")
   endif()
 endforeach()
 foreach(file IN LISTS installed)
-  if(file MATCHES "\\.(cmake|h|ld)$|try-install$")
+  if(file MATCHES "\\.(cmake|h|ld)$|try-install$|/filer$")
     file(READ ${PREFIX}/${file} text)
     expect_not_in("${text}" "${SOURCE}" ${file})
     expect_not_in("${text}" "${BUILD}" ${file})

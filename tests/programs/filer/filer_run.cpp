@@ -45,7 +45,8 @@ Result Drives::Run(const FilerRun& run) const {
   c.folders = {c_};
   pc::DriveConfig a;
   a.letter = 'A';
-  a.folders = {a_};
+  a.folders = run.diskettes.empty() ? std::vector<fs::path>{a_} : run.diskettes;
+  a.removable = !run.diskettes.empty();
   a.freeBytes = run.freeOnA;
   pc::DriveConfig d;
   d.letter = 'D';

@@ -23,6 +23,7 @@ struct FilerRun {
   pc::Adapter adapter = pc::Adapter::kVga;
   std::optional<uint64_t> freeOnA;  // --free A=BYTES
   std::string cwd = "C:\\WORK";
+  std::vector<fs::path> diskettes;  // when given, A: is this set, the first one inserted
 };
 
 struct Result {

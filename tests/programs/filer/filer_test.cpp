@@ -562,6 +562,33 @@ TEST_P(FilerOn, ViewsAFileLongerThanTheScreenByLineAndPage) {
   EXPECT_EQ(r.snapshots[7], r.snapshots[0]);
 }
 
+// A diskette changed after the listing: the entry under the pointer is gone when the command
+// comes, and each command says so and changes nothing.
+TEST_P(FilerOn, AnEntryGoneSinceTheListingIsAnErrorSheet) {
+  const fs::path first = drives_.d() / "first";
+  const fs::path second = drives_.d() / "second";
+  drives_.Write(first / "X.TXT", "x");
+  fs::create_directories(second);
+  const char* const commands[] = {
+      "<F5>C:\\<Enter><Enter><Enter>",
+      "<F6>Y.TXT<Enter><Enter><Enter>",
+      "<F8>y<Enter><Enter>",
+      "<F3><Enter>",
+  };
+  for (const char* keys : commands) {
+    SCOPED_TRACE(keys);
+    const Result r = drives_.Run({.keys = std::string("<swap A>") + keys + "<Alt-x>",
+                                  .adapter = GetParam(),
+                                  .cwd = "A:\\",
+                                  .diskettes = {first, second}});
+    EXPECT_EQ(r.status, 0) << r.error;
+    EXPECT_TRUE(Showed(r, "It is not there any more.")) << Text(BeforeExit(r));
+    EXPECT_EQ(FilesIn(first), std::vector<std::string>{"X.TXT"});
+    EXPECT_TRUE(FilesIn(second).empty());
+    EXPECT_EQ(FilesIn(drives_.c()), (std::vector<std::string>{"FILER.EXE", "FILER.TXL"}));
+  }
+}
+
 // What a host folder holds besides files DOS can name: FILER lists a long name under its alias
 // and a FIFO, a socket or a device not at all, and one where its text library should be does not
 // stall its start.

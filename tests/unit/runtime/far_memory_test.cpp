@@ -43,4 +43,20 @@ TEST_F(FarMemory, TheLargestBlockIsGivenAndOneParagraphMoreIsNot) {
   EXPECT_EQ(rt::LargestFar(), largest);
 }
 
+TEST_F(FarMemory, ABlockShrinksToGiveBackItsTailAndKeepsItsStart) {
+  const uint16_t largest = rt::LargestFar();
+  const uint16_t block = rt::AllocateFar(largest);
+  ASSERT_NE(block, 0);
+  platform::PokeWord(block, 0, 0x1234);
+  EXPECT_EQ(rt::LargestFar(), 0);
+  ASSERT_TRUE(rt::ResizeFar(block, 0x100));
+  EXPECT_EQ(platform::PeekWord(block, 0), 0x1234);
+  EXPECT_EQ(rt::LargestFar(), largest - 0x101);
+  // Back to its whole size, and one paragraph past what there is.
+  EXPECT_TRUE(rt::ResizeFar(block, largest));
+  EXPECT_FALSE(rt::ResizeFar(block, static_cast<uint16_t>(largest + 1)));
+  rt::FreeFar(block);
+  EXPECT_EQ(rt::LargestFar(), largest);
+}
+
 }  // namespace
