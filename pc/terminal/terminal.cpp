@@ -186,11 +186,7 @@ std::string TerminalFrontEnd::StatusLine() const {
   std::string status;
   if (!note_.empty() && std::chrono::steady_clock::now() < noteUntil_) return note_;
   if (!dos_) return status;
-  for (char d : dos_->drives().Letters()) {
-    if (dos_->drives().DisketteCount(d) > 1 || dos_->drives().Removable(d)) {
-      status += std::string(1, d) + ": " + dos_->DisketteName(d) + "   ";
-    }
-  }
+  status = DisketteLine(*dos_);
   if (!status.empty()) status += "(Ctrl-F4: next diskette)";
   return status;
 }

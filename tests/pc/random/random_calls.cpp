@@ -246,6 +246,11 @@ pc::Regs Draw(std::mt19937_64& rng, pc::Machine& m, uint8_t number) {
     r.ax = uint16_t(((rng() % 0x20) << 8) | (r.ax & 0xFF));
   }
   if (rng() % 2) r.bx = uint16_t(rng() % 24);  // a handle, a page
+  // 1130h: the fonts, BH one of them or past them.
+  if (number == 0x10 && (r.ax >> 8) == 0x11 && rng() % 2) {
+    r.ax = 0x1130;
+    r.bx = uint16_t((rng() % 10) << 8);
+  }
   if (rng() % 2) r.cx = uint16_t(rng() % 300);
   Pointer(rng, m, &r.ds, &r.dx);
   if (rng() % 2) Pointer(rng, m, &r.es, &r.di);
