@@ -175,6 +175,16 @@ std::string ScreenDump(const Machine& machine) {
   return machine.display().ScreenUtf8();
 }
 
+std::string DisketteLine(const Dos& dos) {
+  std::string line;
+  for (char d : dos.drives().Letters()) {
+    if (dos.drives().DisketteCount(d) > 1 || dos.drives().Removable(d)) {
+      line += std::string(1, d) + ": " + dos.DisketteName(d) + "   ";
+    }
+  }
+  return line;
+}
+
 RunResult Run(const RunOptions& options, FrontEnd* frontEnd) {
   RunResult result;
   std::optional<std::vector<KeyGroup>> groups;

@@ -91,4 +91,8 @@ void DeliverKeyStroke(Machine& machine, const KeyStroke& stroke);
 // The screen of a machine as --screen writes it, and its text buffer as --cells writes it.
 std::string ScreenDump(const Machine& machine);
 
+// The diskette in each drive that takes more than one or is removable ("A: 2-star-ipx   "),
+// as a front-end shows it under the screen; empty when there is none.
+std::string DisketteLine(const Dos& dos);
+
 }  // namespace pc

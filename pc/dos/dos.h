@@ -66,6 +66,7 @@ class Dos {
 
   Machine& machine() { return m_; }
   Drives& drives() { return *drives_; }
+  const Drives& drives() const { return *drives_; }
 
   // ---- Processes.
   struct NativeProcess {
