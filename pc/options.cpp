@@ -37,6 +37,8 @@ constexpr char kTerminalKeys[] =
     "  Ctrl-F9     end the run (status 124)\n"
     "  Ctrl-F4     insert the next diskette of each diskette set\n"
     "  Ctrl-F5     redraw the whole screen\n"
+    "  Ctrl-F6     write the screen as a PNG into the current folder\n"
+    "              (dospc-DATE-NNN.png; the line under the screen names it)\n"
     "  Ctrl-\\      Ctrl-Break (a terminal cannot send it)\n"
     "  The keypad gives BIOS keypad keys (NumLock as the BIOS keeps it); Alt and Ctrl\n"
     "  with the cursor keys and F1-F12 give their BIOS codes; ESC then a key is Alt with\n"

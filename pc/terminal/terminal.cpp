@@ -7,10 +7,14 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
 
 #include "layouts/bios_data.h"
 #include "pc/bios/keyboard.h"
 #include "pc/keys/key_script.h"
+#include "pc/picture/screen_picture.h"
 #include "pc/screen_text.h"
 #include "pc/timer/timer_speaker.h"
 
@@ -180,6 +184,7 @@ void TerminalFrontEnd::Finish(Machine& machine, Dos&, int) {
 
 std::string TerminalFrontEnd::StatusLine() const {
   std::string status;
+  if (!note_.empty() && std::chrono::steady_clock::now() < noteUntil_) return note_;
   if (!dos_) return status;
   status = DisketteLine(*dos_);
   if (!status.empty()) status += "(Ctrl-F4: next diskette)";
@@ -263,6 +268,34 @@ void TerminalFrontEnd::Draw(Machine& machine, bool full) {
   Write(s);
 }
 
+void TerminalFrontEnd::Screenshot(Machine& machine) {
+  constexpr auto kNoteShown = std::chrono::seconds(5);
+  noteUntil_ = std::chrono::steady_clock::now() + kNoteShown;
+  std::string why;
+  if (!font_) {
+    const char* file = std::getenv("DOSPC_FONT");
+    font_ = ConsoleFont::Load(file ? file : kConsoleFontPath, &why);
+    if (!font_) {
+      note_ = "screenshot not written: " + why;
+      return;
+    }
+  }
+  // dospc-YYYY-MM-DD-NNN.png, the first number free in the current folder.
+  std::time_t now = std::time(nullptr);
+  char date[16];
+  std::strftime(date, sizeof date, "%Y-%m-%d", std::localtime(&now));
+  std::error_code ec;
+  for (int n = 1; n <= 999; ++n) {
+    char name[48];
+    snprintf(name, sizeof name, "dospc-%s-%03d.png", date, n);
+    if (std::filesystem::exists(name, ec)) continue;
+    note_ = WriteScreenPicture(machine, *font_, name, &why) ? std::string("screenshot: ") + name
+                                                            : "screenshot not written: " + why;
+    return;
+  }
+  note_ = std::string("screenshot not written: dospc-") + date + "-001.png to -999.png exist";
+}
+
 void TerminalFrontEnd::Deliver(Machine& machine, const TerminalKeys::Key& k) {
   using Kind = TerminalKeys::Key::Kind;
   switch (k.kind) {
@@ -284,6 +317,9 @@ void TerminalFrontEnd::Deliver(Machine& machine, const TerminalKeys::Key& k) {
       break;
     case Kind::kRedraw:
       g_resized.store(true, std::memory_order_relaxed);
+      break;
+    case Kind::kScreenshot:
+      Screenshot(machine);
       break;
   }
 }

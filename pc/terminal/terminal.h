@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "pc/picture/console_font.h"
 #include "pc/session.h"
 #include "pc/terminal/terminfo.h"
 
@@ -25,8 +26,16 @@ class TerminalKeys {
  public:
   struct Key {
     // kKeypad: `word` is a KeypadKey, typed as NumLock stands. kQuit is Ctrl-F9, kRedraw
-    // Ctrl-F5, kSwap Ctrl-F4, kCtrlBreak Ctrl-\.
-    enum class Kind { kKey, kCtrlBreak, kSwap, kKeypad, kQuit, kRedraw } kind = Kind::kKey;
+    // Ctrl-F5, kScreenshot Ctrl-F6, kSwap Ctrl-F4, kCtrlBreak Ctrl-\.
+    enum class Kind {
+      kKey,
+      kCtrlBreak,
+      kSwap,
+      kKeypad,
+      kQuit,
+      kRedraw,
+      kScreenshot
+    } kind = Kind::kKey;
     uint16_t word = 0;
   };
   // The key of a terminfo key capability ("kcuu1", "kf33", "kUP5", ...), when it has one.
@@ -94,6 +103,8 @@ class TerminalFrontEnd : public FrontEnd {
   void Deliver(Machine& machine, const TerminalKeys::Key& key);
   void Draw(Machine& machine, bool full);
   void DrawTooSmall();
+  // Ctrl-F6: the screen as a PNG picture in the current folder, said on the line under it.
+  void Screenshot(Machine& machine);
   std::string StatusLine() const;
   std::string EndOfKeys() const override;
   void Write(const std::string& s);
@@ -110,6 +121,9 @@ class TerminalFrontEnd : public FrontEnd {
   bool shownValid_ = false;
   std::string status_;
   std::string title_;
+  std::string note_;  // shown in place of the diskette line until noteUntil_
+  std::chrono::steady_clock::time_point noteUntil_{};
+  std::optional<ConsoleFont> font_;
   int emptyPolls_ = 0;
   bool inputClosed_ = false;
   bool breakPending_ = false;

@@ -23,10 +23,11 @@ Key Keypad(KeypadKey k) {
   return {Kind::kKeypad, uint16_t(k)};
 }
 
-// F1..F12 with a modifier; Ctrl-F4, Ctrl-F5 and Ctrl-F9 are the front-end's own.
+// F1..F12 with a modifier; Ctrl-F4, Ctrl-F5, Ctrl-F6 and Ctrl-F9 are the front-end's own.
 std::optional<Key> Function(int n, bool shift, bool alt, bool ctrl) {
   if (ctrl && n == 4) return Key{Kind::kSwap, 0};
   if (ctrl && n == 5) return Key{Kind::kRedraw, 0};
+  if (ctrl && n == 6) return Key{Kind::kScreenshot, 0};
   if (ctrl && n == 9) return Key{Kind::kQuit, 0};
   const char* prefix = ctrl ? "Ctrl-F" : alt ? "Alt-F" : shift ? "Shift-F" : "F";
   return Named(prefix + std::to_string(n));

@@ -322,4 +322,25 @@ TEST_F(TerminalTest, APasteOf500KeysReachesTheCommandProcessorWhole) {
   EXPECT_EQ(folders, made);
 }
 
+// Ctrl-F6 writes the screen as a PNG into the current folder, a new name each time, and says so.
+TEST_F(TerminalTest, CtrlF6WritesAScreenshotAndSaysSo) {
+  Start(90, 30, "$D c/KEYS.COM");
+  ASSERT_TRUE(WaitForDospc());
+  Keys("h i C-F6");
+  ASSERT_TRUE(WaitFor("screenshot: dospc-")) << Screen();
+  Keys("C-F6");
+  ASSERT_TRUE(WaitFor("-002.png")) << Screen();
+  Keys("Escape");
+  ASSERT_TRUE(WaitFor("STATUS=2")) << Screen();  // the key reached no program
+  std::vector<std::string> pictures;
+  for (const auto& e : fs::directory_iterator(dir_)) {
+    std::string name = e.path().filename().string();
+    if (name.rfind("dospc-", 0) == 0 && name.ends_with(".png")) pictures.push_back(name);
+  }
+  std::sort(pictures.begin(), pictures.end());
+  ASSERT_EQ(pictures.size(), 2u);
+  EXPECT_TRUE(pictures[0].ends_with("-001.png")) << pictures[0];
+  EXPECT_EQ(Read(pictures[0]).substr(1, 3), "PNG");
+}
+
 }  // namespace
