@@ -2,8 +2,12 @@
 
 #include <CLI/CLI.hpp>
 #include <cctype>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <set>
 #include <sstream>
 
 #include "pc/keys/key_script.h"
@@ -31,6 +35,14 @@ constexpr char kKeySources[] =
     "buffer (15 keys) as it has room; nothing pasted is lost. Only a run on a key script\n"
     "has an instruction limit unless --max-instructions sets one; the others end with\n"
     "Ctrl-F9 or a signal.\n";
+
+constexpr char kSettings[] =
+    "Settings: before the command line dospc reads --config FILE, or else\n"
+    "$XDG_CONFIG_HOME/dospc/dospc.conf (~/.config/dospc/dospc.conf) when it is there:\n"
+    "one option a line as NAME = VALUE (drive = C=/home/me/dos, adapter = mda,\n"
+    "stats = true), # or ; for comments; --config '' reads no file. The command line\n"
+    "wins: a value given there replaces the file's, a drive it maps replaces the file's\n"
+    "mapping of that letter. An unknown name is an error.\n";
 
 constexpr char kTerminalKeys[] =
     "Terminal keys (when no --keys is given and standard input is a terminal):\n"
@@ -116,6 +128,10 @@ struct Table {
     RunOptions& run = out->run;
     app.set_help_flag();
     Flag("--help", "print this help and end", [this] { line->help = true; });
+    Value("--config", "FILE", "~/.config/dospc/dospc.conf when it is there",
+          "read settings from FILE first (NAME = VALUE lines, one option each); an empty FILE "
+          "reads none",
+          [](auto&) {});
     Value("--drive", "X=DIR[,DIR...][:ro]", "C: is the program's folder or the current folder",
           "map drive X: to a host folder; several folders make a diskette set; :ro makes it "
           "read-only to programs",
@@ -233,6 +249,76 @@ bool TakesValue(const CLI::App& app, const std::string& name) {
   return o && o->get_expected_min() > 0 && o->get_type_size_min() > 0;
 }
 
+// The settings file named by --config, or else the user's own when it is there ("" for none).
+std::optional<std::string> SettingsFile(const std::optional<std::string>& given) {
+  if (given) return given->empty() ? std::nullopt : given;
+  std::filesystem::path home;
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
+    home = xdg;
+  } else if (const char* h = std::getenv("HOME"); h && *h) {
+    home = std::filesystem::path(h) / ".config";
+  } else {
+    return std::nullopt;
+  }
+  std::error_code ec;
+  auto file = home / "dospc" / "dospc.conf";
+  if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+  return file.string();
+}
+
+std::string Trimmed(std::string_view text) {
+  size_t b = text.find_first_not_of(" \t\r");
+  if (b == std::string_view::npos) return {};
+  size_t e = text.find_last_not_of(" \t\r");
+  return std::string(text.substr(b, e - b + 1));
+}
+
+// The settings file's lines as options: "name = value" is --name=value, a flag takes true or
+// false, # and ; begin comments, [sections] are ignored. A drive the command line maps is left
+// to it, so the command line wins there as it does for every other option.
+bool ReadSettings(const std::string& file, const CLI::App& app, const std::set<char>& mapped,
+                  std::vector<std::string>* options, std::string* error) {
+  std::ifstream in(file);
+  if (!in) {
+    *error = "--config " + file + ": cannot be read";
+    return false;
+  }
+  std::string raw;
+  for (int number = 1; std::getline(in, raw); ++number) {
+    std::string text = Trimmed(raw);
+    if (text.empty() || text[0] == '#' || text[0] == ';' || text[0] == '[') continue;
+    const std::string where = file + ", line " + std::to_string(number) + ": ";
+    size_t eq = text.find('=');
+    if (eq == std::string::npos) {
+      *error = where + "NAME = VALUE expected: " + text;
+      return false;
+    }
+    std::string name = Trimmed(std::string_view(text).substr(0, eq));
+    std::string value = Trimmed(std::string_view(text).substr(eq + 1));
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+      value = value.substr(1, value.size() - 2);
+    }
+    const CLI::Option* o = name.empty() ? nullptr : app.get_option_no_throw("--" + name);
+    if (!o || name == "config" || name == "help") {
+      *error = where + "unknown setting " + name;
+      return false;
+    }
+    if (!TakesValue(app, "--" + name)) {
+      if (value == "true" || value == "yes" || value == "on" || value == "1") {
+        options->push_back("--" + name);
+      } else if (value != "false" && value != "no" && value != "off" && value != "0") {
+        *error = where + name + " takes true or false: " + value;
+        return false;
+      }
+      continue;
+    }
+    char letter = 0;
+    if (name == "drive" && DriveLetter(value, &letter) && mapped.count(letter)) continue;
+    options->push_back("--" + name + "=" + value);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, std::string* error) {
@@ -240,6 +326,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
   // The options end at the first word that is not one, or at "--".
   size_t i = 0;
   std::vector<std::string> options;
+  std::optional<std::string> config;
+  std::set<char> mapped;
   for (; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--") {
@@ -252,14 +340,28 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine* out, st
       *error = "unknown option " + name;
       return false;
     }
-    options.push_back(a);
+    std::string value = name == a ? "" : a.substr(name.size() + 1);
     if (name == a && TakesValue(table.app, name)) {
       if (i + 1 >= args.size()) {
         *error = name + " needs a value";
         return false;
       }
-      options.push_back(args[++i]);
+      value = args[++i];
     }
+    if (name == "--config") {
+      config = value;
+      continue;
+    }
+    char letter = 0;
+    if (name == "--drive" && DriveLetter(value, &letter)) mapped.insert(letter);
+    options.push_back(a);
+    if (name == a && TakesValue(table.app, name)) options.push_back(value);
+  }
+  // The settings file first, so that the command line after it wins.
+  if (auto file = SettingsFile(config)) {
+    std::vector<std::string> settings;
+    if (!ReadSettings(*file, table.app, mapped, &settings, error)) return false;
+    options.insert(options.begin(), settings.begin(), settings.end());
   }
   std::vector<std::string> reversed(options.rbegin(), options.rend());
   try {
@@ -308,7 +410,8 @@ std::string HelpText() {
     out += head + "\n      " + o->get_description() + "\n      default: " + o->get_default_str() +
            "\n";
   }
-  out += "\n" + KeyScriptHelp() + "\n" + kKeySources + "\n" + kTerminalKeys + "\n" + kStatuses;
+  out += "\n" + KeyScriptHelp() + "\n" + kKeySources + "\n" + kSettings + "\n" + kTerminalKeys +
+         "\n" + kStatuses;
   return out;
 }
 

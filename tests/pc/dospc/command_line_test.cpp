@@ -49,6 +49,66 @@ TEST_F(DospcTest, ADriveMappedReadOnlyTakesNoChange) {
   EXPECT_NE(error.find("names no folder"), std::string::npos) << error;
 }
 
+// A settings file gives options as NAME = VALUE lines; the command line after it wins.
+TEST_F(DospcTest, SettingsFileGivesOptionsAndTheCommandLineWins) {
+  Write("my.conf",
+        "# mine\n[dospc]\n\nadapter = mda\n; a comment\nstats = true\n"
+        "drive = C=/from/file\ndrive = \"D=/d\"\nlog-interrupts = false\n");
+  const std::string conf = (dir_ / "my.conf").string();
+  {
+    pc::CommandLine line;
+    std::string error;
+    ASSERT_TRUE(pc::ParseCommandLine({"--config", conf, "X.COM"}, &line, &error)) << error;
+    EXPECT_EQ(line.run.adapter, pc::Adapter::kMda);
+    EXPECT_TRUE(line.stats);
+    EXPECT_FALSE(line.run.logInterrupts);
+    ASSERT_EQ(line.run.drives.size(), 2u);
+    EXPECT_EQ(line.run.drives[0].folders[0], "/from/file");
+    EXPECT_EQ(line.run.drives[1].folders[0], "/d");
+  }
+  {
+    pc::CommandLine line;
+    std::string error;
+    ASSERT_TRUE(pc::ParseCommandLine(
+        {"--adapter", "cga", "--drive", "C=/here", "--config=" + conf, "X.COM"}, &line, &error))
+        << error;
+    EXPECT_EQ(line.run.adapter, pc::Adapter::kCga);
+    ASSERT_EQ(line.run.drives.size(), 2u);
+    EXPECT_EQ(line.run.drives[0].letter, 'D');
+    EXPECT_EQ(line.run.drives[1].folders[0], "/here");
+  }
+  // An empty name reads no file, not even the user's own.
+  pc::CommandLine line;
+  std::string error;
+  ASSERT_TRUE(pc::ParseCommandLine({"--config", "", "X.COM"}, &line, &error)) << error;
+  EXPECT_EQ(line.run.adapter, pc::Adapter::kVga);
+  EXPECT_TRUE(line.run.drives.empty());
+}
+
+TEST_F(DospcTest, SettingsFileErrorsNameTheFileTheLineAndTheSetting) {
+  struct Case {
+    const char* text;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"adapter = mda\nbogus = 1\n", "set.conf, line 2: unknown setting bogus"},
+      {"config = other.conf\n", "line 1: unknown setting config"},
+      {"stats = maybe\n", "line 1: stats takes true or false: maybe"},
+      {"adapter mda\n", "line 1: NAME = VALUE expected: adapter mda"},
+      {"adapter = sega\n", "sega"},
+  };
+  for (const auto& c : cases) {
+    Write("set.conf", c.text);
+    EXPECT_EQ(Dospc("--config '" + (dir_ / "set.conf").string() + "' --keys '' 'C:\\EXIT42.COM'"),
+              125)
+        << c.text;
+    EXPECT_NE(err_.find(c.says), std::string::npos) << c.text << err_;
+  }
+  EXPECT_EQ(Dospc("--config '" + (dir_ / "missing.conf").string() + "' --keys '' 'C:\\EXIT42.COM'"),
+            125);
+  EXPECT_NE(err_.find("missing.conf: cannot be read"), std::string::npos) << err_;
+}
+
 TEST_F(DospcTest, OwnFailuresSayWhyWithTheirStatus) {
   Write("c/BAD.EXE", std::string("MZ\x01\x00", 4));
   struct Case {
@@ -215,8 +275,8 @@ TEST_F(DospcTest, WithoutAProgramThePrompt) {
   std::string out = Read("out.txt");
   EXPECT_NE(out.find("C:\\>"), std::string::npos) << out;
   EXPECT_NE(out.find("dospc DOS Version 5.00"), std::string::npos) << out;
-  std::string command = "cd '" + (dir_ / "c").string() + "' && printf 'DIR /W\\nEXIT\\n' | '" DOSPC
-                        "' >../out.txt 2>&1";
+  std::string command = "cd '" + (dir_ / "c").string() +
+                        "' && printf 'DIR /W\\nEXIT\\n' | '" DOSPC "' >../out.txt 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0);
   EXPECT_NE(Read("out.txt").find("EXIT42.COM"), std::string::npos) << Read("out.txt");
 }
