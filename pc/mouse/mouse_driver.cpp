@@ -5,7 +5,7 @@
 #include "layouts/bios_data.h"
 #include "layouts/flags.h"
 #include "layouts/memory.h"
-#include "pc/bios/keyboard.h"
+#include "pc/bios/keyboard_bios.h"
 #include "pc/pic/interrupt_controller.h"
 
 namespace pc {

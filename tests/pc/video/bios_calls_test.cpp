@@ -11,8 +11,8 @@
 
 #include "call_program.h"
 #include "layouts/bios_data.h"
+#include "pc/bios/video_rom.h"
 #include "pc/machine.h"
-#include "pc/video/video_rom.h"
 
 namespace {
 
