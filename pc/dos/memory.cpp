@@ -7,6 +7,7 @@
 #include "layouts/dos.h"
 #include "pc/dos/charges.h"
 #include "pc/dos/dos.h"
+#include "pc/mouse/mouse_driver.h"
 
 namespace pc {
 
@@ -204,6 +205,11 @@ void Dos::FreeOwnedBy(uint16_t psp) {
       Mcb f = b;
       f.owner = mcb::kFree;
       WriteMcb(m_, f);
+      // A mouse handler the ending program left behind would be called in freed memory.
+      if (MouseDriver* mouse = m_.mouse()) {
+        mouse->MemoryFreed(Machine::Linear(uint16_t(b.segment + 1), 0),
+                           Machine::Linear(uint16_t(b.segment + 1), 0) + uint32_t(b.size) * 16);
+      }
     }
     return false;
   });

@@ -26,9 +26,23 @@ namespace {
 // The signal handler's view of the run: the machine to stop, and the first signal seen.
 std::atomic<pc::Machine*> g_machine{nullptr};
 volatile std::sig_atomic_t g_signal = 0;
+#if __has_include(<term.h>)
+// The terminal shows the screen: a second signal turns its mouse reports off on its way out, so
+// that the shell is not left receiving them.
+volatile std::sig_atomic_t g_terminalShown = 0;
+#endif
 
 void OnSignal(int sig) {
-  if (g_signal != 0) _exit(128 + sig);  // a second signal: stop waiting for the first
+  if (g_signal != 0) {  // a second signal: stop waiting for the first
+#if __has_include(<term.h>)
+    if (g_terminalShown) {
+      ssize_t ignored = write(STDOUT_FILENO, pc::TerminalFrontEnd::kMouseOff,
+                              sizeof pc::TerminalFrontEnd::kMouseOff - 1);
+      (void)ignored;
+    }
+#endif
+    _exit(128 + sig);
+  }
   g_signal = sig;
   if (pc::Machine* m = g_machine.load()) m->RequestStopFromHost(128 + sig);
 }
@@ -97,6 +111,7 @@ int main(int argc, char** argv) {
 #if __has_include(<term.h>)
     if (isatty(STDIN_FILENO)) {
       screenShown = isatty(STDOUT_FILENO);
+      g_terminalShown = screenShown ? 1 : 0;
       frontEnd = std::make_unique<pc::TerminalFrontEnd>(STDIN_FILENO, STDOUT_FILENO, screenShown);
     } else {
       frontEnd = std::make_unique<pc::InputKeysFrontEnd>(STDIN_FILENO);

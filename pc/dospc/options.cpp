@@ -55,7 +55,8 @@ constexpr char kTerminalKeys[] =
     "  The keypad gives BIOS keypad keys (NumLock as the BIOS keeps it); Alt and Ctrl\n"
     "  with the cursor keys and F1-F12 give their BIOS codes; ESC then a key is Alt with\n"
     "  that key. Smaller than 80x25 the screen is not drawn; at 80x25 the diskette line\n"
-    "  is the terminal's title.\n";
+    "  is the terminal's title. The terminal's mouse is the PC's (xterm's SGR reports)\n"
+    "  unless --no-mouse is given.\n";
 
 constexpr char kStatuses[] =
     "Exit status:\n"

@@ -263,10 +263,10 @@ std::string KeyScriptHelp() {
       "<NumLock> toggles NumLock; <KP0>..<KP9> and <KP.> are keypad keys as NumLock\n"
       "stands. Line ends are ignored (write <Enter>). UTF-8 characters of code page 437\n"
       "arrive as typed with Alt and the keypad. The mouse, at row R and column C from 0\n"
-      "(cells off the screen go to its edge): <click R C> presses and releases the left\n"
-      "button (at two waits, or at once inside <ahead>); <press B R C> and\n"
-      "<release B R C> with B one of L, R, M; <move R C>; <wheel N R C> turns the wheel N\n"
-      "steps, negative up. Names:\n";
+      "(a cell off the screen goes to its edge): <click R C> presses and releases the\n"
+      "left button (at two waits, or at once inside <ahead>); <press B R C> and\n"
+      "<release B R C> with B one of L, R, M; <move R C>; <wheel N R C> turns the\n"
+      "wheel N steps, negative up. Names:\n";
   return text + wrapped + "\n";
 }
 

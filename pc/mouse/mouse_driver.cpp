@@ -243,6 +243,14 @@ void MouseDriver::HandlerCallDone() {
   if (!events_.empty()) m_.pic().Raise(kIrq);
 }
 
+void MouseDriver::MemoryFreed(uint32_t begin, uint32_t end) {
+  const uint32_t at = handler_.linear();
+  if (callMask_ == 0 || at < begin || at >= end) return;
+  callMask_ = 0;
+  handler_ = {};
+  events_.clear();
+}
+
 void MouseDriver::Service() {
   Machine& m = m_;
   switch (m.ax()) {

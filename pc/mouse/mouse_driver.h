@@ -32,6 +32,9 @@ class MouseDriver {
   // The pointing device moved, a button changed or the wheel turned.
   void Report(const MouseReport& report);
   void Service();  // INT 33h with the registers in the CPU
+  // DOS freed the memory from `begin` to `end` (linear): a handler there is forgotten, as its
+  // program has ended without taking it back.
+  void MemoryFreed(uint32_t begin, uint32_t end);
 
   // The serial mouse's line on the interrupt controller.
   static constexpr int kIrq = 4;

@@ -145,11 +145,20 @@ void TerminalFrontEnd::Start(Machine& machine, Dos& dos) {
   entered_ = true;
   // Save the title on the terminal's title stack, enter the alternate screen, keypad on.
   Write("\x1b[22;0t" + caps_.enterAlternate + caps_.keypadOn);
+  // With a driver to feed, the mouse: presses, releases and drags in the SGR form.
+  if (machine.mouse()) {
+    mouseOn_ = true;
+    Write(kMouseOn);
+  }
   g_resized.store(true, std::memory_order_relaxed);
   Draw(machine, true);
 }
 
 void TerminalFrontEnd::Restore() {
+  if (mouseOn_) {
+    mouseOn_ = false;
+    Write(kMouseOff);
+  }
   if (entered_) {
     entered_ = false;
     signal(SIGWINCH, SIG_DFL);
@@ -321,6 +330,12 @@ void TerminalFrontEnd::Deliver(Machine& machine, const TerminalKeys::Key& k) {
     case Kind::kScreenshot:
       Screenshot(machine);
       break;
+    case Kind::kMouse: {
+      KeyStroke stroke{KeyStroke::Kind::kMouse, 0, 0};
+      stroke.mouse = k.mouse;
+      DeliverKeyStroke(machine, stroke);
+      break;
+    }
   }
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "pc/dospc/session.h"
+#include "pc/mouse/mouse_report.h"
 #include "pc/picture/console_font.h"
 #include "pc/terminal/terminfo.h"
 
@@ -26,7 +27,8 @@ class TerminalKeys {
  public:
   struct Key {
     // kKeypad: `word` is a KeypadKey, typed as NumLock stands. kQuit is Ctrl-F9, kRedraw
-    // Ctrl-F5, kScreenshot Ctrl-F6, kSwap Ctrl-F4, kCtrlBreak Ctrl-\.
+    // Ctrl-F5, kScreenshot Ctrl-F6, kSwap Ctrl-F4, kCtrlBreak Ctrl-\. kMouse: a mouse report
+    // (xterm's SGR form).
     enum class Kind {
       kKey,
       kCtrlBreak,
@@ -34,19 +36,23 @@ class TerminalKeys {
       kKeypad,
       kQuit,
       kRedraw,
-      kScreenshot
+      kScreenshot,
+      kMouse
     } kind = Kind::kKey;
     uint16_t word = 0;
+    MouseReport mouse{};
   };
   // The key of a terminfo key capability ("kcuu1", "kf33", "kUP5", ...), when it has one.
   static std::optional<Key> ForCapability(const std::string& name);
   // A sequence the terminal's description names, tried before the built-in decoding.
   void AddSequence(std::string bytes, Key key);
-  // Decodes the bytes of one read. A lone ESC at the end is the Esc key.
+  // Decodes the bytes of one read. A lone ESC at the end is the Esc key; a mouse report cut
+  // short waits for the next read.
   std::vector<Key> Decode(const std::string& bytes);
 
  private:
   std::vector<std::pair<std::string, Key>> sequences_;
+  std::string partial_;
 };
 
 // Keys that came faster than the program takes them (a paste, type-ahead from a file): they wait
@@ -95,6 +101,10 @@ class TerminalFrontEnd : public FrontEnd {
   uint64_t bytesWritten() const { return written_; }
 
   static constexpr int kQuitStatus = 124;
+  // What turns the terminal's mouse reports on and off: presses, releases and drags (mode
+  // 1002) in the SGR form (1006).
+  static constexpr char kMouseOn[] = "\x1b[?1002h\x1b[?1006h";
+  static constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1002l";
 
  private:
   // Reads what the terminal sent within `timeoutMs`, hands the keys over and draws when due.
@@ -109,6 +119,7 @@ class TerminalFrontEnd : public FrontEnd {
   std::string EndOfKeys() const override;
   void Write(const std::string& s);
   void Restore();
+  bool mouseOn_ = false;  // the terminal reports the mouse (modes 1002 and 1006)
   int in_;
   int out_;
   bool screen_;

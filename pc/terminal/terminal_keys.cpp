@@ -1,6 +1,7 @@
 // What the bytes a terminal sends mean: the sequences of its terminfo entry first, then the
 // common xterm forms (CSI and SS3 with modifiers), ESC and a key as Alt with it, control
 // characters, and UTF-8 by code page 437.
+#include <algorithm>
 #include <cstdlib>
 
 #include "pc/code_page/code_page_437.h"
@@ -140,6 +141,35 @@ std::optional<Key> Sequence(bool ss3, char final, int first, int mod) {
   }
 }
 
+// xterm's SGR mouse report (modes 1002 and 1006): ESC [ < B ; X ; Y, then M for a press or a
+// move and m for a release; X and Y count from 1. B is the button (0 left, 1 middle, 2 right),
+// plus 32 for a move with a button held and 64 for the wheel (64 up, 65 down). Shift, Alt and
+// Ctrl (4, 8, 16) are left out. Nullopt for what the driver has no use for (a sideways wheel).
+constexpr size_t kLongestMouseReport = 24;  // ESC [ < 64 ; 99999 ; 99999 M, and some
+
+std::optional<Key> MouseSequence(int b, int x, int y, bool release) {
+  MouseReport r;
+  r.column = x - 1;
+  r.row = y - 1;
+  const int button = b & 3;
+  if (b & 64) {
+    if (button > 1) return std::nullopt;
+    r.kind = MouseReport::Kind::kWheel;
+    r.wheel = button == 0 ? -1 : 1;
+  } else if (b & 32) {
+    r.kind = MouseReport::Kind::kMove;
+  } else {
+    if (button == 3) return std::nullopt;
+    r.kind = release ? MouseReport::Kind::kRelease : MouseReport::Kind::kPress;
+    r.button = button == 0   ? MouseButton::kLeft
+               : button == 1 ? MouseButton::kMiddle
+                             : MouseButton::kRight;
+  }
+  Key k{Kind::kMouse, 0};
+  k.mouse = r;
+  return k;
+}
+
 }  // namespace
 
 std::optional<Key> TerminalKeys::ForCapability(const std::string& name) {
@@ -185,7 +215,9 @@ void TerminalKeys::AddSequence(std::string bytes, Key key) {
   sequences_.emplace_back(std::move(bytes), key);
 }
 
-std::vector<Key> TerminalKeys::Decode(const std::string& b) {
+std::vector<Key> TerminalKeys::Decode(const std::string& bytes) {
+  const std::string b = partial_ + bytes;
+  partial_.clear();
   std::vector<Key> out;
   auto key = [&](uint16_t w) { out.push_back({Kind::kKey, w}); };
   size_t i = 0;
@@ -212,6 +244,36 @@ std::vector<Key> TerminalKeys::Decode(const std::string& b) {
         continue;
       }
       char next = b[i + 1];
+      if (next == '[' && i + 2 < b.size() && b[i + 2] == '<') {
+        // A mouse report: three numbers, then M or m. One the read cut short waits for the
+        // rest, so that its tail never arrives as keys.
+        size_t j = i + 3;
+        int numbers[3] = {0, 0, 0};
+        int separators = 0;
+        char final = 0;
+        while (j < b.size()) {
+          char d = b[j++];
+          if (d >= '0' && d <= '9') {
+            int& n = numbers[std::min(separators, 2)];
+            n = std::min(n * 10 + (d - '0'), 99999);
+          } else if (d == ';') {
+            ++separators;
+          } else {
+            final = d;
+            break;
+          }
+        }
+        if (final == 0) {
+          if (b.size() - i <= kLongestMouseReport) partial_ = b.substr(i);
+          break;
+        }
+        i = j;
+        if (separators != 2 || (final != 'M' && final != 'm')) continue;
+        if (auto k = MouseSequence(numbers[0], numbers[1], numbers[2], final == 'm')) {
+          out.push_back(*k);
+        }
+        continue;
+      }
       if (next == '[' || next == 'O') {
         // CSI or SS3: parameters, then a final byte.
         size_t j = i + 2;

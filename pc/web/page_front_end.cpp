@@ -49,6 +49,13 @@ bool PageFrontEnd::TakeEvents(Machine& machine) {
         }
         delivered = true;
         break;
+      case Kind::kMouse: {
+        KeyStroke stroke{KeyStroke::Kind::kMouse, 0, 0};
+        stroke.mouse = e.mouse;
+        DeliverKeyStroke(machine, stroke);
+        delivered = true;
+        break;
+      }
       case Kind::kStop:
         machine.RequestStop(Stop::kHost, kStoppedStatus, "dospc: stopped from the page");
         return true;

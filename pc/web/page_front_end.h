@@ -1,13 +1,15 @@
 // The web page's front-end of dospc: the screen drawn as `--png` draws it (with the cursor and
-// blinking cells in their phases), the browser's keys as BIOS keystrokes, the page's buttons
-// (next diskette, Ctrl-Break, stop), and the browser given its turn while the program runs, on
-// elapsed time and on a count of polls (a headless browser's virtual time may never advance).
+// blinking cells in their phases), the browser's keys as BIOS keystrokes, its pointer over the
+// screen as the mouse, the page's buttons (next diskette, Ctrl-Break, stop), and the browser
+// given its turn while the program runs, on elapsed time and on a count of polls (a headless
+// browser's virtual time may never advance).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "pc/dospc/session.h"
+#include "pc/mouse/mouse_report.h"
 #include "pc/picture/console_font.h"
 #include "pc/picture/image.h"
 #include "pc/web/page_keys.h"
@@ -18,10 +20,11 @@ namespace pc {
 class PageLink {
  public:
   struct Event {
-    enum class Kind { kNone, kKey, kCtrlBreak, kNextDiskette, kStop } kind = Kind::kNone;
+    enum class Kind { kNone, kKey, kCtrlBreak, kNextDiskette, kStop, kMouse } kind = Kind::kNone;
     std::string code;  // of a key: KeyboardEvent.code and .key, and its modifiers
     std::string key;
     bool shift = false, ctrl = false, alt = false;
+    MouseReport mouse{};  // of kMouse: the pointer's cell on the screen, and what it did
   };
   virtual ~PageLink() = default;
   // The oldest event the page has not handed over yet (kNone: none).

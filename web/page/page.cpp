@@ -3,6 +3,7 @@
 // front-end; then tells the page how the run ended and waits for the next choice.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,11 +15,16 @@ namespace {
 namespace fs = std::filesystem;
 
 // The page's side, in page.js (Module.page).
-EM_JS(int, page_next_event, (char* code, int codeSize, char* key, int keySize), {
+// A mouse event fills `mouse` with what it did (0 move, 1 press, 2 release, 3 wheel), the button
+// (0 left, 1 right, 2 middle), the row, the column and the wheel's steps.
+EM_JS(int, page_next_event, (char* code, int codeSize, char* key, int keySize, int* mouse), {
   var e = Module.page.events.shift();
   if (!e) return 0;
   stringToUTF8(e.code || "", code, codeSize);
   stringToUTF8(e.key || "", key, keySize);
+  if (e.kind == 5) {
+    HEAP32.set([ e.action, e.button, e.row, e.column, e.wheel || 0 ], mouse >> 2);
+  }
   return e.kind | (e.shift ? 16 : 0) | (e.ctrl ? 32 : 0) | (e.alt ? 64 : 0);
 });
 EM_JS(void, page_show, (const unsigned char* rgb, int width, int height),
@@ -38,9 +44,18 @@ class BrowserLink : public pc::PageLink {
   Event NextEvent() override {
     char code[64];
     char key[64];
-    int got = page_next_event(code, sizeof code, key, sizeof key);
+    int mouse[5] = {0, 0, 0, 0, 0};
+    int got = page_next_event(code, sizeof code, key, sizeof key, mouse);
     Event e;
     switch (got & 15) {
+      case 5:
+        e.kind = Event::Kind::kMouse;
+        e.mouse.kind = pc::MouseReport::Kind(std::clamp(mouse[0], 0, 3));
+        e.mouse.button = pc::MouseButton(std::clamp(mouse[1], 0, 2));
+        e.mouse.row = mouse[2];
+        e.mouse.column = mouse[3];
+        e.mouse.wheel = mouse[4];
+        return e;
       case 1:
         e.kind = Event::Kind::kKey;
         break;

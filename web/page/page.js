@@ -10,7 +10,8 @@ var Module = (function () {
   var state = document.getElementById('state');
   var picture = null;
   var runs = { novell: 0, netbios: 1, filer: 2 };
-  var Kind = { key: 1, ctrlBreak: 2, nextDiskette: 3, stop: 4 };
+  var Kind = { key: 1, ctrlBreak: 2, nextDiskette: 3, stop: 4, mouse: 5 };
+  var Mouse = { move: 0, press: 1, release: 2, wheel: 3 };
 
   var page = {
     events: [],
@@ -80,6 +81,49 @@ var Module = (function () {
     page.events.push({ kind: Kind.key, code: e.code, key: e.key, shift: e.shiftKey,
                        ctrl: e.ctrlKey, alt: e.altKey });
   });
+
+  // The pointer over the screen is the PC's mouse: its cell (80 by 25 over the canvas as it is
+  // shown), moves when the cell changes, presses and releases of the three buttons, the wheel.
+  var lastCell = null;
+  function cell(e) {
+    var r = canvas.getBoundingClientRect();
+    return {
+      row: Math.floor((e.clientY - r.top) * 25 / r.height),
+      column: Math.floor((e.clientX - r.left) * 80 / r.width),
+    };
+  }
+  function mouse(action, e, extra) {
+    if (!page.running) return;
+    var at = cell(e);
+    var event = { kind: Kind.mouse, action: action, button: 0, row: at.row, column: at.column };
+    for (var k in extra) event[k] = extra[k];
+    page.events.push(event);
+    lastCell = at;
+  }
+  var buttons = { 0: 0, 1: 2, 2: 1 };  // the browser's left, middle, right: the driver's
+  canvas.addEventListener('pointerdown', function (e) {
+    if (!(e.button in buttons)) return;
+    canvas.setPointerCapture(e.pointerId);
+    canvas.focus();
+    e.preventDefault();
+    mouse(Mouse.press, e, { button: buttons[e.button] });
+  });
+  canvas.addEventListener('pointerup', function (e) {
+    if (!(e.button in buttons)) return;
+    e.preventDefault();
+    mouse(Mouse.release, e, { button: buttons[e.button] });
+  });
+  canvas.addEventListener('pointermove', function (e) {
+    var at = cell(e);
+    if (lastCell && at.row === lastCell.row && at.column === lastCell.column) return;
+    mouse(Mouse.move, e, {});
+  });
+  canvas.addEventListener('wheel', function (e) {
+    if (!page.running || e.deltaY === 0) return;
+    e.preventDefault();
+    mouse(Mouse.wheel, e, { wheel: e.deltaY > 0 ? 1 : -1 });
+  }, { passive: false });
+  canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
 
   // A zip of a folder of the page's files, stored (no compression), with the files' DOS times.
   var crcTable = (function () {

@@ -50,6 +50,10 @@ class TerminalTest : public DospcTest {
          " -s t 'sh " + (dir_ / "run.sh").string() + "'");
   }
   std::string Screen() { return Tmux("capture-pane -p -t t"); }
+  // Whether the pane's terminal reports mouse buttons and drags (1002), and in the SGR form.
+  std::string MouseModes() {
+    return Tmux("display -p -t t '#{mouse_button_flag}#{mouse_sgr_flag}'");
+  }
   // Waits until dospc has the terminal: raw keys and the alternate screen.
   bool WaitForDospc() {
     for (int i = 0; i < 500; ++i) {
@@ -220,10 +224,12 @@ TEST_F(TerminalTest, SignalsRestoreTheTerminalAndRemoveTheFolders) {
     ASSERT_TRUE(WaitForDospc());
     std::string pid = Read("pid.txt");
     ASSERT_FALSE(pid.empty());
-    // While it runs, its Z: folder is there.
+    // While it runs, its Z: folder is there, and the terminal reports the mouse.
     ASSERT_FALSE(fs::is_empty(dir_ / "tmp"));
+    EXPECT_EQ(MouseModes(), "11\n");
     ASSERT_EQ(kill(std::stoi(pid), c.signal), 0);
     ASSERT_TRUE(WaitFor("STATUS=" + std::to_string(c.status))) << Screen();
+    EXPECT_EQ(MouseModes(), "00\n") << c.signal;
     EXPECT_EQ(Read("before.txt"), Read("after.txt")) << c.signal;
     EXPECT_FALSE(Read("before.txt").empty());
     EXPECT_NE(Screen().find("dospc: ended by"), std::string::npos) << Screen();

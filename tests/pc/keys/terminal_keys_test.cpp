@@ -128,6 +128,58 @@ TEST(TerminalKeys, TerminfoSequencesComeFirst) {
   EXPECT_EQ(got[2].word, 0x50E0);
 }
 
+TEST(TerminalKeys, MouseReportsInTheSgrForm) {
+  using M = pc::MouseReport::Kind;
+  using pc::MouseButton;
+  struct Case {
+    const char* bytes;
+    pc::MouseReport report;
+  };
+  const Case cases[] = {
+      {"\x1b[<0;1;1M", {M::kPress, MouseButton::kLeft, 0, 0, 0}},
+      {"\x1b[<0;80;25m", {M::kRelease, MouseButton::kLeft, 24, 79, 0}},
+      {"\x1b[<2;81;26M", {M::kPress, MouseButton::kRight, 25, 80, 0}},  // the driver clamps
+      {"\x1b[<1;5;6M", {M::kPress, MouseButton::kMiddle, 5, 4, 0}},
+      {"\x1b[<32;10;3M", {M::kMove, MouseButton::kLeft, 2, 9, 0}},  // a drag
+      {"\x1b[<34;10;3M", {M::kMove, MouseButton::kLeft, 2, 9, 0}},
+      {"\x1b[<64;7;8M", {M::kWheel, MouseButton::kLeft, 7, 6, -1}},
+      {"\x1b[<65;7;8M", {M::kWheel, MouseButton::kLeft, 7, 6, 1}},
+      {"\x1b[<16;3;3M", {M::kPress, MouseButton::kLeft, 2, 2, 0}},  // with Ctrl
+  };
+  for (const auto& c : cases) {
+    pc::TerminalKeys keys;
+    auto out = keys.Decode(c.bytes);
+    ASSERT_EQ(out.size(), 1u) << c.bytes + 1;
+    EXPECT_EQ(out[0].kind, Kind::kMouse) << c.bytes + 1;
+    EXPECT_EQ(out[0].mouse, c.report) << c.bytes + 1;
+  }
+  // What the driver has no use for, or a malformed report, gives nothing, and no keys either.
+  for (const char* bytes :
+       {"\x1b[<66;1;1M", "\x1b[<3;1;1M", "\x1b[<0;1M", "\x1b[<0;1;1;1M", "\x1b[<0;1;1x"}) {
+    pc::TerminalKeys keys;
+    EXPECT_TRUE(keys.Decode(bytes).empty()) << bytes + 1;
+  }
+}
+
+TEST(TerminalKeys, AMouseReportCutByAReadWaitsForItsRest) {
+  pc::TerminalKeys keys;
+  auto first = keys.Decode("a\x1b[<0;12");
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0].word, 0x1E61);
+  auto second = keys.Decode(";7Mb");
+  ASSERT_EQ(second.size(), 2u);
+  EXPECT_EQ(second[0].kind, Kind::kMouse);
+  EXPECT_EQ(second[0].mouse.column, 11);
+  EXPECT_EQ(second[0].mouse.row, 6);
+  EXPECT_EQ(second[1].word, 0x3062);
+  // A drag of many reports in one read.
+  std::string drag;
+  for (int c = 1; c <= 80; ++c) drag += "\x1b[<32;" + std::to_string(c) + ";1M";
+  auto moves = keys.Decode(drag);
+  ASSERT_EQ(moves.size(), 80u);
+  EXPECT_EQ(moves[79].mouse.column, 79);
+}
+
 TEST(TerminalLayout, SizesAtEachLimit) {
   using L = pc::TerminalLayout::Kind;
   struct Case {

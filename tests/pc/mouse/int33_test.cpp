@@ -125,6 +125,46 @@ TEST_F(Int33Test, ReportedCellsBecomePixelsAndClampAtTheEdges) {
   EXPECT_EQ(r.dx, 40);
 }
 
+// The cell and the buffer follow the mode: 16 pixels a column in 40 columns, the monochrome
+// buffer at B000h in mode 7.
+TEST_F(Int33Test, TheScreenOfEachTextMode) {
+  struct Case {
+    pc::Adapter adapter;
+    uint16_t mode;
+    uint16_t segment;
+    int columns;
+    uint16_t lastX;  // reported at the last column
+  };
+  const Case cases[] = {
+      {pc::Adapter::kVga, 0x0003, 0xB800, 80, 632},
+      {pc::Adapter::kVga, 0x0001, 0xB800, 40, 624},
+      {pc::Adapter::kMda, 0x0007, 0xB000, 80, 632},
+      {pc::Adapter::kCga, 0x0003, 0xB800, 80, 632},
+  };
+  for (const auto& c : cases) {
+    VirtualPcOptions o = VirtualPcOptions::BiosOnly();
+    o.adapter = c.adapter;
+    Boot(o);
+    platform::Registers mode{};
+    mode.ax = c.mode;
+    platform::Interrupt(0x10, mode);
+    Call(0x0000);
+    Report(Kind::kMove, 24, c.columns - 1);
+    const After at = Call(0x0003);
+    EXPECT_EQ(at.cx, c.lastX) << c.mode;
+    EXPECT_EQ(at.dx, 192) << c.mode;
+    Report(Kind::kMove, 24, c.columns);  // one past the last column
+    EXPECT_EQ(Call(0x0003).cx, c.lastX) << c.mode;
+    const uint32_t cell =
+        pc::Machine::Linear(c.segment, uint16_t(2 * (24 * c.columns + c.columns - 1)));
+    machine().Write16(cell, 0x0741);
+    Call(0x0001);
+    EXPECT_EQ(machine().Read16(cell), 0x7041) << c.mode;
+    Call(0x0002);
+    EXPECT_EQ(machine().Read16(cell), 0x0741) << c.mode;
+  }
+}
+
 TEST_F(Int33Test, TheShowCounterDecidesWhetherThePointerIsDrawn) {
   SetWord(12, 40, 0x0741);
   Call(0x0000);

@@ -104,6 +104,24 @@ TEST_F(PageFrontEndTest, KeysReachTheProgramAndKeysWithoutACodeDoNot) {
   EXPECT_TRUE(page_.events.empty());
 }
 
+TEST_F(PageFrontEndTest, ThePointerOverTheScreenIsTheMouse) {
+  auto mouse = [](pc::MouseReport::Kind kind, int row, int column) {
+    Event e{EventKind::kMouse};
+    e.mouse = {kind, pc::MouseButton::kLeft, row, column, 0};
+    return e;
+  };
+  using M = pc::MouseReport::Kind;
+  // A press and its release, a drag off the screen's corner (the page captures the pointer),
+  // then Esc.
+  page_.events = {mouse(M::kPress, 5, 11), mouse(M::kRelease, 5, 11), mouse(M::kMove, 2, 2),
+                  mouse(M::kPress, 2, 2),  mouse(M::kMove, -3, 90),   mouse(M::kRelease, -3, 90),
+                  Key("Escape", "Escape")};
+  const pc::RunResult r = Run("MOUSE.COM");
+  EXPECT_EQ(r.status, 0) << r.error;
+  EXPECT_EQ(output_, "FFFF 0058,0028 0010,0010 ");
+  EXPECT_TRUE(page_.events.empty());
+}
+
 TEST_F(PageFrontEndTest, StopEndsAProgramThatNeverWaitsThoughTheClockStandsStill) {
   page_.quietTurns = 5;
   page_.events = {{EventKind::kStop}};
