@@ -9,6 +9,7 @@
 // are not modelled, nor the slave at A0h.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "layouts/ports.h"
@@ -24,8 +25,10 @@ class InterruptController final : public PortDevice {
   uint8_t In(uint16_t port) override;
   void Out(uint16_t port, uint8_t value) override;
 
-  // Line `irq` (0 to 7) asks for service.
-  void Raise(int irq) { requested_ |= uint8_t(1u << (irq & 7)); }
+  // Line `irq` (0 to 7) asks for service. A raise while the line's last request still waits
+  // is held and requested again once the CPU takes that one, rather than lost, so that the
+  // timer's ticks keep time through masked stretches and long native services.
+  void Raise(int irq);
   bool Requested(int irq) const { return (requested_ >> (irq & 7)) & 1; }
   // The line that would be served now (interrupt flag aside), or -1.
   int Deliverable() const;
@@ -40,6 +43,7 @@ class InterruptController final : public PortDevice {
 
  private:
   uint8_t requested_ = 0;
+  std::array<uint64_t, 8> held_{};  // raises waiting behind each line's request
   uint8_t inService_ = 0;
   uint8_t mask_ = 0;
   uint8_t base_ = 0x08;
