@@ -70,24 +70,12 @@ int InterruptController::Deliverable() const {
   return line;
 }
 
-void InterruptController::Raise(int irq) {
-  const uint8_t bit = uint8_t(1u << (irq & 7));
-  if (requested_ & bit) {
-    ++held_[size_t(irq & 7)];
-  } else {
-    requested_ |= bit;
-  }
-}
-
 uint8_t InterruptController::Acknowledge() {
   int line = Deliverable();
   if (line < 0) return uint8_t(base_ + 7);  // a spurious interrupt comes as IRQ 7
-  if (held_[size_t(line)] > 0) {
-    --held_[size_t(line)];
-  } else {
-    requested_ &= uint8_t(~(1u << line));
-  }
+  requested_ &= uint8_t(~(1u << line));
   if (!autoEoi_) inService_ |= uint8_t(1u << line);
+  if (taken_[size_t(line)]) taken_[size_t(line)]();
   return uint8_t(base_ + line);
 }
 

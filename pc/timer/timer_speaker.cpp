@@ -27,6 +27,7 @@ double Tone::frequency() const {
 TimerSpeaker::TimerSpeaker(Scheduler& scheduler, InterruptController& pic)
     : scheduler_(scheduler), pic_(pic) {
   tick_ = scheduler_.Add([this](uint64_t now) { RaiseDue(now); });
+  pic_.OnTaken(0, [this] { RaiseNext(); });
   // No instruction runs in a native wait, but the host's clock does.
   scheduler_.AddWaitHandler([this] { RaiseDue(scheduler_.now()); });
   ScheduleTick(scheduler_.now());
@@ -64,10 +65,16 @@ uint64_t TimerSpeaker::Channel0Raised(uint64_t now) const {
 }
 
 void TimerSpeaker::RaiseDue(uint64_t instructions) {
-  for (const uint64_t due = Channel0Raised(Channel0Now(instructions)); raised_ < due; ++raised_) {
+  due_ = Channel0Raised(Channel0Now(instructions));
+  RaiseNext();
+  ScheduleTick(instructions);
+}
+
+void TimerSpeaker::RaiseNext() {
+  if (raised_ < due_ && !pic_.Requested(0)) {
+    ++raised_;
     pic_.Raise(0);
   }
-  ScheduleTick(instructions);
 }
 
 void TimerSpeaker::ScheduleTick(uint64_t instructions) {
@@ -78,7 +85,7 @@ void TimerSpeaker::ScheduleTick(uint64_t instructions) {
   // The next tick comes with the input pulse that completes its count: the first microsecond
   // of channel 0's time at which Channel0Raised reaches it.
   const Channel0& c = channel0_;
-  const unsigned __int128 pulses = (unsigned __int128)(raised_ + 1 - c.raisedBefore) * c.divisor;
+  const unsigned __int128 pulses = (unsigned __int128)(due_ + 1 - c.raisedBefore) * c.divisor;
   const unsigned __int128 since = (pulses * 1000000 + kInputHz - 1) / kInputHz;
   const unsigned __int128 at = c.loadedAt + since;
   if (at <= clock_) {

@@ -52,8 +52,8 @@ class TimerSpeaker final : public PortDevice {
   // time the BIOS wait sleeps for its length too.
   enum class TimeBase { kInstructions, kHost };
   void SetTimeBase(TimeBase base);
-  // How many IRQ 0 channel 0 has raised.
-  uint64_t channel0Interrupts() const { return raised_; }
+  // How many ticks channel 0 had counted when it last looked (at its last event).
+  uint64_t channel0Ticks() const { return due_; }
   uint32_t channel0Divisor() const { return channel0_.divisor; }
   // Microseconds since the start on channel 0's time base, `instructions` having run.
   uint64_t Microseconds(uint64_t instructions) const { return Channel0Now(instructions); }
@@ -86,15 +86,20 @@ class TimerSpeaker final : public PortDevice {
   uint64_t Channel0Now(uint64_t instructions) const;
   uint16_t Channel0Count() const;
   uint64_t Channel0Raised(uint64_t now) const;
-  // Raises IRQ 0 for each tick due by `instructions` and schedules the next look.
+  // Counts the ticks due by `instructions`, raises IRQ 0 for the first not raised yet, and
+  // schedules the next look. A tick that falls due while the last is still requested is raised
+  // once that one is taken, rather than lost, so that the tick count keeps time through masked
+  // stretches, long native services and a front-end's waits.
   void RaiseDue(uint64_t instructions);
   void ScheduleTick(uint64_t instructions);
+  void RaiseNext();
   void Channel0Out(uint16_t port, uint8_t value);
   uint8_t Channel0In();
   Scheduler& scheduler_;
   InterruptController& pic_;
   Scheduler::Id tick_ = 0;
-  uint64_t raised_ = 0;  // IRQ 0 raised since the start
+  uint64_t due_ = 0;     // ticks counted since the start
+  uint64_t raised_ = 0;  // IRQ 0 raised for them
   Channel0 channel0_;
   TimeBase base_ = TimeBase::kInstructions;
   std::chrono::steady_clock::time_point hostStart_{};

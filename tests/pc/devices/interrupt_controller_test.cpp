@@ -134,21 +134,22 @@ TEST(InterruptController, ALineWaitsBehindOneOfHigherPriorityInService) {
   EXPECT_TRUE(pic.Requested(3));
 }
 
-TEST(InterruptController, RaisesWhileALineIsRequestedAreHeldNotLost) {
+TEST(InterruptController, ARaiseWhileRequestedAddsNothingAndTakingTellsTheLine) {
   pc::InterruptController pic;
-  for (int i = 0; i < 3; ++i) pic.Raise(0);
+  std::vector<int> taken;
+  pic.OnTaken(0, [&] { taken.push_back(0); });
+  pic.OnTaken(2, [&] { taken.push_back(2); });
+  pic.Raise(0);
+  pic.Raise(0);
   pic.Raise(2);
-  for (int taken = 0; taken < 3; ++taken) {
-    SCOPED_TRACE(taken);
-    ASSERT_TRUE(pic.Requested(0));
-    EXPECT_EQ(pic.Acknowledge(), 0x08);
-    EXPECT_EQ(pic.Deliverable(), -1);  // the next waits for the end of this one
-    pic.Out(0x20, 0x20);
-  }
+  EXPECT_EQ(pic.Acknowledge(), 0x08);
   EXPECT_FALSE(pic.Requested(0));
-  EXPECT_EQ(pic.Acknowledge(), 0x0A);  // then line 2, raised once
+  pic.Out(0x20, 0x20);
+  EXPECT_EQ(pic.Acknowledge(), 0x0A);
   pic.Out(0x20, 0x20);
   EXPECT_EQ(pic.Deliverable(), -1);
+  EXPECT_EQ(pic.Acknowledge(), 0x0F);  // spurious: no line is taken
+  EXPECT_EQ(taken, (std::vector<int>{0, 2}));
 }
 
 }  // namespace

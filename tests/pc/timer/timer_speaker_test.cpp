@@ -223,13 +223,14 @@ TEST_F(TimerSpeakerTest, TheRefreshBitChangesOnEveryRead) {
 // interrupts off the controller holds every tick, and a wait with interrupts on delivers them.
 class ChannelZeroTest : public TimerSpeakerTest {
  protected:
-  // Runs `cli; jmp $` until `count` instructions have run since `from`; returns the ticks raised.
+  // Runs `cli; jmp $` until `count` instructions have run since `from`; returns the ticks
+  // counted since the load.
   uint64_t RunUntil(uint64_t from, uint64_t count) {
     machine().ClearStop();
     machine().SetInstructionLimit(from + count);
     machine().Run();
     EXPECT_EQ(machine().stopReason(), pc::Stop::kInstructionLimit);
-    return timer().channel0Interrupts() - raisedAtLoad_;
+    return timer().channel0Ticks() - raisedAtLoad_;
   }
   // Loads channel 0 with `divisor` (low byte, then high); returns the instruction count then.
   uint64_t LoadChannel0(uint16_t divisor) {
@@ -239,7 +240,7 @@ class ChannelZeroTest : public TimerSpeakerTest {
     platform::OutPort(kMode, 0x36);  // channel 0, low then high, mode 3
     platform::OutPort(layout::port::kTimer0, uint8_t(divisor));
     platform::OutPort(layout::port::kTimer0, uint8_t(divisor >> 8));
-    raisedAtLoad_ = timer().channel0Interrupts();
+    raisedAtLoad_ = timer().channel0Ticks();
     return machine().instructions();
   }
   uint64_t raisedAtLoad_ = 0;
