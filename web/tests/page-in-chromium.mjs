@@ -186,6 +186,34 @@ async function click(page, id) {
   }
 }
 
+// The pointer over the canvas: the mouse events the page queues for dospc when the browser
+// presses, moves and releases its buttons at the middle of cells.
+async function mouseOverTheScreen(page) {
+  await page.evaluate(`(() => {
+    window.mouseSeen = [];
+    const events = Module.page.events;
+    const push = events.push.bind(events);
+    events.push = (...e) => { window.mouseSeen.push(...e.filter((x) => x.kind === 5)); return push(...e); };
+  })()`);
+  const r = await page.evaluate(`(() => { const r = document.getElementById('screen')
+    .getBoundingClientRect(); return { x: r.x, y: r.y, width: r.width, height: r.height }; })()`);
+  const at = (row, column) => ({ x: r.x + (column + 0.5) * r.width / 80,
+                                 y: r.y + (row + 0.5) * r.height / 25 });
+  const steps = [['mouseMoved', 0, 0, 'none'], ['mouseMoved', 5, 11, 'none'],
+                 ['mousePressed', 5, 11, 'left'], ['mouseReleased', 5, 11, 'left'],
+                 ['mouseMoved', 24, 79, 'none'], ['mousePressed', 24, 79, 'right'],
+                 ['mouseMoved', 24, 78, 'right'], ['mouseReleased', 24, 78, 'right']];
+  for (const [type, row, column, button] of steps) {
+    await page.send('Input.dispatchMouseEvent', { type, ...at(row, column), button, clickCount: 1 });
+  }
+  const seen = await page.evaluate('JSON.stringify(window.mouseSeen.map((e) => [e.action, e.button, e.row, e.column]))');
+  // Each move to a new cell, each press and release (right is the driver's button 1).
+  const wanted = JSON.stringify([[0, 0, 0, 0], [0, 0, 5, 11], [1, 0, 5, 11], [2, 0, 5, 11],
+                                 [0, 0, 24, 79], [1, 1, 24, 79], [0, 0, 24, 78], [2, 1, 24, 78]]);
+  if (seen !== wanted) throw new Error(`the page's mouse events: ${seen}, not ${wanted}`);
+  console.log('filer: the pointer over the screen gives the cells of its events');
+}
+
 // The canvas as RGB.
 async function canvas(page) {
   const c = await page.evaluate(`(() => {
@@ -297,6 +325,7 @@ try {
       console.error(`${c.name}: ${wrong} pixels differ from dospc --png (${text})`);
       fs.writeFileSync(path.join(os.tmpdir(), `page-${c.name}.rgb`), (await canvas(page)).rgb);
     }
+    if (c.name === 'filer') await mouseOverTheScreen(page);
     if (page.errors.length) {
       failed = 1;
       console.error(`${c.name}: the page threw: ${page.errors.join('; ')}`);
