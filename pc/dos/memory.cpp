@@ -206,7 +206,7 @@ void Dos::FreeOwnedBy(uint16_t psp) {
       f.owner = mcb::kFree;
       WriteMcb(m_, f);
       // A mouse handler the ending program left behind would be called in freed memory.
-      if (MouseDriver* mouse = m_.mouse()) {
+      if (MouseDriver* mouse = m_.find<MouseDriver>()) {
         mouse->MemoryFreed(Machine::Linear(uint16_t(b.segment + 1), 0),
                            Machine::Linear(uint16_t(b.segment + 1), 0) + uint32_t(b.size) * 16);
       }

@@ -15,6 +15,7 @@
 #include "pc/bios/keyboard_bios.h"
 #include "pc/code_page/code_page_437.h"
 #include "pc/keys/key_script.h"
+#include "pc/mouse/mouse_driver.h"
 #include "pc/picture/screen_picture.h"
 #include "pc/timer/timer_speaker.h"
 
@@ -146,7 +147,7 @@ void TerminalFrontEnd::Start(Machine& machine, Dos& dos) {
   // Save the title on the terminal's title stack, enter the alternate screen, keypad on.
   Write("\x1b[22;0t" + caps_.enterAlternate + caps_.keypadOn);
   // With a driver to feed, the mouse: presses, releases and drags in the SGR form.
-  if (machine.mouse()) {
+  if (machine.find<MouseDriver>()) {
     mouseOn_ = true;
     Write(kMouseOn);
   }
