@@ -5,17 +5,18 @@
 #include <cstring>
 
 #include "pc/bios/bios.h"
-#include "pc/bios/keyboard.h"
+#include "pc/bios/keyboard_bios.h"
+#include "pc/bios/video_bios.h"
 #include "pc/cpu/divides.h"
 #include "pc/cpu/instruction.h"
 #include "pc/cpu/length_limit.h"
 #include "pc/cpu/prefixes.h"
 #include "pc/cpu/shifts.h"
 #include "pc/keyboard_controller/keyboard_controller.h"
+#include "pc/mouse/mouse_driver.h"
 #include "pc/pic/interrupt_controller.h"
 #include "pc/rtc/real_time_clock.h"
 #include "pc/timer/timer_speaker.h"
-#include "pc/video/video_bios.h"
 
 namespace pc {
 
@@ -138,6 +139,7 @@ Machine::Machine(const MachineConfig& config)
   InstallStubs();
   returnTrap_ = AddTrap([](Machine& m) { m.OnReturnTrap(); }, TrapReturn::kNone);
   InstallBios(*this);
+  if (config.mouse) mouse_ = std::make_unique<MouseDriver>(*this);
   SetInstructionLimit(config.maxInstructions);
 }
 

@@ -3,9 +3,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "pc/bios/video_rom.h"
 #include "pc/dos/dos.h"
-#include "pc/session.h"
-#include "pc/video/video_rom.h"
+#include "pc/dospc/session.h"
 #include "test_video_bios.h"
 
 namespace {
@@ -41,6 +41,7 @@ void VirtualPcTest::Boot(const VirtualPcOptions& options) {
   config.enhancedKeyboard = options.enhancedKeyboard;
   config.logging = options.logging;
   config.cpu = options.cpu;
+  config.mouse = options.mouse;
   machine_ = std::make_unique<pc::Machine>(config);
   if (const auto rom = TestVideoBios(options.adapter); !rom.empty()) {
     std::string why;

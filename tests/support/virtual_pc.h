@@ -20,11 +20,11 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/bios/keyboard.h"
+#include "pc/bios/keyboard_bios.h"
+#include "pc/bios/video_bios.h"
 #include "pc/dos/dos.h"
 #include "pc/keys/key_script.h"
 #include "pc/machine.h"
-#include "pc/video/video_bios.h"
 #include "platform/host/host.h"
 #include "test_files.h"
 
@@ -40,6 +40,7 @@ struct VirtualPcOptions {
   std::vector<std::pair<std::string, std::string>> environment = {{"COMSPEC", "Z:\\COMMAND.COM"},
                                                                   {"PATH", "C:\\"}};
   pc::CpuModel cpu = pc::CpuModel::k386;
+  bool mouse = true;  // a mouse driver on INT 33h
 
   // The BIOS and the devices alone: no DOS, no drives (for tests of the hardware).
   static VirtualPcOptions BiosOnly() {

@@ -1,5 +1,6 @@
 // The keyboard BIOS (INT 16h) over the buffer in the BIOS data area, and the keyboard
-// interrupt's Ctrl-Break.
+// interrupt's Ctrl-Break. Each key it takes in passes through its device, the keyboard
+// controller (pc/keyboard_controller/).
 #pragma once
 
 #include <cstdint>
@@ -41,6 +42,10 @@ class KeyboardBios {
   // NumLock as the BIOS keeps it (bit 5 of 0040:0017), which keypad keys follow.
   bool NumLock() const;
   void ToggleNumLock();
+
+  // A poll for input (INT 16h 01h, or the mouse driver's position and button calls): with the
+  // buffer empty, the second close one in a row is a wait for a key.
+  void PollForInput();
 
   void SetFeed(KeyFeed* feed) { feed_ = feed; }
   KeyFeed* feed() const { return feed_; }
