@@ -215,8 +215,8 @@ void TerminalKeys::AddSequence(std::string bytes, Key key) {
   sequences_.emplace_back(std::move(bytes), key);
 }
 
-std::vector<Key> TerminalKeys::Decode(const std::string& bytes) {
-  const std::string b = partial_ + bytes;
+std::vector<Key> TerminalKeys::Decode(const std::string& read) {
+  const std::string b = partial_ + read;
   partial_.clear();
   std::vector<Key> out;
   auto key = [&](uint16_t w) { out.push_back({Kind::kKey, w}); };
