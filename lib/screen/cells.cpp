@@ -118,6 +118,37 @@ void __ScnInC(int16_t Row, int16_t Column, uint8_t* Character, uint8_t* AttrMask
   }
 }
 
+// The cells are reached as bytes: callers keep them in records of their own of the same layout.
+void ScnGetCells(int16_t row, int16_t column, uint16_t count, ScreenCell* to) {
+  auto* bytes = reinterpret_cast<uint8_t*>(to);
+  if (!UseBios && (BwCard || NonSnowColored)) {
+    platform::CopyFromFar(bytes, BwCard ? scn::kMonoSegment : scn::kColorSegment,
+                          scn::CellOffset(row, column), static_cast<uint16_t>(2 * count));
+    return;
+  }
+  for (uint16_t i = 0; i < count; ++i, bytes += 2) {
+    __ScnInC(row, static_cast<int16_t>(column + i), bytes, bytes + 1);
+  }
+}
+
+void ScnPutCells(int16_t row, int16_t column, uint16_t count, const ScreenCell* from) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(from);
+  if (!UseBios && (BwCard || NonSnowColored)) {
+    platform::CopyToFar(BwCard ? scn::kMonoSegment : scn::kColorSegment,
+                        scn::CellOffset(row, column), bytes, static_cast<uint16_t>(2 * count));
+    return;
+  }
+  const int16_t savedRow = CurrentRow;
+  const int16_t savedColumn = CurrentColumn;
+  CurrentRow = row;
+  for (uint16_t i = 0; i < count; ++i, bytes += 2) {
+    CurrentColumn = static_cast<int16_t>(column + i);
+    __ScnOutC(bytes[0], bytes[1]);
+  }
+  CurrentRow = savedRow;
+  CurrentColumn = savedColumn;
+}
+
 uint8_t colorin(uint16_t offset) {
   if (NonSnowColored) return platform::PeekByte(scn::kColorSegment, offset);
   WaitForRetraceStart();

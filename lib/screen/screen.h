@@ -139,6 +139,12 @@ void ScnSave();
 void ScnRestore();
 // Row 1 to 25 and column 1 to 80 of the saved picture.
 void ScnGetSavedC(int16_t row, int16_t column, uint8_t* c, uint8_t* attributeMask);
+// `count` cells of row `row` from `column` on (inside the 25 x 80 screen), read into `to` or
+// written from `from`, whatever the working height; the position stays. A text buffer is copied
+// whole; on the CGA each byte waits for the retrace, and through the BIOS each cell is a cursor
+// call and a read or a write, as __ScnInC and __ScnOutC make them.
+void ScnGetCells(int16_t row, int16_t column, uint16_t count, ScreenCell* to);
+void ScnPutCells(int16_t row, int16_t column, uint16_t count, const ScreenCell* from);
 void ScnDrawBox(int16_t UpRow, int16_t LeftColumn, int16_t DownRow, int16_t RightColumn);
 void ScnClrBox(int16_t UpRow, int16_t LeftColumn, int16_t DownRow, int16_t RightColumn);
 void ScnShowStatus(const char* Message);
