@@ -45,9 +45,7 @@ void StoreCells(uint16_t offset, const char* text, uint16_t count) {
 // Up to column 79 each glyph gets a cell of its own; from there on they all land in the last, so
 // of those only the last one shows and only it is stored.
 template <int kPath>
-const char* StoreRun(const char* text) {
-  uint16_t run = 0;
-  while (static_cast<uint8_t>(text[run]) > kLastControl) ++run;
+void StoreRun(const char* text, uint16_t run) {
   const uint16_t room = static_cast<uint16_t>(scn::kColumns - 1 - CurrentColumn);
   const uint16_t offset = scn::CellOffset(CurrentRow, CurrentColumn);
   if (run <= room) {
@@ -59,7 +57,6 @@ const char* StoreRun(const char* text) {
     StoreCells<kPath>(static_cast<uint16_t>(offset + 2 * room), text + run - 1, 1);
     CurrentColumn = scn::kColumns - 1;
   }
-  return text + run;
 }
 
 void BiosSetCursor(int16_t row, int16_t column) {
@@ -90,9 +87,20 @@ void __ScnOutC(uint8_t C, uint8_t AttrMask) {
 namespace scn {
 
 const char* StoreGlyphs(const char* text) {
-  if (BwCard) return StoreRun<0>(text);
-  if (NonSnowColored) return StoreRun<1>(text);
-  return StoreRun<2>(text);
+  uint16_t run = 0;
+  while (static_cast<uint8_t>(text[run]) > kLastControl) ++run;
+  StoreGlyphCount(text, run);
+  return text + run;
+}
+
+void StoreGlyphCount(const char* text, uint16_t count) {
+  if (BwCard) {
+    StoreRun<0>(text, count);
+  } else if (NonSnowColored) {
+    StoreRun<1>(text, count);
+  } else {
+    StoreRun<2>(text, count);
+  }
 }
 
 }  // namespace scn
