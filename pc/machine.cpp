@@ -2,6 +2,8 @@
 
 #include <x86emu.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "pc/bios/bios.h"
@@ -24,7 +26,6 @@ namespace {
 
 constexpr uint8_t kTrapInt = 0xF0;  // the INT number inside trap slots; never dispatched
 constexpr uint32_t kInstructionsPerHostPoll = 1u << 16;
-constexpr uint32_t kInstructionsPerTimerCheck = 256;
 
 unsigned MemIo(x86emu_t* emu, uint32_t addr, uint32_t* val, unsigned type);
 int Intr(x86emu_t* emu, uint8_t num, unsigned type);
@@ -123,28 +124,41 @@ Machine::Machine(const MachineConfig& config)
   set_seg(Seg::kSs, 0x0030);
   set_sp(0x0100);
   set_flags(0x0202);
-  display_ = std::make_unique<DisplayAdapter>(*this, config.adapter, config.logLimit);
-  display_->Attach(bus_);
-  pic_ = std::make_unique<InterruptController>();
-  pic_->Attach(bus_);
-  keyboardController_ = std::make_unique<KeyboardController>(*this);
-  keyboardController_->Attach(bus_);
-  timer_ = std::make_unique<TimerSpeaker>();
-  timer_->Attach(bus_);
-  rtc_ = std::make_unique<RealTimeClock>(*this);
-  rtc_->Attach(bus_);
-  video_ = std::make_unique<VideoBios>(*this);
-  keyboard_ = std::make_unique<KeyboardBios>(*this);
+  // The devices on the bus and the BIOS's parts, each built and attached by its line here.
+  AddDevice<DisplayAdapter>(*this, config.adapter, config.logLimit);
+  pic_ = &AddDevice<InterruptController>();
+  AddDevice<KeyboardController>(*this);
+  AddDevice<TimerSpeaker>(scheduler_, *pic_);
+  AddDevice<RealTimeClock>(*this);
+  AddDevice<VideoBios>(*this);
+  AddDevice<KeyboardBios>(*this);
   EnableLogging(config.logging);
   InstallStubs();
   returnTrap_ = AddTrap([](Machine& m) { m.OnReturnTrap(); }, TrapReturn::kNone);
   InstallBios(*this);
-  if (config.mouse) mouse_ = std::make_unique<MouseDriver>(*this);
+  if (config.mouse) AddDevice<MouseDriver>(*this);
   SetInstructionLimit(config.maxInstructions);
 }
 
 Machine::~Machine() {
   x86emu_done(emu_);
+  while (!devices_.empty()) devices_.pop_back();  // the last built first
+}
+
+void* Machine::FindDevice(const void* tag) const {
+  for (const Device& d : devices_) {
+    if (d.tag == tag) return d.object.get();
+  }
+  return nullptr;
+}
+
+void* Machine::DeviceOf(const void* tag) const {
+  void* found = FindDevice(tag);
+  if (found == nullptr) {
+    fprintf(stderr, "dospc: a device every machine has is missing\n");
+    std::abort();
+  }
+  return found;
 }
 
 // ---- Memory -----------------------------------------------------------------------------------
@@ -195,7 +209,7 @@ std::string Machine::ReadString(uint32_t linear, size_t max) const {
 void Machine::EnableLogging(bool on) {
   logging_ = on;
   bus_.EnableLogging(on);
-  display_->EnableLogging(on);
+  display().EnableLogging(on);
 }
 
 // ---- Registers --------------------------------------------------------------------------------
@@ -502,11 +516,7 @@ bool Machine::OnCode() {
       flagEvents_.push_back({op == 0xFB, instructions(), false});
     }
   }
-  if (++untilTimerCheck_ >= kInstructionsPerTimerCheck) {
-    untilTimerCheck_ = 0;
-    ticksDue_ = timer_->Channel0Interrupts(instructions());
-  }
-  RaiseDueTicks();
+  if (instructions() >= scheduler_.next()) scheduler_.RunDue(instructions());
   if (InterruptsEnabled() && pic_->Deliverable() >= 0 && InjectHardwareInterrupt()) return true;
   // The host's turn ends the CPU library's run; RunLoop serves it before the next.
   if (++untilHostPoll_ >= kInstructionsPerHostPoll || hostPoll_.load(std::memory_order_relaxed)) {
@@ -620,13 +630,6 @@ void Machine::RunLoop(Call* until) {
   }
 }
 
-void Machine::RaiseDueTicks() {
-  if (ticksDue_ > ticksRaised_ && !pic_->Requested(0)) {
-    ++ticksRaised_;
-    pic_->Raise(0);
-  }
-}
-
 bool Machine::InjectHardwareInterrupt() {
   uint8_t vector = pic_->Acknowledge();
   Push16(flags());
@@ -641,11 +644,10 @@ bool Machine::InjectHardwareInterrupt() {
   return true;
 }
 
-void Machine::DeliverTimerInterrupts() {
-  ticksDue_ = timer_->Channel0Interrupts(instructions());
-  while (!stopped() && InterruptsEnabled()) {
-    RaiseDueTicks();
-    if (pic_->Deliverable() < 0) break;
+void Machine::DeliverDueInterrupts() {
+  scheduler_.RunWaitHandlers();
+  scheduler_.RunDue(instructions());
+  while (!stopped() && InterruptsEnabled() && pic_->Deliverable() >= 0) {
     uint8_t vector = pic_->Acknowledge();
     Regs r = regs();
     CallInterrupt(vector, r);
@@ -710,7 +712,7 @@ void Machine::ClearLogs() {
   interruptLog_.clear();
   bus_.ClearLog();
   flagEvents_.clear();
-  display_->ClearLog();
+  display().ClearLog();
   events_.clear();
 }
 
