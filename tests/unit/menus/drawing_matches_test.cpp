@@ -271,7 +271,8 @@ TEST_P(MenuRowsMatchCharacters, Boxes) {
 TEST_P(MenuRowsMatchCharacters, AnAnswerInEveryWidth) {
   Menu* menu = pullDownMenus[0];
   for (int16_t o = 0; o < menu->optionCount; ++o) {
-    for (const int16_t width : {0, 1, 2, 3, 20, 79, 80, 81}) {
+    for (const int w : {0, 1, 2, 3, 20, 79, 80, 81}) {
+      const auto width = static_cast<int16_t>(w);
       ExpectSame(
           "answer", [&] { menu::MenuShwAnAnswer(menu->options[o], width); },
           [&] { reference::Answer(menu->options[o], width); });
@@ -282,9 +283,9 @@ TEST_P(MenuRowsMatchCharacters, AnAnswerInEveryWidth) {
 INSTANTIATE_TEST_SUITE_P(Cases, MenuRowsMatchCharacters,
                          testing::Combine(testing::ValuesIn(kAllPaths),
                                           testing::ValuesIn(kMenusCases)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" +
-                                  std::get<1>(info.param).name;
+                         [](const auto& test) {
+                           return std::string(std::get<0>(test.param).name) + "_" +
+                                  std::get<1>(test.param).name;
                          });
 
 }  // namespace

@@ -116,10 +116,10 @@ TEST_P(CellRows, PutLeavesTheScreenACellAtATimeWriteLeaves) {
 INSTANTIATE_TEST_SUITE_P(Cases, CellRows,
                          testing::Combine(testing::ValuesIn(kAdapters), testing::Bool(),
                                           testing::ValuesIn(kRowCases)),
-                         [](const auto& info) {
-                           return std::string(AdapterName(std::get<0>(info.param))) +
-                                  (std::get<1>(info.param) ? "_Bios_" : "_Direct_") +
-                                  std::get<2>(info.param).name;
+                         [](const auto& test) {
+                           return std::string(AdapterName(std::get<0>(test.param))) +
+                                  (std::get<1>(test.param) ? "_Bios_" : "_Direct_") +
+                                  std::get<2>(test.param).name;
                          });
 
 }  // namespace

@@ -116,9 +116,9 @@ TEST_P(SlotRunsMatchCells, FromEveryStart) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SlotRunsMatchCells,
                          testing::Combine(testing::ValuesIn(kAllPaths), testing::ValuesIn(kFrames)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" +
-                                  std::get<1>(info.param).name;
+                         [](const auto& test) {
+                           return std::string(std::get<0>(test.param).name) + "_" +
+                                  std::get<1>(test.param).name;
                          });
 
 }  // namespace
