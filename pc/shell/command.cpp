@@ -410,9 +410,10 @@ class Shell {
       Out("Bad command or file name\r\n");
       if (IsIn(name, kDosPrograms)) {
         Out("dospc command processor: " + name +
-            " is a program of MS-DOS, which dospc has no copy "
-            "of (it runs " +
-            kRuns + ")\r\n");
+            " is a program of MS-DOS, not of dospc (HELP lists what it runs)\r\n");
+      } else if (name == "MOUNT" || name == "IMGMOUNT") {
+        Out("dospc command processor: " + name +
+            " is DOSBox's; dospc maps drives with --drive X=FOLDER\r\n");
       }
       status_ = 1;
       return;

@@ -356,6 +356,9 @@ TEST_F(BatchTest, WhatItDoesNotHaveItNames) {
   EXPECT_EQ(Command("mem /c"), 1);
   EXPECT_EQ(output_.substr(0, 26), "Bad command or file name\r\n");
   EXPECT_NE(output_.find("MEM is a program of MS-DOS"), std::string::npos) << output_;
+  EXPECT_EQ(Command("mount d /home"), 1);
+  EXPECT_NE(output_.find("MOUNT is DOSBox's; dospc maps drives with --drive"), std::string::npos)
+      << output_;
   EXPECT_EQ(Command("nosuch"), 1);
   EXPECT_EQ(output_, "Bad command or file name\r\n");
 }
