@@ -3,6 +3,9 @@
 // work done. Emulated instructions are the library's own: the virtual PC's BIOS is native, so a
 // BIOS call shows as its interrupt, not as the instructions a real BIOS would spend.
 //
+// With "--video-bios ROM" each figure on a VGA is measured once more over that video BIOS, where an
+// INT 10h call costs what it does on a PC.
+//
 // Prints a table; never fails.
 #include <cstdio>
 #include <map>
@@ -20,14 +23,18 @@ struct Work {
   const char* unit;
 };
 
-// SCNLOAD.COM doing `work` `count` times on `path`.
-bench::LoadRun Load(const bench::OutputPath& path, const char* work, int count) {
-  return bench::OnPath("C:\\SCNLOAD.COM", TORVANE_DOS_DIR, path, work, count);
+// SCNLOAD.COM doing `work` `count` times on `path`, over `rom` when one is named.
+bench::LoadRun Load(const bench::OutputPath& path, const char* work, int count,
+                    const std::filesystem::path& rom = {}) {
+  bench::LoadRun run = bench::OnPath("C:\\SCNLOAD.COM", TORVANE_DOS_DIR, path, work, count);
+  run.videoBios = rom;
+  return run;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const std::filesystem::path rom = bench::VideoBiosArgument(argc, argv);
   const Work works[] = {
       {"ScnOutS", "outs", 25, 64, "glyph"},
       {"hand-written store loop", "storeloop", 25, 64, "glyph"},
@@ -36,14 +43,15 @@ int main() {
       {"ScnClrBox(0, 0, 24, 79)", "clrbox", 2, 1, "box"},
   };
   std::map<std::string, double> perGlyph;
+  std::map<std::string, double> overRom;
   std::printf("Screen layer cost on the DOS build (SCNLOAD.COM in the virtual PC), per unit\n");
-  std::printf("%-26s %-31s %14s %8s %10s %8s %9s\n", "work", "path", "instructions", "INT 10h",
-              "3DAh reads", "cli/sti", "text r/w");
+  std::printf("%-26s %-31s %14s %8s %10s %8s %9s %12s\n", "work", "path", "instructions", "INT 10h",
+              "3DAh reads", "cli/sti", "text r/w", "over VGA ROM");
   for (const Work& work : works) {
     for (const bench::OutputPath& path : bench::kOutputPaths) {
-      // Save, reversal and boxes are measured on colour memory, the CGA and the BIOS.
+      // Reversal and boxes are measured on colour memory, the CGA and the BIOS.
       const std::string argument = work.argument;
-      if (argument != "outs" && argument != "storeloop" && path.adapter == pc::Adapter::kMda)
+      if ((argument == "rvs" || argument == "clrbox") && path.adapter == pc::Adapter::kMda)
         continue;
       // The store loop is the yardstick of the direct colour and monochrome paths only.
       if (argument == "storeloop" && (path.bios || path.adapter == pc::Adapter::kCga)) continue;
@@ -55,9 +63,23 @@ int main() {
         continue;
       }
       perGlyph[argument + "/" + path.name] = unit.instructions;
-      std::printf("%-26s %-31s %14.1f %8.2f %10.1f %8.2f %9.2f  per %s\n", work.name, path.name,
-                  unit.instructions, unit.serviceCalls, unit.statusReads, unit.flagChanges,
-                  unit.textAccesses, work.unit);
+      std::string romFigure = "-";
+      if (!rom.empty() && path.adapter == pc::Adapter::kVga) {
+        const bench::LoadCost overIt = bench::PerUnit(Load(path, "none", work.count, rom),
+                                                      Load(path, work.argument, work.count, rom),
+                                                      work.count * work.unitsPerCount);
+        if (overIt.ok) {
+          char text[32];
+          std::snprintf(text, sizeof text, "%.1f", overIt.instructions);
+          romFigure = text;
+          overRom[argument + "/" + path.name] = overIt.instructions;
+        } else {
+          romFigure = "not measured: " + overIt.error;
+        }
+      }
+      std::printf("%-26s %-31s %14.1f %8.2f %10.1f %8.2f %9.2f %12s  per %s\n", work.name,
+                  path.name, unit.instructions, unit.serviceCalls, unit.statusReads,
+                  unit.flagChanges, unit.textAccesses, romFigure.c_str(), work.unit);
     }
   }
 
@@ -78,5 +100,13 @@ int main() {
               figure("outs/CGA, in step with the retrace"));
   std::printf("  %-31s %6.1f  (goal no more than the 446.4 before the store loop)\n",
               "BIOS (VGA, UseBios)", figure("outs/BIOS (VGA, UseBios)"));
+
+  std::printf("\nScnSave + ScnRestore of the whole screen against its goal (at most 6,000)\n");
+  for (const char* path : {"colour memory (VGA)", "monochrome memory (MDA)"}) {
+    std::printf("  %-31s %9.1f", path, figure(std::string("save/") + path));
+    const auto it = overRom.find(std::string("save/") + path);
+    if (it != overRom.end()) std::printf("   over the VGA ROM %9.1f", it->second);
+    std::printf("\n");
+  }
   return 0;
 }

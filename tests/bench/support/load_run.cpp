@@ -4,18 +4,32 @@
 #include "pc/bios/keyboard.h"
 #include "pc/dos/dos.h"
 #include "pc/video/video_bios.h"
+#include "pc/video/video_rom.h"
 
 namespace bench {
 
 namespace {
 
 struct EndlessKey : pc::KeyFeed {
-  explicit EndlessKey(uint16_t key) : key(key) {}
-  bool OnWait(pc::Machine& machine, bool) override { return machine.keyboard().Type(key); }
+  EndlessKey(uint16_t key, bool fill) : key(key), fill(fill) {}
+  bool OnWait(pc::Machine& machine, bool) override {
+    if (!machine.keyboard().Type(key)) return false;
+    while (fill && machine.keyboard().Type(key)) {
+    }
+    return true;
+  }
   uint16_t key;
+  bool fill;
 };
 
 }  // namespace
+
+std::filesystem::path VideoBiosArgument(int argc, char** argv) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::string(argv[i]) == "--video-bios") return argv[i + 1];
+  }
+  return {};
+}
 
 LoadCost Measure(const LoadRun& run) {
   LoadCost cost;
@@ -26,7 +40,10 @@ LoadCost Measure(const LoadRun& run) {
     config.logLimit = size_t{1} << 26;
   }
   pc::Machine machine(config);
-  EndlessKey feed(run.key);
+  if (!run.videoBios.empty() && !pc::LoadVideoRom(machine, run.videoBios, &cost.error)) {
+    return cost;
+  }
+  EndlessKey feed(run.key, run.fillBuffer);
   if (run.key != 0) machine.keyboard().SetFeed(&feed);
   pc::DosConfig dosConfig;
   pc::DriveConfig drive;

@@ -24,7 +24,11 @@ struct LoadRun {
   pc::Adapter adapter = pc::Adapter::kVga;
   bool logging = false;  // the port and text buffer logs, for statusReads and textAccesses
   Counted counted = Counted::kVideo;
-  uint16_t key = 0;  // typed whenever the program waits for a key; 0: none
+  uint16_t key = 0;         // typed whenever the program waits for a key; 0: none
+  bool fillBuffer = false;  // with key: typed until the BIOS's buffer is full at every wait
+  // A VGA option ROM in place of dospc's own INT 10h, where a call costs what it costs on a PC.
+  // Its calls are not counted: they are the ones the native BIOS counts.
+  std::filesystem::path videoBios;
 };
 
 struct LoadCost {
@@ -54,6 +58,10 @@ inline constexpr OutputPath kOutputPaths[] = {
 // programs of the screen layer and the menus take "work count [bios]".
 LoadRun OnPath(const std::string& program, const std::filesystem::path& drive,
                const OutputPath& path, const char* work, int count);
+
+// The ROM that "--video-bios ROM" among a benchmark's arguments names, or empty: the benchmarks
+// print their figures over it as well.
+std::filesystem::path VideoBiosArgument(int argc, char** argv);
 
 // One run to the program's end; ok only when it exits with status 0.
 LoadCost Measure(const LoadRun& run);
