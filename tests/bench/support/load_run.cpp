@@ -1,10 +1,10 @@
 #include "load_run.h"
 
 #include "layouts/ports.h"
-#include "pc/bios/keyboard.h"
+#include "pc/bios/keyboard_bios.h"
+#include "pc/bios/video_bios.h"
+#include "pc/bios/video_rom.h"
 #include "pc/dos/dos.h"
-#include "pc/video/video_bios.h"
-#include "pc/video/video_rom.h"
 
 namespace bench {
 
