@@ -11,15 +11,9 @@ namespace bench {
 namespace {
 
 struct EndlessKey : pc::KeyFeed {
-  EndlessKey(uint16_t key, bool fill) : key(key), fill(fill) {}
-  bool OnWait(pc::Machine& machine, bool) override {
-    if (!machine.keyboard().Type(key)) return false;
-    while (fill && machine.keyboard().Type(key)) {
-    }
-    return true;
-  }
+  explicit EndlessKey(uint16_t typed) : key(typed) {}
+  bool OnWait(pc::Machine& machine, bool) override { return machine.keyboard().Type(key); }
   uint16_t key;
-  bool fill;
 };
 
 }  // namespace
@@ -43,7 +37,7 @@ LoadCost Measure(const LoadRun& run) {
   if (!run.videoBios.empty() && !pc::LoadVideoRom(machine, run.videoBios, &cost.error)) {
     return cost;
   }
-  EndlessKey feed(run.key, run.fillBuffer);
+  EndlessKey feed(run.key);
   if (run.key != 0) machine.keyboard().SetFeed(&feed);
   pc::DosConfig dosConfig;
   pc::DriveConfig drive;
@@ -59,8 +53,10 @@ LoadCost Measure(const LoadRun& run) {
       m.video().Service();
     });
   } else {
-    machine.InstallService(0x16, [&serviceCalls](pc::Machine& m) {
+    machine.InstallService(0x16, [&serviceCalls, &run](pc::Machine& m) {
       ++serviceCalls;
+      while (run.fillBuffer && m.keyboard().Type(run.key)) {
+      }
       m.keyboard().Service();
     });
   }

@@ -24,8 +24,10 @@ struct LoadRun {
   pc::Adapter adapter = pc::Adapter::kVga;
   bool logging = false;  // the port and text buffer logs, for statusReads and textAccesses
   Counted counted = Counted::kVideo;
-  uint16_t key = 0;         // typed whenever the program waits for a key; 0: none
-  bool fillBuffer = false;  // with key: typed until the BIOS's buffer is full at every wait
+  uint16_t key = 0;  // typed whenever the program waits for a key; 0: none
+  // With key: typed until the BIOS's buffer is full before every call of the keyboard BIOS, so
+  // a program that reads finds a key waiting each time.
+  bool fillBuffer = false;
   // A VGA option ROM in place of dospc's own INT 10h, where a call costs what it costs on a PC.
   // Its calls are not counted: they are the ones the native BIOS counts.
   std::filesystem::path videoBios;
