@@ -277,7 +277,7 @@ class SaveMatchesCellByCell : public ScreenTest,
 };
 
 TEST_P(SaveMatchesCellByCell, AtEveryHeight) {
-  for (const int16_t height : {1, 24, 25}) {
+  for (const int16_t height : {int16_t{1}, int16_t{24}, int16_t{25}}) {
     SCOPED_TRACE(height);
     const Outcome copied = Run(height, false);
     const Outcome cellByCell = Run(height, true);
@@ -304,9 +304,9 @@ INSTANTIATE_TEST_SUITE_P(Adapters, SaveMatchesCellByCell,
                                                           Adapter::kEgaMonochrome,
                                                           Adapter::kVgaMonochrome),
                                           testing::Bool()),
-                         [](const auto& info) {
-                           return std::string(AdapterName(std::get<0>(info.param))) +
-                                  (std::get<1>(info.param) ? "_Bios" : "_Direct");
+                         [](const auto& test) {
+                           return std::string(AdapterName(std::get<0>(test.param))) +
+                                  (std::get<1>(test.param) ? "_Bios" : "_Direct");
                          });
 
 }  // namespace
