@@ -2,7 +2,7 @@
 // and once with them, and the difference is divided by the look-ups made. A cost per look-up that
 // does not grow with the list is a step that does not walk from the head.
 //
-// With "--video-bios ROM" each figure is measured once more over that video BIOS.
+// Each figure is measured once more over SeaBIOS's VGA ROM in place of dospc's own INT 10h.
 //
 // Prints a table; never fails.
 #include <cstdio>
@@ -19,13 +19,13 @@ bench::LoadRun Load(int entries, const char* work, const std::filesystem::path& 
   return {.program = "C:\\LSTLOAD.COM",
           .tail = " " + std::to_string(entries) + " " + std::to_string(kRounds) + " " + work,
           .drive = TORVANE_DOS_DIR,
-          .videoBios = rom};
+          .videoRom = rom};
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  const std::filesystem::path rom = bench::VideoBiosArgument(argc, argv);
+int main() {
+  const std::filesystem::path rom = bench::kSeaBiosVgaRom;
   struct Case {
     const char* name;
     const char* work;
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     }
     perStep[i] = cost.instructions;
     std::printf("%-30s %8d %14.1f", c.name, c.entries, cost.instructions);
-    if (!rom.empty()) {
+    {
       const bench::LoadCost overRom =
           bench::PerUnit(Load(c.entries, "none", rom), Load(c.entries, c.work, rom), lookUps);
       if (overRom.ok) {

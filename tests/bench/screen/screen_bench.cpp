@@ -3,9 +3,6 @@
 // work done. Emulated instructions are the library's own: the virtual PC's BIOS is native, so a
 // BIOS call shows as its interrupt, not as the instructions a real BIOS would spend.
 //
-// With "--video-bios ROM" each figure on a VGA is measured once more over that video BIOS, where an
-// INT 10h call costs what it does on a PC.
-//
 // Prints a table; never fails.
 #include <cstdio>
 #include <map>
@@ -23,18 +20,14 @@ struct Work {
   const char* unit;
 };
 
-// SCNLOAD.COM doing `work` `count` times on `path`, over `rom` when one is named.
-bench::LoadRun Load(const bench::OutputPath& path, const char* work, int count,
-                    const std::filesystem::path& rom = {}) {
-  bench::LoadRun run = bench::OnPath("C:\\SCNLOAD.COM", TORVANE_DOS_DIR, path, work, count);
-  run.videoBios = rom;
-  return run;
+// SCNLOAD.COM doing `work` `count` times on `path`.
+bench::LoadRun Load(const bench::OutputPath& path, const char* work, int count) {
+  return bench::OnPath("C:\\SCNLOAD.COM", TORVANE_DOS_DIR, path, work, count);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  const std::filesystem::path rom = bench::VideoBiosArgument(argc, argv);
+int main() {
   const Work works[] = {
       {"ScnOutS", "outs", 25, 64, "glyph"},
       {"hand-written store loop", "storeloop", 25, 64, "glyph"},
@@ -43,10 +36,9 @@ int main(int argc, char** argv) {
       {"ScnClrBox(0, 0, 24, 79)", "clrbox", 2, 1, "box"},
   };
   std::map<std::string, double> perGlyph;
-  std::map<std::string, double> overRom;
   std::printf("Screen layer cost on the DOS build (SCNLOAD.COM in the virtual PC), per unit\n");
-  std::printf("%-26s %-31s %14s %8s %10s %8s %9s %12s\n", "work", "path", "instructions", "INT 10h",
-              "3DAh reads", "cli/sti", "text r/w", "over VGA ROM");
+  std::printf("%-26s %-31s %14s %8s %10s %8s %9s\n", "work", "path", "instructions", "INT 10h",
+              "3DAh reads", "cli/sti", "text r/w");
   for (const Work& work : works) {
     for (const bench::OutputPath& path : bench::kOutputPaths) {
       // Reversal and boxes are measured on colour memory, the CGA and the BIOS.
@@ -63,23 +55,9 @@ int main(int argc, char** argv) {
         continue;
       }
       perGlyph[argument + "/" + path.name] = unit.instructions;
-      std::string romFigure = "-";
-      if (!rom.empty() && path.adapter == pc::Adapter::kVga) {
-        const bench::LoadCost overIt = bench::PerUnit(Load(path, "none", work.count, rom),
-                                                      Load(path, work.argument, work.count, rom),
-                                                      work.count * work.unitsPerCount);
-        if (overIt.ok) {
-          char text[32];
-          std::snprintf(text, sizeof text, "%.1f", overIt.instructions);
-          romFigure = text;
-          overRom[argument + "/" + path.name] = overIt.instructions;
-        } else {
-          romFigure = "not measured: " + overIt.error;
-        }
-      }
-      std::printf("%-26s %-31s %14.1f %8.2f %10.1f %8.2f %9.2f %12s  per %s\n", work.name,
-                  path.name, unit.instructions, unit.serviceCalls, unit.statusReads,
-                  unit.flagChanges, unit.textAccesses, romFigure.c_str(), work.unit);
+      std::printf("%-26s %-31s %14.1f %8.2f %10.1f %8.2f %9.2f  per %s\n", work.name, path.name,
+                  unit.instructions, unit.serviceCalls, unit.statusReads, unit.flagChanges,
+                  unit.textAccesses, work.unit);
     }
   }
 
@@ -102,11 +80,9 @@ int main(int argc, char** argv) {
               "BIOS (VGA, UseBios)", figure("outs/BIOS (VGA, UseBios)"));
 
   std::printf("\nScnSave + ScnRestore of the whole screen against its goal (at most 6,000)\n");
-  for (const char* path : {"colour memory (VGA)", "monochrome memory (MDA)"}) {
-    std::printf("  %-31s %9.1f", path, figure(std::string("save/") + path));
-    const auto it = overRom.find(std::string("save/") + path);
-    if (it != overRom.end()) std::printf("   over the VGA ROM %9.1f", it->second);
-    std::printf("\n");
+  for (const char* path :
+       {"colour memory (VGA)", "monochrome memory (MDA)", "colour memory, SeaBIOS VGA ROM"}) {
+    std::printf("  %-31s %9.1f\n", path, figure(std::string("save/") + path));
   }
   return 0;
 }

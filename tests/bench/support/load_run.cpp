@@ -18,13 +18,6 @@ struct EndlessKey : pc::KeyFeed {
 
 }  // namespace
 
-std::filesystem::path VideoBiosArgument(int argc, char** argv) {
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::string(argv[i]) == "--video-bios") return argv[i + 1];
-  }
-  return {};
-}
-
 LoadCost Measure(const LoadRun& run) {
   LoadCost cost;
   pc::MachineConfig config;
@@ -34,9 +27,6 @@ LoadCost Measure(const LoadRun& run) {
     config.logLimit = size_t{1} << 26;
   }
   pc::Machine machine(config);
-  if (!run.videoBios.empty() && !pc::LoadVideoRom(machine, run.videoBios, &cost.error)) {
-    return cost;
-  }
   EndlessKey feed(run.key);
   if (run.key != 0) machine.keyboard().SetFeed(&feed);
   pc::DosConfig dosConfig;
@@ -47,7 +37,22 @@ LoadCost Measure(const LoadRun& run) {
   dosConfig.currentDrive = 'C';
   pc::Dos dos(machine, dosConfig);
   uint64_t serviceCalls = 0;
-  if (run.counted == Counted::kVideo) {
+  if (!run.videoRom.empty()) {
+    if (!pc::LoadVideoRom(machine, run.videoRom, &cost.error)) return cost;
+    machine.ClearLogs();
+  }
+  const uint64_t romStart = machine.instructions();
+  if (!run.videoRom.empty() && run.counted == Counted::kVideo) {
+    // The ROM's entries are counted by a trap in front of it that goes on into the ROM; the
+    // trap's own instruction is taken off again below.
+    const pc::FarPtr rom = machine.Vector(0x10);
+    machine.SetVector(0x10, machine.AddTrap(
+                                [&serviceCalls, rom](pc::Machine& m) {
+                                  ++serviceCalls;
+                                  m.Jump(rom.segment, rom.offset);
+                                },
+                                pc::Machine::TrapReturn::kNone));
+  } else if (run.counted == Counted::kVideo) {
     machine.InstallService(0x10, [&serviceCalls](pc::Machine& m) {
       ++serviceCalls;
       m.video().Service();
@@ -68,8 +73,10 @@ LoadCost Measure(const LoadRun& run) {
     return cost;
   }
   cost.ok = true;
-  cost.instructions = double(machine.instructions());
   cost.serviceCalls = double(serviceCalls);
+  cost.instructions = double(machine.instructions() - romStart);
+  if (!run.videoRom.empty() && run.counted == Counted::kVideo)
+    cost.instructions -= cost.serviceCalls;
   for (const pc::PortRecord& r : machine.portLog()) {
     if (!r.write && r.port == layout::port::kColorStatus) ++cost.statusReads;
   }
@@ -84,6 +91,7 @@ LoadRun OnPath(const std::string& program, const std::filesystem::path& drive,
   run.program = program;
   run.tail = std::string(" ") + work + " " + std::to_string(count);
   if (path.bios) run.tail += " bios";
+  if (path.seaBios) run.videoRom = kSeaBiosVgaRom;
   run.drive = drive;
   run.adapter = path.adapter;
   run.logging = true;

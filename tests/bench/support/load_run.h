@@ -28,9 +28,9 @@ struct LoadRun {
   // With key: typed until the BIOS's buffer is full before every call of the keyboard BIOS, so
   // a program that reads finds a key waiting each time.
   bool fillBuffer = false;
-  // A VGA option ROM in place of dospc's own INT 10h, where a call costs what it costs on a PC.
-  // Its calls are not counted: they are the ones the native BIOS counts.
-  std::filesystem::path videoBios;
+  // A video BIOS loaded before the program starts (VGA only), whose INT 10h weighs what it does
+  // on a PC; empty: dospc's own. Its entries are counted as the native service's are.
+  std::filesystem::path videoRom;
 };
 
 struct LoadCost {
@@ -43,27 +43,30 @@ struct LoadCost {
   double flagChanges = 0;   // changes of the interrupt flag, with logging
 };
 
-// An output path of the screen layer: an adapter's text buffer, or the video BIOS (UseBios).
+// SeaBIOS's VGA ROM, where Debian's seabios package puts it.
+inline constexpr const char* kSeaBiosVgaRom = "/usr/share/seabios/vgabios-isavga.bin";
+
+// An output path of the screen layer: an adapter's text buffer, or the video BIOS (UseBios),
+// under dospc's own INT 10h or under SeaBIOS's VGA ROM (seaBios).
 struct OutputPath {
   const char* name;
   pc::Adapter adapter;
   bool bios;
+  bool seaBios = false;
 };
 inline constexpr OutputPath kOutputPaths[] = {
     {"colour memory (VGA)", pc::Adapter::kVga, false},
     {"CGA, in step with the retrace", pc::Adapter::kCga, false},
     {"monochrome memory (MDA)", pc::Adapter::kMda, false},
     {"BIOS (VGA, UseBios)", pc::Adapter::kVga, true},
+    {"colour memory, SeaBIOS VGA ROM", pc::Adapter::kVga, false, true},
+    {"BIOS, SeaBIOS VGA ROM", pc::Adapter::kVga, true, true},
 };
 
 // `program` (on C: in `drive`) doing `work` `count` times on `path`, with the logs: the load
 // programs of the screen layer and the menus take "work count [bios]".
 LoadRun OnPath(const std::string& program, const std::filesystem::path& drive,
                const OutputPath& path, const char* work, int count);
-
-// The ROM that "--video-bios ROM" among a benchmark's arguments names, or empty: the benchmarks
-// print their figures over it as well.
-std::filesystem::path VideoBiosArgument(int argc, char** argv);
 
 // One run to the program's end; ok only when it exits with status 0.
 LoadCost Measure(const LoadRun& run);
