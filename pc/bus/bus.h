@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "pc/bus/memory_map.h"
+
 namespace pc {
 
 class PortDevice {
@@ -80,7 +82,7 @@ class Bus {
   static constexpr unsigned kPageShift = 12;
   static constexpr uint32_t kPageSize = 1u << kPageShift;
   static constexpr uint32_t kPageMask = kPageSize - 1;
-  static constexpr size_t kPages = 0x110000 >> kPageShift;
+  static constexpr size_t kPages = kMemorySize >> kPageShift;
   struct PortRange {
     uint16_t first, last;
     PortDevice* device;
