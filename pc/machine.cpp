@@ -9,11 +9,9 @@
 #include "pc/bios/bios.h"
 #include "pc/bios/keyboard_bios.h"
 #include "pc/bios/video_bios.h"
-#include "pc/cpu/divides.h"
+#include "pc/cpu/checked.h"
 #include "pc/cpu/instruction.h"
-#include "pc/cpu/length_limit.h"
 #include "pc/cpu/prefixes.h"
-#include "pc/cpu/shifts.h"
 #include "pc/keyboard_controller/keyboard_controller.h"
 #include "pc/mouse/mouse_driver.h"
 #include "pc/pic/interrupt_controller.h"
@@ -34,20 +32,6 @@ int CodeCheck(x86emu_t* emu);
 Machine& Of(x86emu_t* emu) {
   return *static_cast<Machine*>(emu->_private);
 }
-
-constexpr uint8_t kHlt = 0xF4;
-
-// First bytes of the instructions the code check may run, fault or stop at itself: prefixes,
-// the shifts (C0, C1, D2, D3, 0F for SHLD and SHRD), AAM (D4), group 3 (F7, IDIV), PUSHF and
-// POPF (9C, 9D) and HLT. Any other first byte settles it with one look.
-constexpr std::array<bool, 256> kCheckedLeads = [] {
-  std::array<bool, 256> leads{};
-  for (int b = 0; b < 256; ++b) leads[size_t(b)] = IsPrefixByte(uint8_t(b));
-  for (int b : {0xC0, 0xC1, 0xD2, 0xD3, 0x0F, 0xD4, 0xF7, 0x9C, 0x9D, int(kHlt)}) {
-    leads[b] = true;
-  }
-  return leads;
-}();
 
 }  // namespace
 
@@ -588,7 +572,10 @@ bool Machine::OnCode() {
     }
   }
   if (instructions() >= scheduler_.next()) scheduler_.RunDue(instructions());
-  if (InterruptsEnabled() && pic_->Deliverable() >= 0 && InjectHardwareInterrupt()) return true;
+  if (InterruptsEnabled() && pic_->AnyRequested() && pic_->Deliverable() >= 0 &&
+      InjectHardwareInterrupt()) {
+    return true;
+  }
   // The host's turn ends the CPU library's run; RunLoop serves it before the next.
   if (++untilHostPoll_ >= kInstructionsPerHostPoll || hostPoll_.load(std::memory_order_relaxed)) {
     untilHostPoll_ = 0;
@@ -606,10 +593,7 @@ bool Machine::OnCode() {
   }
   // A shift run here, or a fault raised here, ends the CPU library's run (RunLoop starts the
   // next), so that the instruction after it comes through here too.
-  if (RaiseTooLongInstruction(*this) || RunShift(*this) || RaiseHostTrappingDivide(*this) ||
-      RunFlagsTransfer(*this)) {
-    return true;
-  }
+  if (RunChecked(*this, prefixes)) return true;
   maskedFetches_ = prefixes.at;
   maskedCount_ = prefixes.count;
   return false;
