@@ -9,11 +9,9 @@
 #include "pc/bios/bios.h"
 #include "pc/bios/keyboard_bios.h"
 #include "pc/bios/video_bios.h"
-#include "pc/cpu/divides.h"
+#include "pc/cpu/checked.h"
 #include "pc/cpu/instruction.h"
-#include "pc/cpu/length_limit.h"
 #include "pc/cpu/prefixes.h"
-#include "pc/cpu/shifts.h"
 #include "pc/keyboard_controller/keyboard_controller.h"
 #include "pc/mouse/mouse_driver.h"
 #include "pc/pic/interrupt_controller.h"
@@ -35,20 +33,6 @@ Machine& Of(x86emu_t* emu) {
   return *static_cast<Machine*>(emu->_private);
 }
 
-constexpr uint8_t kHlt = 0xF4;
-
-// First bytes of the instructions the code check may run, fault or stop at itself: prefixes,
-// the shifts (C0, C1, D2, D3, 0F for SHLD and SHRD), AAM (D4), group 3 (F7, IDIV), PUSHF and
-// POPF (9C, 9D) and HLT. Any other first byte settles it with one look.
-constexpr std::array<bool, 256> kCheckedLeads = [] {
-  std::array<bool, 256> leads{};
-  for (int b = 0; b < 256; ++b) leads[size_t(b)] = IsPrefixByte(uint8_t(b));
-  for (int b : {0xC0, 0xC1, 0xD2, 0xD3, 0x0F, 0xD4, 0xF7, 0x9C, 0x9D, int(kHlt)}) {
-    leads[b] = true;
-  }
-  return leads;
-}();
-
 }  // namespace
 
 struct Machine::Call {
@@ -60,30 +44,33 @@ struct Machine::Call {
 struct MachineAccess {
   static int Interrupt(Machine& m, uint8_t num, unsigned type) { return m.OnInterrupt(num, type); }
   static bool Code(Machine& m) { return m.OnCode(); }
-  static uint8_t Fetch(const Machine& m, uint32_t linear) { return m.FetchByte(linear); }
+  static uint32_t Fetch(const Machine& m, uint32_t linear, unsigned bytes) {
+    return m.Fetch(linear, bytes);
+  }
+  static const uint8_t* PlainCode(const Machine& m, uint32_t linear, unsigned bytes) {
+    return m.PlainCode(linear, bytes);
+  }
+  static uint8_t* PlainRam(Machine& m, uint32_t linear, unsigned bytes) {
+    return m.PlainRam(linear, bytes);
+  }
 };
 
 namespace {
 
-unsigned MemIo(x86emu_t* emu, uint32_t addr, uint32_t* val, unsigned type) {
+// Any access: devices, ports, code with masked prefixes, the edges of memory.
+[[gnu::noinline]] unsigned AnyMemIo(x86emu_t* emu, uint32_t addr, uint32_t* val, unsigned type) {
   Machine& m = Of(emu);
   unsigned size = type & 0xFF;
-  unsigned kind = type & ~0xFFu;
   unsigned bytes = size == X86EMU_MEMIO_16 ? 2 : size == X86EMU_MEMIO_32 ? 4 : 1;
-  switch (kind) {
-    case X86EMU_MEMIO_R:
-    case X86EMU_MEMIO_X: {
-      uint32_t v = 0;
-      for (unsigned i = 0; i < bytes; ++i) {
-        uint32_t a = addr + i;
-        uint8_t b = kind == X86EMU_MEMIO_R ? m.ProgramRead8(a) : MachineAccess::Fetch(m, a);
-        v |= uint32_t(b) << (8 * i);
-      }
-      *val = v;
+  switch (type & ~0xFFu) {
+    case X86EMU_MEMIO_X:
+      *val = MachineAccess::Fetch(m, addr, bytes);
       return 0;
-    }
+    case X86EMU_MEMIO_R:
+      *val = m.ProgramRead(addr, bytes);
+      return 0;
     case X86EMU_MEMIO_W:
-      for (unsigned i = 0; i < bytes; ++i) m.ProgramWrite8(addr + i, uint8_t(*val >> (8 * i)));
+      m.ProgramWrite(addr, bytes, *val);
       return 0;
     case X86EMU_MEMIO_I: {
       uint32_t v = 0;
@@ -97,6 +84,74 @@ unsigned MemIo(x86emu_t* emu, uint32_t addr, uint32_t* val, unsigned type) {
     default:
       return 1;
   }
+}
+
+// Plain RAM in one go: false sends the access the long way.
+template <class Word>
+bool FetchPlain(const Machine& m, uint32_t addr, uint32_t* val) {
+  const uint8_t* at = MachineAccess::PlainCode(m, addr, sizeof(Word));
+  if (at == nullptr) return false;
+  Word w;
+  std::memcpy(&w, at, sizeof w);
+  *val = w;
+  return true;
+}
+
+template <class Word>
+bool ReadPlain(Machine& m, uint32_t addr, uint32_t* val) {
+  const uint8_t* at = MachineAccess::PlainRam(m, addr, sizeof(Word));
+  if (at == nullptr) return false;
+  Word w;
+  std::memcpy(&w, at, sizeof w);
+  *val = w;
+  return true;
+}
+
+template <class Word>
+bool WritePlain(Machine& m, uint32_t addr, const uint32_t* val) {
+  uint8_t* at = MachineAccess::PlainRam(m, addr, sizeof(Word));
+  if (at == nullptr) return false;
+  const Word w = Word(*val);
+  std::memcpy(at, &w, sizeof w);
+  return true;
+}
+
+// Called for every byte, word and doubleword the CPU fetches, reads and writes, so kept small:
+// everything but plain RAM goes on to AnyMemIo.
+unsigned MemIo(x86emu_t* emu, uint32_t addr, uint32_t* val, unsigned type) {
+  Machine& m = Of(emu);
+  // Most calls fetch a byte of code: looked at first.
+  if (type == (X86EMU_MEMIO_X | X86EMU_MEMIO_8) && FetchPlain<uint8_t>(m, addr, val)) return 0;
+  bool done = false;
+  switch (type) {
+    case X86EMU_MEMIO_X | X86EMU_MEMIO_16:
+      done = FetchPlain<uint16_t>(m, addr, val);
+      break;
+    case X86EMU_MEMIO_X | X86EMU_MEMIO_32:
+      done = FetchPlain<uint32_t>(m, addr, val);
+      break;
+    case X86EMU_MEMIO_R | X86EMU_MEMIO_8:
+      done = ReadPlain<uint8_t>(m, addr, val);
+      break;
+    case X86EMU_MEMIO_R | X86EMU_MEMIO_16:
+      done = ReadPlain<uint16_t>(m, addr, val);
+      break;
+    case X86EMU_MEMIO_R | X86EMU_MEMIO_32:
+      done = ReadPlain<uint32_t>(m, addr, val);
+      break;
+    case X86EMU_MEMIO_W | X86EMU_MEMIO_8:
+      done = WritePlain<uint8_t>(m, addr, val);
+      break;
+    case X86EMU_MEMIO_W | X86EMU_MEMIO_16:
+      done = WritePlain<uint16_t>(m, addr, val);
+      break;
+    case X86EMU_MEMIO_W | X86EMU_MEMIO_32:
+      done = WritePlain<uint32_t>(m, addr, val);
+      break;
+    default:
+      break;
+  }
+  return done ? 0 : AnyMemIo(emu, addr, val, type);
 }
 
 int Intr(x86emu_t* emu, uint8_t num, unsigned type) {
@@ -517,7 +572,10 @@ bool Machine::OnCode() {
     }
   }
   if (instructions() >= scheduler_.next()) scheduler_.RunDue(instructions());
-  if (InterruptsEnabled() && pic_->Deliverable() >= 0 && InjectHardwareInterrupt()) return true;
+  if (InterruptsEnabled() && pic_->AnyRequested() && pic_->Deliverable() >= 0 &&
+      InjectHardwareInterrupt()) {
+    return true;
+  }
   // The host's turn ends the CPU library's run; RunLoop serves it before the next.
   if (++untilHostPoll_ >= kInstructionsPerHostPoll || hostPoll_.load(std::memory_order_relaxed)) {
     untilHostPoll_ = 0;
@@ -535,10 +593,7 @@ bool Machine::OnCode() {
   }
   // A shift run here, or a fault raised here, ends the CPU library's run (RunLoop starts the
   // next), so that the instruction after it comes through here too.
-  if (RaiseTooLongInstruction(*this) || RunShift(*this) || RaiseHostTrappingDivide(*this) ||
-      RunFlagsTransfer(*this)) {
-    return true;
-  }
+  if (RunChecked(*this, prefixes)) return true;
   maskedFetches_ = prefixes.at;
   maskedCount_ = prefixes.count;
   return false;

@@ -15,7 +15,9 @@
 
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,6 +38,9 @@
 struct x86emu_s;
 
 namespace pc {
+
+// Guest memory is read and written a word at a time as the host holds words.
+static_assert(std::endian::native == std::endian::little);
 
 class Dos;
 class InterruptController;
@@ -160,6 +165,21 @@ class Machine {
   void ProgramWrite8(uint32_t linear, uint8_t value) {
     MemoryDevice* device = bus_.MemoryOwner(linear);
     if (device == nullptr || device->OnWrite(linear, value)) Write8(linear, value);
+  }
+  // The same for 1, 2 or 4 bytes, low byte first: in one go where no device watches them, else
+  // byte by byte, so a device sees each of its bytes.
+  uint32_t ProgramRead(uint32_t linear, unsigned bytes) {
+    if (bus_.Unwatched(linear, bytes)) return LoadRam(linear, bytes);
+    uint32_t v = 0;
+    for (unsigned i = 0; i < bytes; ++i) v |= uint32_t(ProgramRead8(linear + i)) << (8 * i);
+    return v;
+  }
+  void ProgramWrite(uint32_t linear, unsigned bytes, uint32_t value) {
+    if (bus_.Unwatched(linear, bytes)) {
+      StoreRam(linear, bytes, value);
+      return;
+    }
+    for (unsigned i = 0; i < bytes; ++i) ProgramWrite8(linear + i, uint8_t(value >> (8 * i)));
   }
 
   // ---- Ports: the CPU's IN and OUT, and a native BIOS's, go onto the bus.
@@ -384,6 +404,46 @@ class Machine {
   void RaiseFault(uint8_t number, uint16_t fromCs, uint16_t fromIp);
   bool OnCode();  // true: the instruction at CS:IP ran here
   uint8_t FetchByte(uint32_t linear) const;
+  // What the CPU fetches: `bytes` bytes of code, the masked prefixes as LOCK.
+  uint32_t Fetch(uint32_t linear, unsigned bytes) const {
+    if (PlainCode(linear, bytes) != nullptr) return LoadRam(linear, bytes);
+    uint32_t v = 0;
+    for (unsigned i = 0; i < bytes; ++i) v |= uint32_t(FetchByte(linear + i)) << (8 * i);
+    return v;
+  }
+  // Where the CPU may fetch `bytes` bytes of code straight from memory, or null.
+  const uint8_t* PlainCode(uint32_t linear, unsigned bytes) const {
+    return maskedCount_ == 0 && linear <= kMemorySize - bytes ? memory_.data() + linear : nullptr;
+  }
+  // Where the CPU may read or write `bytes` bytes straight in memory (no device watches them),
+  // or null.
+  uint8_t* PlainRam(uint32_t linear, unsigned bytes) {
+    return bus_.Unwatched(linear, bytes) ? memory_.data() + linear : nullptr;
+  }
+  // 1, 2 or 4 bytes of RAM that the caller knows are inside memory, little-endian as the guest's.
+  uint32_t LoadRam(uint32_t linear, unsigned bytes) const {
+    const uint8_t* at = memory_.data() + linear;
+    if (bytes == 1) return *at;
+    if (bytes == 2) {
+      uint16_t v;
+      std::memcpy(&v, at, 2);
+      return v;
+    }
+    uint32_t v;
+    std::memcpy(&v, at, 4);
+    return v;
+  }
+  void StoreRam(uint32_t linear, unsigned bytes, uint32_t value) {
+    uint8_t* at = memory_.data() + linear;
+    if (bytes == 1) {
+      *at = uint8_t(value);
+    } else if (bytes == 2) {
+      const uint16_t v = uint16_t(value);
+      std::memcpy(at, &v, 2);
+    } else {
+      std::memcpy(at, &value, 4);
+    }
+  }
   void OnReturnTrap();
   void LogInterrupt(uint8_t number, bool native);
   bool InjectHardwareInterrupt();

@@ -15,15 +15,6 @@ struct FontImage {
   std::array<uint8_t, RomFonts::kEnd> bytes{};
 };
 
-uint8_t GlyphRow(const ConsoleFont& font, uint8_t character, int y) {
-  uint8_t row = 0;
-  if (y < 0 || y >= font.height()) return 0;
-  for (int x = 0; x < 8 && x < font.width(); ++x) {
-    if (font.Pixel(character, x, y)) row = uint8_t(row | (0x80 >> x));
-  }
-  return row;
-}
-
 // Made once a process: every machine shows the same fonts.
 FontImage MakeImage() {
   FontImage image;
@@ -32,13 +23,12 @@ FontImage MakeImage() {
   if (!font) return image;
   for (int c = 0; c < 256; ++c) {
     const auto ch = uint8_t(c);
-    for (int y = 0; y < 16; ++y) image.bytes[RomFonts::k8x16 + c * 16 + y] = GlyphRow(*font, ch, y);
+    for (int y = 0; y < 16; ++y) image.bytes[RomFonts::k8x16 + c * 16 + y] = font->Row8(ch, y);
     // The 14-line cell drops the top and bottom rows, which the 16-line glyphs leave empty.
-    for (int y = 0; y < 14; ++y)
-      image.bytes[RomFonts::k8x14 + c * 14 + y] = GlyphRow(*font, ch, y + 1);
+    for (int y = 0; y < 14; ++y) image.bytes[RomFonts::k8x14 + c * 14 + y] = font->Row8(ch, y + 1);
     for (int y = 0; y < 8; ++y) {
       image.bytes[RomFonts::k8x8 + c * 8 + y] =
-          uint8_t(GlyphRow(*font, ch, 2 * y) | GlyphRow(*font, ch, 2 * y + 1));
+          uint8_t(font->Row8(ch, 2 * y) | font->Row8(ch, 2 * y + 1));
     }
   }
   return image;

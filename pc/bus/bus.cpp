@@ -12,6 +12,10 @@ void Bus::AttachMemory(uint32_t begin, uint32_t end, MemoryDevice* device) {
   for (size_t page = begin >> kPageShift; page <= ((end - 1) >> kPageShift) && page < kPages;
        ++page) {
     watched_[page] = true;
+    // The newest range answers first: covering the page whole it answers for all of it.
+    const uint64_t first = uint64_t(page) << kPageShift;
+    const bool whole = begin <= first && end >= first + kPageSize;
+    owners_[page] = whole ? device : nullptr;
   }
 }
 

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "pc/bus/memory_map.h"
+
 namespace pc {
 
 class PortDevice {
@@ -57,11 +59,19 @@ class Bus {
   // Value last written to a port; 0 when never written.
   uint8_t LastOut(uint16_t port) const { return lastOut_[port]; }
 
-  // The device watching `linear`, if any. Cheap for plain RAM: a page table says where to look.
+  // The device watching `linear`, if any. A page table answers for plain RAM and for a page one
+  // device covers whole; only a page shared between ranges looks through them.
   MemoryDevice* MemoryOwner(uint32_t linear) const {
     size_t page = linear >> kPageShift;
-    if (page >= watched_.size() || !watched_[page]) return nullptr;
+    if (page >= kPages || !watched_[page]) return nullptr;
+    if (MemoryDevice* owner = owners_[page]) return owner;
     return FindMemoryOwner(linear);
+  }
+  // True when no device watches any of the `bytes` bytes (1 to 4) at `linear` and they lie in
+  // one page of memory: the CPU's access may go to RAM in one go.
+  bool Unwatched(uint32_t linear, unsigned bytes) const {
+    size_t page = linear >> kPageShift;
+    return page < kPages && (linear & kPageMask) <= kPageSize - bytes && !watched_[page];
   }
 
   void EnableLogging(bool on) { logging_ = on; }
@@ -70,7 +80,9 @@ class Bus {
 
  private:
   static constexpr unsigned kPageShift = 12;
-  static constexpr size_t kPages = 0x110000 >> kPageShift;
+  static constexpr uint32_t kPageSize = 1u << kPageShift;
+  static constexpr uint32_t kPageMask = kPageSize - 1;
+  static constexpr size_t kPages = kMemorySize >> kPageShift;
   struct PortRange {
     uint16_t first, last;
     PortDevice* device;
@@ -86,6 +98,7 @@ class Bus {
   std::vector<PortRange> ports_;  // newest first
   std::vector<MemoryRange> memory_;
   std::array<bool, kPages> watched_{};
+  std::array<MemoryDevice*, kPages> owners_{};  // the one device of a watched page, if one
   std::array<uint8_t, 65536> lastOut_{};
   std::vector<PortRecord> portLog_;
 };

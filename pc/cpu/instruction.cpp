@@ -148,11 +148,7 @@ bool Instruction::Runnable(unsigned bytes) const {
 
 uint32_t Instruction::Load(unsigned bytes) const {
   if (!memory_) return Register(rm_, bytes);
-  uint32_t linear = emu_->x86.seg[base_].base + offset_;
-  uint32_t value = 0;
-  for (unsigned i = 0; i < bytes; ++i)
-    value |= uint32_t(machine_.ProgramRead8(linear + i)) << (8 * i);
-  return value;
+  return machine_.ProgramRead(emu_->x86.seg[base_].base + offset_, bytes);
 }
 
 void Instruction::Store(unsigned bytes, uint32_t value) const {
@@ -160,9 +156,7 @@ void Instruction::Store(unsigned bytes, uint32_t value) const {
     SetRegister(rm_, bytes, value);
     return;
   }
-  uint32_t linear = emu_->x86.seg[base_].base + offset_;
-  for (unsigned i = 0; i < bytes; ++i)
-    machine_.ProgramWrite8(linear + i, uint8_t(value >> (8 * i)));
+  machine_.ProgramWrite(emu_->x86.seg[base_].base + offset_, bytes, value);
 }
 
 uint32_t& Instruction::Reg32(unsigned number) const {

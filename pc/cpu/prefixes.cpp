@@ -13,8 +13,8 @@ PrefixRepeats RepeatedSizePrefixes(Machine& machine) {
   PrefixRepeats repeats;
   bool operandSize = false;
   bool addressSize = false;
-  for (unsigned i = 0; i < repeats.at.size(); ++i) {
-    uint32_t at = x.R_CS_BASE + uint16_t(x.R_IP + i);
+  for (; repeats.length < repeats.at.size(); ++repeats.length) {
+    uint32_t at = x.R_CS_BASE + uint16_t(x.R_IP + repeats.length);
     uint8_t byte = machine.Read8(at);
     if (!IsPrefixByte(byte)) {
       repeats.opcode = byte;

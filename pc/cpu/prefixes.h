@@ -16,6 +16,7 @@ struct PrefixRepeats {
   std::array<uint32_t, 15> at{};  // linear addresses of the repeated bytes
   size_t count = 0;
   uint8_t opcode = 0;  // the first byte after the prefixes (0 after 15 of them)
+  size_t length = 0;   // prefix bytes before it: at.size() when the 15 are all prefixes
 };
 
 // The repeats of 66h and 67h among the prefixes of the instruction at CS:IP, and its opcode.

@@ -34,6 +34,8 @@ class InterruptController final : public PortDevice {
   bool Requested(int irq) const { return (requested_ >> (irq & 7)) & 1; }
   // The line that would be served now (interrupt flag aside), or -1.
   int Deliverable() const;
+  // Whether any line is requested at all: the look before every instruction.
+  bool AnyRequested() const { return requested_ != 0; }
   // The CPU takes the request of Deliverable(): it moves into service; returns its vector.
   uint8_t Acknowledge();
   // What an end of interrupt to port 20h does, for a BIOS that ends its own interrupt natively.

@@ -207,4 +207,10 @@ bool ConsoleFont::Pixel(uint8_t character, int x, int y) const {
   return (bitmaps_[at] >> (7 - x % 8)) & 1;
 }
 
+uint8_t ConsoleFont::Row8(uint8_t character, int y) const {
+  if (y < 0 || y >= height_) return 0;
+  size_t at = size_t(glyphOf_[character]) * size_t(rowBytes_ * height_) + size_t(y * rowBytes_);
+  return width_ >= 8 ? bitmaps_[at] : uint8_t(bitmaps_[at] & (0xFF00 >> width_));
+}
+
 }  // namespace pc

@@ -28,6 +28,9 @@ class ConsoleFont {
   int height() const { return height_; }
   // Whether pixel (x, y) of the glyph of code page 437 character `character` is set.
   bool Pixel(uint8_t character, int x, int y) const;
+  // Pixels 0 to 7 of row `y` of that glyph, pixel 0 in bit 7; those past its width and every
+  // row past its height are clear.
+  uint8_t Row8(uint8_t character, int y) const;
   // The glyph drawn for `character`: found through the font's Unicode table; a font without one
   // is taken to be in code page 437 order.
   unsigned GlyphOf(uint8_t character) const { return glyphOf_[character]; }

@@ -42,12 +42,12 @@ const char* MachineName(Machine machine) {
   return "vgaonly";
 }
 
-std::string Configuration(Machine machine) {
+std::string Configuration(Machine machine, const std::string& core) {
   std::ostringstream conf;
   conf << "[sdl]\nfullscreen=false\noutput=surface\n"
        << "[dosbox]\nmachine=" << MachineName(machine) << "\nmemsize=16\n"
        << "[render]\nframeskip=0\n"
-       << "[cpu]\ncore=auto\ncycles=max\n"
+       << "[cpu]\ncore=" << core << "\ncycles=max\n"
        << "[mixer]\nnosound=true\n"
        << "[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
        << "[sblaster]\nsbtype=none\n[gus]\ngus=false\n[midi]\nmpu401=none\n"
@@ -182,7 +182,7 @@ Result Run(const Scenario& scenario) {
   fs::copy_file(HelperDir() / "KEYS.COM", y / "KEYS.COM");
   fs::copy_file(HelperDir() / "SCREEN.COM", y / "SCREEN.COM");
   fs::create_directory(y / "home");
-  WriteFile(y / "home" / "dosbox.conf", Configuration(scenario.machine));
+  WriteFile(y / "home" / "dosbox.conf", Configuration(scenario.machine, scenario.core));
   if (!scenario.keys.empty()) {
     std::string words;
     for (const Key key : scenario.keys) {

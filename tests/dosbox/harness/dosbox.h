@@ -92,6 +92,7 @@ std::vector<Key> Keys(std::string_view text);
 
 struct Scenario {
   Machine machine = Machine::kVga;
+  std::string core = "auto";  // DOSBox's core= setting
   std::vector<Mount> mounts;
   // Commands run first, in order, in the batch file (for example "set PATH=" or "C:").
   std::vector<std::string> setup;

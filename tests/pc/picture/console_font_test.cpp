@@ -171,6 +171,30 @@ TEST(ConsoleFont, WideGlyphsKeepTheirPixelsInOrder) {
   EXPECT_FALSE(font->Pixel('A', 9, 3));   // past its height
 }
 
+// A row of eight pixels at once, as the BIOS's fonts take it, agrees with the pixels one by one
+// at every width: narrower glyphs clear what lies past their width, wider ones keep the first 8.
+TEST(ConsoleFont, ARowOfEightIsItsPixels) {
+  for (int width : {5, 8, 9, 12}) {
+    SCOPED_TRACE(width);
+    const int height = 3, rowBytes = (width + 7) / 8;
+    std::string bytes = Psf2(256, width, height, nullptr);
+    for (size_t i = 32; i < bytes.size(); ++i) bytes[i] = char((i * 151 + 7) & 0xFF);
+    std::string why;
+    auto font = pc::ConsoleFont::Parse(bytes, &why);
+    ASSERT_TRUE(font) << why;
+    ASSERT_EQ(bytes.size(), size_t(32 + 256 * rowBytes * height));
+    for (int c = 0; c < 256; ++c) {
+      for (int y = -1; y <= height; ++y) {
+        uint8_t pixels = 0;
+        for (int x = 0; x < 8; ++x) {
+          if (font->Pixel(uint8_t(c), x, y)) pixels = uint8_t(pixels | (0x80 >> x));
+        }
+        ASSERT_EQ(font->Row8(uint8_t(c), y), pixels) << "character " << c << " row " << y;
+      }
+    }
+  }
+}
+
 TEST(ConsoleFont, BrokenFilesAreRefusedWithAReason) {
   auto psf2 = [](uint32_t headerSize, uint32_t glyphs, uint32_t charSize, uint32_t height,
                  uint32_t width) {
