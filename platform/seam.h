@@ -20,6 +20,11 @@ struct Registers {
 // On the host a handler that a resident program installed runs as real code in the emulated CPU.
 uint16_t Interrupt(uint8_t number, Registers& regs);
 
+// INT 16h with AX alone, AX as the keyboard BIOS leaves it: the read of a key (00h, 10h) with
+// nothing around it but the instruction, since every key the library reads goes through it. In
+// the real-mode build it is inline asm at the end of this header.
+uint16_t KeyboardCall(uint16_t ax);
+
 // I/O ports, far memory at segment:offset and the maskable-interrupt flag. In the real-mode build
 // these are the inline asm at the end of this header: each is one or two instructions, and a call
 // around them would cost more than the access (the screen's store loops are built on them).
@@ -145,6 +150,16 @@ inline void PokeCells(uint16_t segment, uint16_t offset, const char* text, uint1
       : "+S"(text), "+D"(offset), "+c"(count)
       : "a"(static_cast<uint16_t>(attribute << 8)), "r"(segment)
       : "cc", "memory");
+}
+
+// The keyboard BIOS leaves the other registers alone; a handler hooked in front of it might not,
+// so they count as clobbered, ES is kept and the direction flag cleared as after Interrupt.
+inline uint16_t KeyboardCall(uint16_t ax) {
+  asm volatile("pushw %%es\n\tint $0x16\n\tpopw %%es\n\tcld"
+               : "+a"(ax)
+               :
+               : "bx", "cx", "dx", "si", "di", "cc", "memory");
+  return ax;
 }
 
 inline void DisableInterrupts() {

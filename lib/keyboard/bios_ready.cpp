@@ -1,4 +1,5 @@
-// The BIOS test for a waiting key.
+// The BIOS test for a waiting key, and the read of one.
+#include "bios_keys.h"
 #include "keyboard.h"
 #include "layouts/flags.h"
 #include "platform/seam.h"
@@ -11,4 +12,13 @@ BOOLEAN _KbdReady() {
   // The background task runs after every poll, key or no key.
   BgPend();
   return waiting;
+}
+
+BOOLEAN _KbdKeyWaiting() {
+  if (Keyboard101 && kbd::KeyInBuffer()) return TRUE;
+  return _KbdReady();
+}
+
+int16_t _KbdReadKey() {
+  return static_cast<int16_t>(platform::KeyboardCall(Keyboard101 ? 0x1000 : 0x0000));
 }

@@ -1,5 +1,6 @@
 // The BIOS keyboard driver: cursor-key sets, raw reading, the map from BIOS words to key codes,
 // and the Ctrl-Break routine.
+#include "bios_keys.h"
 #include "key_codes.h"
 #include "keyboard.h"
 #include "platform/seam.h"
@@ -29,29 +30,26 @@ void KbdResetCursor() {
 }
 
 int16_t _GetRawKey() {
-  while (!_KbdReady()) {
+  while (!_KbdKeyWaiting()) {
   }
-  platform::Registers regs{};
-  regs.ax = Keyboard101 ? 0x1000 : 0x0000;
-  platform::Interrupt(0x16, regs);
-  return static_cast<int16_t>(regs.ax);
+  return _KbdReadKey();
 }
 
-int16_t _GetMappedKey(int16_t rawKey) {
-  const uint8_t c = static_cast<uint8_t>(rawKey & 0xFF);
-  const uint8_t s = static_cast<uint8_t>((rawKey >> 8) & 0xFF);
+namespace kbd {
+
+int16_t MapSpecialKey(uint8_t c, uint8_t s) {
   if (c == 0x00) {
     switch (s) {
       case kScanUp:
-        return kbd::state.cursorKeys.up;
+        return state.cursorKeys.up;
       case kScanDown:
-        return kbd::state.cursorKeys.down;
+        return state.cursorKeys.down;
       case kScanLeft:
-        return kbd::state.cursorKeys.left;
+        return state.cursorKeys.left;
       case kScanRight:
-        return kbd::state.cursorKeys.right;
+        return state.cursorKeys.right;
       case kScanDelete:
-        return kbd::state.cursorKeys.del;
+        return state.cursorKeys.del;
       default:
         return static_cast<int16_t>(128 + s);
     }
@@ -63,6 +61,12 @@ int16_t _GetMappedKey(int16_t rawKey) {
   if (c == '-' && s == kScanKeypadMinus) return 375;
   if (c == '/' && s == kScanEnhanced) return 358;
   return c < 128 ? static_cast<int16_t>(c) : static_cast<int16_t>(1024 + c);
+}
+
+}  // namespace kbd
+
+int16_t _GetMappedKey(int16_t rawKey) {
+  return kbd::MapKey(static_cast<uint16_t>(rawKey));
 }
 
 int16_t _KbdGetC() {

@@ -1,5 +1,6 @@
 // Printable names of key codes: the names shown to the user and under which macros are stored.
 #include "keyboard.h"
+#include "macro_state.h"
 #include "runtime/text.h"
 
 namespace {
@@ -76,7 +77,35 @@ const char* FindName(int16_t key) {
   return nullptr;
 }
 
+void Mark(uint16_t key) {
+  const uint16_t bit = key & 511;
+  kbd::MacroKeys[bit >> 3] = static_cast<uint8_t>(kbd::MacroKeys[bit >> 3] | 1 << (bit & 7));
+}
+
 }  // namespace
+
+namespace kbd {
+
+// The keys of the table by their names; every other key is named by its low byte alone, so a name
+// of at most one character is also that of every key with that low byte (or, for a letter, that
+// of its other case).
+void MarkKeysNamed(const unsigned char* name) {
+  for (const KeyName& key : kKeyNames) {
+    if (SameName(reinterpret_cast<const unsigned char*>(key.name), name)) {
+      Mark(static_cast<uint16_t>(key.code));
+    }
+  }
+  if (name[0] != 0 && name[1] != 0) return;
+  const uint8_t lows[] = {name[0], static_cast<uint8_t>(name[0] ^ 0x20)};
+  for (const uint8_t low : lows) {
+    const bool letter = (low | 0x20) >= 'a' && (low | 0x20) <= 'z';
+    if (low != name[0] && !letter) continue;
+    Mark(low);
+    Mark(static_cast<uint16_t>(low | 0x100));
+  }
+}
+
+}  // namespace kbd
 
 void KbdMapKey(int16_t Key, unsigned char* KeyString) {
   const char* name = FindName(Key);

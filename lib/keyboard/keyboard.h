@@ -29,6 +29,11 @@ int16_t _GetMappedKey(int16_t rawKey);
 int16_t _KbdGetC();
 int16_t _KbdCtrlBreakIntr();
 BOOLEAN _KbdReady();
+// Whether a read would return at once: a look into the BIOS's buffer with an enhanced keyboard
+// (no poll, no background task), else _KbdReady.
+BOOLEAN _KbdKeyWaiting();
+// The BIOS's read (00h, or 10h with an enhanced keyboard) without a poll before it.
+int16_t _KbdReadKey();
 
 // The background task, run after every keyboard poll, and the resident flag.
 void BgSetPendTask(BgTask task);

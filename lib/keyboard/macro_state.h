@@ -19,6 +19,7 @@ inline constexpr STRINGLIST& NameList = state.NameList;
 inline constexpr unsigned char (&StopRecordingMessage)[100] = state.StopRecordingMessage;
 inline constexpr BOOLEAN& RecordedSomething = state.RecordedSomething;
 inline constexpr int16_t& ChainedReplays = state.ChainedReplays;
+inline constexpr uint8_t (&MacroKeys)[64] = state.MacroKeys;
 
 // Keys a recording stores; further keys are returned but neither stored nor clicked.
 constexpr int16_t kMaxRecordedKeys = 500;
@@ -38,8 +39,17 @@ void DeleteRecord(KeyRecord* OldRecord);
 void* AllocSpace(int16_t Elements, int16_t Size);
 void FreeSpace(void* Space);
 
-// The first macro of that name (letters in either case), or null.
+// Names compared as macros are looked up: letters A to Z in either case.
+bool SameName(const unsigned char* a, const unsigned char* b);
+// The first macro of that name, or null.
 KeyRecord* FindRecord(const unsigned char* RecordName);
+// Sets in MacroKeys the bit of every key whose name (KbdMapKey) is `name`.
+void MarkKeysNamed(const unsigned char* name);
+// False when no macro is named after `key`; true when one may be.
+inline bool MayHaveMacro(int16_t key) {
+  const uint16_t bit = static_cast<uint16_t>(key) & 511;
+  return (MacroKeys[bit >> 3] & (1 << (bit & 7))) != 0;
+}
 // Ends the replay under way: the command key comes back, a style change may become pending.
 void EndReplay();
 // Replaces the replay under way with that of `RecordName`, when it has keys and is not being

@@ -11,14 +11,14 @@ unsigned char Folded(unsigned char c) {
   return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
 }
 
+}  // namespace
+
 bool SameName(const unsigned char* a, const unsigned char* b) {
   for (;; ++a, ++b) {
     if (Folded(*a) != Folded(*b)) return false;
     if (*a == 0) return true;
   }
 }
-
-}  // namespace
 
 void* AllocSpace(int16_t Elements, int16_t Size) {
   if (Elements <= 0 || Size <= 0) return nullptr;
@@ -67,6 +67,7 @@ void DeleteRecord(KeyRecord* OldRecord) {
   FreeSpace(OldRecord->KrName);
   FreeSpace(OldRecord->KrKeys);
   FreeSpace(OldRecord);
+  if (RecordList == nullptr) memset(MacroKeys, 0, sizeof MacroKeys);
 }
 
 void KbdNewRecord(unsigned char* RecordName, int16_t RecStyle, KeyRecord** NewRecord) {
@@ -93,6 +94,7 @@ void KbdNewRecord(unsigned char* RecordName, int16_t RecStyle, KeyRecord** NewRe
   FreeSpace(record->KrName);
   FreeSpace(record->KrKeys);
   record->KrName = name;
+  MarkKeysNamed(name);
   record->KrKeys = nullptr;
   record->KrKeyCount = 0;
   record->KrStyle = RecStyle;

@@ -69,6 +69,10 @@ struct State {
   BOOLEAN RecordedSomething = FALSE;
   // Replays begun by the last key of a replay since the last key from the keyboard.
   int16_t ChainedReplays = 0;
+  // Bit (key & 511) is set for every key that a macro's name may be the name of, so most keys
+  // are let through without their name being made. A deleted macro's bits stay until no macro is
+  // left: a bit set in vain only costs a look-up.
+  uint8_t MacroKeys[64] = {};
 };
 
 extern State state;

@@ -20,4 +20,11 @@ uint16_t Interrupt(uint8_t number, Registers& regs) {
   return flags;
 }
 
+uint16_t KeyboardCall(uint16_t ax) {
+  Registers regs{};
+  regs.ax = ax;
+  Interrupt(0x16, regs);
+  return regs.ax;
+}
+
 }  // namespace platform

@@ -171,8 +171,10 @@ TEST_F(KeyboardDriver, ReadyPollsWithTheKeyboardsFunctionAndKeepsTheKey) {
     EXPECT_EQ(KeyboardCalls(), (std::vector<uint8_t>(2, enhanced ? 0x11 : 0x01)));
     machine().ClearLogs();
     EXPECT_EQ(_GetRawKey(), 0x1E61);
-    EXPECT_EQ(KeyboardCalls(), (std::vector<uint8_t>{uint8_t(enhanced ? 0x11 : 0x01),
-                                                     uint8_t(enhanced ? 0x10 : 0x00)}));
+    // The enhanced read hands out whatever the buffer holds, so a stored key needs no poll.
+    const std::vector<uint8_t> calls =
+        enhanced ? std::vector<uint8_t>{0x10} : std::vector<uint8_t>{0x01, 0x00};
+    EXPECT_EQ(KeyboardCalls(), calls);
     EXPECT_EQ(_KbdReady(), FALSE);
   }
 }
@@ -185,14 +187,53 @@ TEST_F(KeyboardDriver, BackgroundTaskRunsAfterEveryPoll) {
   Type({0x1E61});
   EXPECT_EQ(_KbdReady(), TRUE);
   EXPECT_EQ(backgroundRuns, 2);
-  EXPECT_EQ(KbdGetC(), 'a');  // one poll in KbdGetC, one in the raw read
-  EXPECT_EQ(backgroundRuns, 4);
+  EXPECT_EQ(KbdGetC(), 'a');  // a key already waiting is read without a poll
+  EXPECT_EQ(backgroundRuns, 2);
   BgPend();
-  EXPECT_EQ(backgroundRuns, 5);
+  EXPECT_EQ(backgroundRuns, 3);
   BgSetPendTask(nullptr);
   BgPend();
   _KbdReady();
-  EXPECT_EQ(backgroundRuns, 5);
+  EXPECT_EQ(backgroundRuns, 3);
+}
+
+// Types its key at the poll that finds the buffer empty for the second time in a row (as dospc's
+// own key script does), so a read waits through two polls first.
+struct KeyAtSecondPoll : pc::KeyFeed {
+  bool OnWait(pc::Machine& machine, bool) override { return machine.keyboard().Type(0x1E61); }
+};
+
+// The BIOS calls of a read, by keyboard and by whether the key is already waiting. The polls
+// before a read of a waiting key changed nothing and are not made.
+TEST_F(KeyboardDriver, KbdGetCPollsOnlyWhileNoKeyIsWaiting) {
+  struct Case {
+    bool enhanced;
+    bool waiting;
+    std::vector<uint8_t> calls;
+    int backgroundRuns;
+  };
+  const Case cases[] = {
+      {true, true, {0x10}, 0},
+      {true, false, {0x11, 0x11, 0x10}, 2},
+      {false, true, {0x01, 0x00}, 1},
+      {false, false, {0x01, 0x01, 0x00}, 2},
+  };
+  KeyAtSecondPoll feed;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.enhanced ? "enhanced" : "standard") +
+                 (c.waiting ? ", waiting" : ", typed later"));
+    Start(c.enhanced);
+    KbdInit();
+    machine().keyboard().SetFeed(&feed);
+    BgSetPendTask(CountBackgroundRun);
+    if (c.waiting) Type({0x1E61});
+    machine().ClearLogs();
+    EXPECT_EQ(KbdGetC(), 'a');
+    EXPECT_EQ(KeyboardCalls(), c.calls);
+    EXPECT_EQ(backgroundRuns, c.backgroundRuns);
+    EXPECT_TRUE(machine().keyboard().Empty());
+    machine().keyboard().SetFeed(nullptr);
+  }
 }
 
 TEST_F(KeyboardDriver, ResidentFlagIsJustKept) {
