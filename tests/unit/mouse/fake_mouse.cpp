@@ -38,7 +38,7 @@ void FakeMouse::Script(std::string_view script) {
       {"<click ", Item::Kind::kClick},     {"<press ", Item::Kind::kPress},
       {"<release ", Item::Kind::kRelease}, {"<move ", Item::Kind::kMove},
       {"<wheel ", Item::Kind::kWheel},     {"<pixel-click ", Item::Kind::kClick},
-      {"<later ", Item::Kind::kLater}};
+      {"<later ", Item::Kind::kLater},     {"<&", Item::Kind::kJoin}};
   size_t from = 0;
   while (from < script.size()) {
     size_t at = std::string_view::npos;
@@ -54,6 +54,12 @@ void FakeMouse::Script(std::string_view script) {
     if (token == nullptr) break;
     const size_t end = script.find('>', at);
     ASSERT_NE(end, std::string_view::npos) << script;
+    if (token->second == Item::Kind::kJoin) {
+      ASSERT_FALSE(items_.empty()) << script;
+      items_.back().withNext = true;
+      from = end + 1;
+      continue;
+    }
     std::istringstream numbers(
         std::string(script.substr(at + strlen(token->first), end - at - strlen(token->first))));
     Item item;
@@ -74,13 +80,16 @@ void FakeMouse::Script(std::string_view script) {
 
 bool FakeMouse::OnWait(pc::Machine& machine, bool blocking) {
   if (items_.empty()) return inner != nullptr && inner->OnWait(machine, blocking);
-  const Item item = items_.front();
-  items_.pop_front();
   shownAtWait.push_back(showLevel == 0);
-  if (item.mouse) {
-    Apply(item);
-  } else {
-    for (const auto& stroke : item.keys) pc::DeliverKeyStroke(machine, stroke);
+  for (bool more = true; more && !items_.empty();) {
+    const Item item = items_.front();
+    items_.pop_front();
+    more = item.withNext;
+    if (item.mouse) {
+      Apply(item);
+    } else {
+      for (const auto& stroke : item.keys) pc::DeliverKeyStroke(machine, stroke);
+    }
   }
   return true;
 }

@@ -4,7 +4,8 @@
 // The script is key-script text with mouse tokens at row R, column C: <click R C> (press and
 // release), <press R C>, <release R C>, <move R C>, <wheel N R C>; <pixel-click X Y>, a click
 // at a position the driver reports as it stands (off the screen too); and <later N>, N timer
-// ticks passing. Only the left button.
+// ticks passing; <&> between two items hands both over at one wait, as when the user clicks
+// twice while the program is busy. Only the left button.
 //
 // The driver checks what the library must keep to: nothing on the screen changes while the
 // pointer shows.
@@ -38,6 +39,7 @@ class FakeMouse : public pc::KeyFeed {
   std::vector<bool> shownAtWait;   // whether it showed at each wait that delivered an item
   int changedWhileShown = 0;       // times the screen changed between a show and the hide
   int Calls(uint8_t function) const;
+  size_t ItemsLeft() const { return items_.size(); }
 
   KeyFeed* inner = nullptr;
 
@@ -45,9 +47,10 @@ class FakeMouse : public pc::KeyFeed {
   struct Item {
     bool mouse = false;
     pc::KeyGroup keys;
-    enum class Kind { kPress, kRelease, kClick, kMove, kWheel, kLater } kind = Kind::kMove;
+    enum class Kind { kPress, kRelease, kClick, kMove, kWheel, kLater, kJoin } kind = Kind::kMove;
     int16_t x = 0, y = 0;
     int8_t steps = 0;
+    bool withNext = false;
   };
   void Service(pc::Machine& machine);
   void Apply(const Item& item);
