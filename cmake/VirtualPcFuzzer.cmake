@@ -24,7 +24,7 @@ function(add_virtual_pc_fuzzer name)
   list(APPEND library_sources ${runtime_sources})
   # Real-mode only, and dospc's own entry.
   list(REMOVE_ITEM library_sources ${PROJECT_SOURCE_DIR}/runtime/text.cpp
-       ${PROJECT_SOURCE_DIR}/runtime/entry.cpp ${PROJECT_SOURCE_DIR}/pc/main.cpp)
+       ${PROJECT_SOURCE_DIR}/runtime/entry.cpp ${PROJECT_SOURCE_DIR}/pc/dospc/main.cpp)
 
   set(flags -std=c++20 -g -O1 -fsanitize=fuzzer-no-link,address,undefined
             -fno-sanitize-recover=undefined -I${PROJECT_SOURCE_DIR} -I${X86EMU_INCLUDE_DIR})

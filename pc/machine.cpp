@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "pc/bios/bios.h"
-#include "pc/bios/keyboard.h"
+#include "pc/bios/keyboard_bios.h"
+#include "pc/bios/video_bios.h"
 #include "pc/cpu/divides.h"
 #include "pc/cpu/instruction.h"
 #include "pc/cpu/length_limit.h"
@@ -15,7 +16,6 @@
 #include "pc/pic/interrupt_controller.h"
 #include "pc/rtc/real_time_clock.h"
 #include "pc/timer/timer_speaker.h"
-#include "pc/video/video_bios.h"
 
 namespace pc {
 

@@ -26,8 +26,8 @@
 
 #include "layouts/flags.h"
 #include "pc/bus/bus.h"
+#include "pc/bus/memory_map.h"
 #include "pc/cpu/cpu_model.h"
-#include "pc/memory_map.h"
 #include "pc/rtc/real_time_clock.h"
 #include "pc/video/adapter_model.h"
 #include "pc/video/display_adapter.h"

@@ -4,12 +4,12 @@
 
 #include "layouts/bios_data.h"
 #include "layouts/flags.h"
-#include "pc/bios/keyboard.h"
+#include "pc/bios/keyboard_bios.h"
+#include "pc/bios/video_bios.h"
 #include "pc/machine.h"
 #include "pc/pic/interrupt_controller.h"
 #include "pc/rtc/real_time_clock.h"
 #include "pc/timer/timer_speaker.h"
-#include "pc/video/video_bios.h"
 
 namespace pc {
 

@@ -5,12 +5,12 @@
 #include <chrono>
 
 #include "layouts/flags.h"
-#include "pc/bios/keyboard.h"
+#include "pc/bios/keyboard_bios.h"
+#include "pc/bios/video_bios.h"
 #include "pc/dos/charges.h"
 #include "pc/dos/dos.h"
 #include "pc/dos/internal.h"
 #include "pc/rtc/real_time_clock.h"
-#include "pc/video/video_bios.h"
 
 namespace pc {
 

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <string>
 
-#include "pc/screen_text.h"
+#include "pc/code_page/code_page_437.h"
 
 namespace pc {
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <map>
 
-#include "pc/screen_text.h"
+#include "pc/code_page/code_page_437.h"
 
 namespace pc {
 

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <vector>
 
-#include "pc/bios/keyboard.h"
+#include "pc/bios/keyboard_bios.h"
 #include "pc/dos/dos.h"
 #include "pc/shell/builtins.h"
 #include "pc/shell/copy.h"

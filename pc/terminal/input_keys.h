@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "pc/session.h"
+#include "pc/dospc/session.h"
 #include "pc/terminal/terminal.h"
 
 namespace pc {

@@ -12,10 +12,10 @@
 #include <filesystem>
 
 #include "layouts/bios_data.h"
-#include "pc/bios/keyboard.h"
+#include "pc/bios/keyboard_bios.h"
+#include "pc/code_page/code_page_437.h"
 #include "pc/keys/key_script.h"
 #include "pc/picture/screen_picture.h"
-#include "pc/screen_text.h"
 #include "pc/timer/timer_speaker.h"
 
 namespace pc {

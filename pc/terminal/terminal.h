@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "pc/dospc/session.h"
 #include "pc/picture/console_font.h"
-#include "pc/session.h"
 #include "pc/terminal/terminfo.h"
 
 namespace pc {

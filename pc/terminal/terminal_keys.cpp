@@ -3,8 +3,8 @@
 // characters, and UTF-8 by code page 437.
 #include <cstdlib>
 
+#include "pc/code_page/code_page_437.h"
 #include "pc/keys/key_script.h"
-#include "pc/screen_text.h"
 #include "pc/terminal/terminal.h"
 
 namespace pc {

@@ -1,7 +1,7 @@
 #include "pc/video/display_adapter.h"
 
+#include "pc/code_page/code_page_437.h"
 #include "pc/machine.h"
-#include "pc/screen_text.h"
 #include "pc/video/vga_registers.h"
 
 namespace pc {

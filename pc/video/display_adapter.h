@@ -19,7 +19,7 @@
 
 #include "layouts/ports.h"
 #include "pc/bus/bus.h"
-#include "pc/memory_map.h"
+#include "pc/bus/memory_map.h"
 #include "pc/video/adapter_model.h"
 
 namespace pc {

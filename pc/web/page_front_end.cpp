@@ -1,6 +1,6 @@
 #include "pc/web/page_front_end.h"
 
-#include "pc/bios/keyboard.h"
+#include "pc/bios/keyboard_bios.h"
 #include "pc/picture/screen_picture.h"
 #include "pc/timer/timer_speaker.h"
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
+#include "pc/dospc/session.h"
 #include "pc/picture/console_font.h"
 #include "pc/picture/image.h"
-#include "pc/session.h"
 #include "pc/web/page_keys.h"
 
 namespace pc {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "pc/screen_text.h"
+#include "pc/code_page/code_page_437.h"
 
 namespace pc {
 

@@ -3,9 +3,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "pc/bios/video_rom.h"
 #include "pc/dos/dos.h"
-#include "pc/session.h"
-#include "pc/video/video_rom.h"
+#include "pc/dospc/session.h"
 #include "test_video_bios.h"
 
 namespace {

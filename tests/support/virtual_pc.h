@@ -20,11 +20,11 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/bios/keyboard.h"
+#include "pc/bios/keyboard_bios.h"
+#include "pc/bios/video_bios.h"
 #include "pc/dos/dos.h"
 #include "pc/keys/key_script.h"
 #include "pc/machine.h"
-#include "pc/video/video_bios.h"
 #include "platform/host/host.h"
 #include "test_files.h"
 

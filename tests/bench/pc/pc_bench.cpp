@@ -13,8 +13,8 @@
 
 #include "layouts/flags.h"
 #include "pc/dos/dos.h"
+#include "pc/dospc/session.h"
 #include "pc/machine.h"
-#include "pc/session.h"
 #include "pc/terminal/terminal.h"
 #include "speed.h"
 

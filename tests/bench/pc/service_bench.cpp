@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "pc/session.h"
+#include "pc/dospc/session.h"
 
 namespace fs = std::filesystem;
 

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
+#include "pc/bios/video_rom.h"
 #include "pc/dos/dos.h"
 #include "pc/machine.h"
-#include "pc/video/video_rom.h"
 
 namespace {
 

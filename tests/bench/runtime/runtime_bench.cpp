@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dosbox.h"
-#include "pc/session.h"
+#include "pc/dospc/session.h"
 
 namespace fs = std::filesystem;
 

@@ -1,9 +1,9 @@
 #include "load_run.h"
 
 #include "layouts/ports.h"
-#include "pc/bios/keyboard.h"
+#include "pc/bios/keyboard_bios.h"
+#include "pc/bios/video_bios.h"
 #include "pc/dos/dos.h"
-#include "pc/video/video_bios.h"
 
 namespace bench {
 

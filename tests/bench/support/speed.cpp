@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "pc/session.h"
+#include "pc/dospc/session.h"
 
 namespace bench {
 

@@ -18,7 +18,7 @@
 
 #include "layouts/bios_data.h"
 #include "layouts/dos.h"
-#include "pc/bios/keyboard.h"
+#include "pc/bios/keyboard_bios.h"
 #include "pc/dos/dos.h"
 #include "pc/machine.h"
 

@@ -24,7 +24,7 @@
 #include "lib/sheets/internal.h"
 #include "lib/textlib/textlib.h"
 #include "lib/windows/windows.h"
-#include "pc/bios/keyboard.h"
+#include "pc/bios/keyboard_bios.h"
 #include "pc/dos/dos.h"
 #include "pc/machine.h"
 #include "platform/host/host.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "layouts/flags.h"
-#include "pc/session.h"
+#include "pc/dospc/session.h"
 #include "test_files.h"
 
 namespace fs = std::filesystem;

@@ -7,7 +7,7 @@
 
 #include "dos_test.h"
 #include "layouts/dos.h"
-#include "pc/session.h"
+#include "pc/dospc/session.h"
 #include "test_files.h"
 
 namespace fs = std::filesystem;

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "dospc_run.h"
-#include "pc/options.h"
-#include "pc/session.h"
+#include "pc/dospc/options.h"
+#include "pc/dospc/session.h"
 #include "pc/terminal/input_keys.h"
 
 namespace {

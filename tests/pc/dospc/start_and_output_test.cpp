@@ -6,7 +6,7 @@
 #include <set>
 
 #include "dospc_run.h"
-#include "pc/options.h"
+#include "pc/dospc/options.h"
 
 namespace {
 

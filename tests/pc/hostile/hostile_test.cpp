@@ -10,7 +10,7 @@
 #include <functional>
 #include <sstream>
 
-#include "pc/session.h"
+#include "pc/dospc/session.h"
 #include "test_files.h"
 
 namespace fs = std::filesystem;

@@ -10,8 +10,8 @@
 
 #include "layouts/bios_data.h"
 #include "layouts/ports.h"
+#include "pc/bios/video_bios.h"
 #include "pc/machine.h"
-#include "pc/video/video_bios.h"
 
 namespace {
 

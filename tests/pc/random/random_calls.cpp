@@ -29,7 +29,7 @@
 #include <sanitizer/common_interface_defs.h>
 #endif
 
-#include "pc/bios/keyboard.h"
+#include "pc/bios/keyboard_bios.h"
 #include "pc/dos/dos.h"
 #include "pc/machine.h"
 

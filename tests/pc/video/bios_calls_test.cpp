@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "layouts/bios_data.h"
+#include "pc/bios/video_rom.h"
 #include "pc/machine.h"
-#include "pc/video/video_rom.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // A real VGA option ROM (SeaBIOS's vgabios-isavga.bin, from Debian's seabios package) started
 // as the BIOS starts it, serving INT 10h over the emulated VGA registers; and the ROMs refused.
-#include "pc/video/video_rom.h"
+#include "pc/bios/video_rom.h"
 
 #include <gtest/gtest.h>
 

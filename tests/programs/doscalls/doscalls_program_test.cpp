@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "doscalls_groups.h"
-#include "pc/session.h"
+#include "pc/dospc/session.h"
 #include "test_files.h"
 
 namespace {

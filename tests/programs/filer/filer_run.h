@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/session.h"
+#include "pc/dospc/session.h"
 #include "test_files.h"
 
 namespace filer_test {

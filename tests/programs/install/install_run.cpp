@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "layouts/bios_data.h"
-#include "pc/session.h"
+#include "pc/dospc/session.h"
 #include "test_video_bios.h"
 
 namespace install_test {

@@ -1,7 +1,7 @@
 #include "sheettest_run.h"
 
+#include "pc/dospc/session.h"
 #include "pc/machine.h"
-#include "pc/session.h"
 
 namespace sheettest {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "lib/keyboard/keyboard.h"
-#include "pc/bios/keyboard.h"
+#include "pc/bios/keyboard_bios.h"
 #include "pc/machine.h"
 #include "platform/host/host.h"
 #include "platform/seam.h"

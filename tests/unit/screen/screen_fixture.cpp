@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "lib/screen/internal.h"
-#include "pc/video/video_bios.h"
+#include "pc/bios/video_bios.h"
 #include "runtime/runtime.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "pc/options.h"
+#include "pc/dospc/options.h"
 
 #include <CLI/CLI.hpp>
 #include <cctype>

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "pc/session.h"
+#include "pc/dospc/session.h"
 
 namespace pc {
 

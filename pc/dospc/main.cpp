@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "pc/options.h"
-#include "pc/program_lookup.h"
-#include "pc/screen_text.h"
-#include "pc/session.h"
+#include "pc/code_page/code_page_437.h"
+#include "pc/dospc/options.h"
+#include "pc/dospc/program_lookup.h"
+#include "pc/dospc/session.h"
 #if __has_include(<term.h>)
 #include "pc/terminal/input_keys.h"
 #include "pc/terminal/terminal.h"

@@ -1,4 +1,4 @@
-#include "pc/video/video_rom.h"
+#include "pc/bios/video_rom.h"
 
 #include <fstream>
 #include <iterator>

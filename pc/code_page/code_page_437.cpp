@@ -1,4 +1,4 @@
-#include "pc/screen_text.h"
+#include "pc/code_page/code_page_437.h"
 
 #include <array>
 

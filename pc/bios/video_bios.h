@@ -1,5 +1,6 @@
 // The video BIOS (INT 10h) and the text modes of the six adapter models. It keeps its state in
-// the BIOS data area and programs the display adapter through its ports, as a PC BIOS does.
+// the BIOS data area and programs its device, the display adapter (pc/video/), through its
+// ports, as a PC BIOS does.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "pc/program_lookup.h"
+#include "pc/dospc/program_lookup.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "pc/video/rom_fonts.h"
+#include "pc/bios/rom_fonts.h"
 
 #include <array>
 #include <memory>

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/bios/keyboard.h"
+#include "pc/bios/keyboard_bios.h"
 #include "pc/dos/dos.h"
 #include "pc/keys/key_script.h"
 #include "pc/machine.h"

@@ -1,11 +1,11 @@
-#include "pc/video/video_bios.h"
+#include "pc/bios/video_bios.h"
 
 #include <algorithm>
 
 #include "pc/bios/bios.h"
+#include "pc/bios/rom_fonts.h"
 #include "pc/machine.h"
 #include "pc/video/display_adapter.h"
-#include "pc/video/rom_fonts.h"
 #include "pc/video/vga_registers.h"
 
 namespace pc {

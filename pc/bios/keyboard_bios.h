@@ -1,5 +1,6 @@
 // The keyboard BIOS (INT 16h) over the buffer in the BIOS data area, and the keyboard
-// interrupt's Ctrl-Break.
+// interrupt's Ctrl-Break. Each key it takes in passes through its device, the keyboard
+// controller (pc/keyboard_controller/).
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "pc/session.h"
+#include "pc/dospc/session.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,10 +9,10 @@
 #include <deque>
 #include <fstream>
 
+#include "pc/bios/video_rom.h"
+#include "pc/dospc/program_lookup.h"
 #include "pc/keys/key_script.h"
 #include "pc/picture/screen_picture.h"
-#include "pc/program_lookup.h"
-#include "pc/video/video_rom.h"
 
 namespace pc {
 

@@ -1,4 +1,4 @@
-#include "pc/bios/keyboard.h"
+#include "pc/bios/keyboard_bios.h"
 
 #include <cstdio>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/session.h"
+#include "pc/dospc/session.h"
 
 namespace pc {
 
