@@ -8,7 +8,7 @@
 #include <string>
 
 #include "layouts/bios_data.h"
-#include "pc/session.h"
+#include "pc/dospc/session.h"
 #include "pc/video/display_adapter.h"
 
 void FakeMouse::Attach(pc::Machine& machine) {

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/bios/keyboard.h"
+#include "pc/bios/keyboard_bios.h"
 #include "pc/keys/key_script.h"
 #include "pc/machine.h"
 
