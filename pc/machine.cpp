@@ -13,6 +13,7 @@
 #include "pc/cpu/prefixes.h"
 #include "pc/cpu/shifts.h"
 #include "pc/keyboard_controller/keyboard_controller.h"
+#include "pc/mouse/mouse_driver.h"
 #include "pc/pic/interrupt_controller.h"
 #include "pc/rtc/real_time_clock.h"
 #include "pc/timer/timer_speaker.h"
@@ -138,6 +139,7 @@ Machine::Machine(const MachineConfig& config)
   InstallStubs();
   returnTrap_ = AddTrap([](Machine& m) { m.OnReturnTrap(); }, TrapReturn::kNone);
   InstallBios(*this);
+  if (config.mouse) mouse_ = std::make_unique<MouseDriver>(*this);
   SetInstructionLimit(config.maxInstructions);
 }
 

@@ -40,6 +40,7 @@ class Dos;
 class InterruptController;
 class KeyboardBios;
 class KeyboardController;
+class MouseDriver;
 class RealTimeClock;
 class TimerSpeaker;
 class VideoBios;
@@ -97,6 +98,7 @@ struct MachineConfig {
   size_t logLimit = 1u << 20;             // entries kept per log
   CpuModel cpu = CpuModel::k386;          // what PUSHF and POPF make of FLAGS bits 12 to 15
   int64_t clockStart = kFixedClockStart;  // the real-time clock's start
+  bool mouse = true;                      // a mouse driver on INT 33h
 };
 
 // One software interrupt entering through the interrupt table (from emulated code or from
@@ -300,6 +302,7 @@ class Machine {
   VideoBios& video() { return *video_; }
   const VideoBios& video() const { return *video_; }
   KeyboardBios& keyboard() { return *keyboard_; }
+  MouseDriver* mouse() { return mouse_.get(); }  // null without a driver
 
   // ---- The host's turn. onHostPoll runs between two instructions about every 64 Ki
   // instructions and soon after RequestHostPoll; a front-end draws and reads keys there.
@@ -390,6 +393,7 @@ class Machine {
   std::unique_ptr<RealTimeClock> rtc_;
   std::unique_ptr<VideoBios> video_;
   std::unique_ptr<KeyboardBios> keyboard_;
+  std::unique_ptr<MouseDriver> mouse_;
 };
 
 }  // namespace pc

@@ -123,6 +123,20 @@ bool KeyboardBios::WaitForKey(bool blocking) {
   return false;
 }
 
+void KeyboardBios::PollForInput() {
+  if (!Empty()) return;
+  const uint64_t now = m_.instructions();
+  const bool close = emptyPolls_ > 0 && now - lastEmptyPoll_ <= kWaitingPollGap;
+  lastEmptyPoll_ = now;
+  closePolls_ = close ? closePolls_ + 1 : 1;
+  if (++emptyPolls_ >= kDistantPollsBeforeKey || closePolls_ >= kPollsBeforeKey) {
+    int polls = emptyPolls_;
+    bool more = WaitForKey(false);
+    if (Empty()) emptyPolls_ = more ? 0 : polls;
+    if (more) closePolls_ = 0;
+  }
+}
+
 bool KeyboardBios::BufferIntact() {
   uint16_t head = m_.Read16(bda::Linear(bda::kKeyHead));
   uint16_t tail = m_.Read16(bda::Linear(bda::kKeyTail));
@@ -166,18 +180,7 @@ void KeyboardBios::Service() {
     }
     case 0x01:
     case 0x11: {
-      if (Empty()) {
-        const uint64_t now = m.instructions();
-        const bool close = emptyPolls_ > 0 && now - lastEmptyPoll_ <= kWaitingPollGap;
-        lastEmptyPoll_ = now;
-        closePolls_ = close ? closePolls_ + 1 : 1;
-        if (++emptyPolls_ >= kDistantPollsBeforeKey || closePolls_ >= kPollsBeforeKey) {
-          int polls = emptyPolls_;
-          bool more = WaitForKey(false);
-          if (Empty()) emptyPolls_ = more ? 0 : polls;
-          if (more) closePolls_ = 0;
-        }
-      }
+      PollForInput();
       while (function == 0x01 && !Empty() && !ForOldFunctions(*Peek())) Pop();
       if (Empty()) {
         m.SetFlag(layout::flags::kZero, true);

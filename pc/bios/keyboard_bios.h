@@ -43,6 +43,10 @@ class KeyboardBios {
   bool NumLock() const;
   void ToggleNumLock();
 
+  // A poll for input (INT 16h 01h, or the mouse driver's position and button calls): with the
+  // buffer empty, the second close one in a row is a wait for a key.
+  void PollForInput();
+
   void SetFeed(KeyFeed* feed) { feed_ = feed; }
   KeyFeed* feed() const { return feed_; }
   // How many times the program found the buffer empty and waited (one per key delivered).

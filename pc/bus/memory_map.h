@@ -29,6 +29,8 @@ inline constexpr uint16_t kStubSize = 8;
 inline constexpr uint16_t kTrapBase = 0x0800;
 inline constexpr uint16_t kTrapSize = 4;
 inline constexpr uint16_t kTrapLimit = 0x4000;  // traps end below this offset
+// The mouse driver's IRQ 4 routine and its handler pointer, after the traps.
+inline constexpr uint16_t kMouseRoutine = 0x4000;
 
 // The BIOS data area (layouts/bios_data.h), by the name pc's code knows it by.
 namespace bda = layout::bda;

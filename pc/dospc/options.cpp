@@ -235,6 +235,8 @@ struct Table {
               run.maxInstructions = limit;
             }
           });
+    Flag("--no-mouse", "no mouse driver: INT 33h does nothing, as with none loaded",
+         [&run] { run.mouse = false; });
     Flag("--stats", "print the number of instructions run on standard error",
          [this] { line->stats = true; });
     Value("--video-bios", "ROM", "none: dospc's own INT 10h",

@@ -12,6 +12,7 @@
 #include "pc/bios/video_rom.h"
 #include "pc/dospc/program_lookup.h"
 #include "pc/keys/key_script.h"
+#include "pc/mouse/mouse_driver.h"
 #include "pc/picture/screen_picture.h"
 
 namespace pc {
@@ -168,6 +169,9 @@ void DeliverKeyStroke(Machine& machine, const KeyStroke& s) {
     case KeyStroke::Kind::kNumLock:
       machine.keyboard().ToggleNumLock();
       break;
+    case KeyStroke::Kind::kMouse:
+      if (MouseDriver* mouse = machine.mouse()) mouse->Report(s.mouse);
+      break;
   }
 }
 
@@ -225,6 +229,7 @@ RunResult Run(const RunOptions& options, FrontEnd* frontEnd) {
   config.adapter = options.adapter;
   config.cpu = options.cpu;
   config.logging = options.logInterrupts;
+  config.mouse = options.mouse;
   bool headless = groups || !frontEnd;
   config.clockStart = ChooseClockStart(options.date, headless);
   config.maxInstructions =

@@ -44,6 +44,7 @@ struct RunOptions {
   bool dosStackUse = true;
   std::filesystem::path videoBios;  // a VGA option ROM to run in place of dospc's INT 10h
   CpuModel cpu = CpuModel::k386;
+  bool mouse = true;  // false: no mouse driver (INT 33h does nothing)
   // Where the clock starts; unset: the host's local time, or kFixedClockStart for a key script.
   std::optional<ClockStart> date;
   // Where the program's standard output (handle 1 and the console functions) and standard error

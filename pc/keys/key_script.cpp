@@ -101,6 +101,111 @@ std::optional<uint16_t> FunctionKey(const std::string& n) {
   return std::nullopt;
 }
 
+// A number of a mouse token: digits with an optional minus, within [low, high].
+std::optional<int> TokenNumber(std::string_view word, int low, int high) {
+  size_t i = word.size() > 1 && word[0] == '-' ? 1 : 0;
+  if (word.size() == i || word.size() - i > 5) return std::nullopt;
+  int value = 0;
+  for (size_t k = i; k < word.size(); ++k) {
+    if (!std::isdigit(static_cast<unsigned char>(word[k]))) return std::nullopt;
+    value = value * 10 + (word[k] - '0');
+  }
+  if (i == 1) value = -value;
+  if (value < low || value > high) return std::nullopt;
+  return value;
+}
+
+// Rows and columns beyond the screen are the driver's to clamp; these bound the script.
+constexpr int kMaxCell = 999;
+constexpr int kMaxWheel = 127;
+
+// The reports of a mouse token ("click 3 4" and the like), or nullopt when `name` is none. A
+// token that is one but is malformed gives an empty list and says why.
+std::optional<std::vector<MouseReport>> MouseToken(std::string_view name, std::string* why) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : name) {
+    if (c == ' ') {
+      if (!word.empty()) words.push_back(std::move(word));
+      word.clear();
+    } else {
+      word += char(std::tolower(static_cast<unsigned char>(c)));
+    }
+  }
+  if (!word.empty()) words.push_back(std::move(word));
+  if (words.empty()) return std::nullopt;
+  struct Form {
+    const char* word;
+    const char* usage;
+    bool button;
+    bool steps;
+  };
+  static constexpr Form kForms[] = {
+      {"click", "<click ROW COLUMN>", false, false},
+      {"press", "<press L|R|M ROW COLUMN>", true, false},
+      {"release", "<release L|R|M ROW COLUMN>", true, false},
+      {"move", "<move ROW COLUMN>", false, false},
+      {"wheel", "<wheel STEPS ROW COLUMN>", false, true},
+  };
+  const Form* form = nullptr;
+  for (const auto& f : kForms) {
+    if (words[0] == f.word) form = &f;
+  }
+  if (!form) return std::nullopt;
+  std::vector<MouseReport> none;
+  auto bad = [&](const std::string& what) {
+    *why = "bad mouse token <" + std::string(name) + "> in key script: " + what + " (" +
+           form->usage + ")";
+    return none;
+  };
+  const size_t expected = 3 + (form->button || form->steps ? 1 : 0);
+  if (words.size() != expected) {
+    return bad("takes " + std::to_string(expected - 1) + " values, not " +
+               std::to_string(words.size() - 1));
+  }
+  MouseReport r;
+  size_t at = 1;
+  if (form->button) {
+    const std::string& b = words[at++];
+    if (b == "l") {
+      r.button = MouseButton::kLeft;
+    } else if (b == "r") {
+      r.button = MouseButton::kRight;
+    } else if (b == "m") {
+      r.button = MouseButton::kMiddle;
+    } else {
+      return bad("the button is L, R or M, not " + b);
+    }
+  }
+  if (form->steps) {
+    auto steps = TokenNumber(words[at++], -kMaxWheel, kMaxWheel);
+    if (!steps || *steps == 0) {
+      return bad("the steps are a number from -127 to 127 other than 0, not " + words[at - 1]);
+    }
+    r.wheel = *steps;
+  }
+  auto row = TokenNumber(words[at], 0, kMaxCell);
+  if (!row) return bad("the row is a number from 0 to 999, not " + words[at]);
+  auto column = TokenNumber(words[at + 1], 0, kMaxCell);
+  if (!column) return bad("the column is a number from 0 to 999, not " + words[at + 1]);
+  r.row = *row;
+  r.column = *column;
+  std::vector<MouseReport> reports;
+  if (words[0] == "click") {
+    r.kind = MouseReport::Kind::kPress;
+    reports.push_back(r);
+    r.kind = MouseReport::Kind::kRelease;
+    reports.push_back(r);
+  } else {
+    r.kind = words[0] == "press"     ? MouseReport::Kind::kPress
+             : words[0] == "release" ? MouseReport::Kind::kRelease
+             : words[0] == "move"    ? MouseReport::Kind::kMove
+                                     : MouseReport::Kind::kWheel;
+    reports.push_back(r);
+  }
+  return reports;
+}
+
 }  // namespace
 
 std::optional<KeypadKey> KeypadKeyNamed(std::string_view name) {
@@ -157,7 +262,11 @@ std::string KeyScriptHelp() {
       "once; <swap X> inserts the next diskette of drive X's set; <Ctrl-Break> breaks;\n"
       "<NumLock> toggles NumLock; <KP0>..<KP9> and <KP.> are keypad keys as NumLock\n"
       "stands. Line ends are ignored (write <Enter>). UTF-8 characters of code page 437\n"
-      "arrive as typed with Alt and the keypad. Names:\n";
+      "arrive as typed with Alt and the keypad. The mouse, at row R and column C from 0\n"
+      "(cells off the screen go to its edge): <click R C> presses and releases the left\n"
+      "button (at two waits, or at once inside <ahead>); <press B R C> and\n"
+      "<release B R C> with B one of L, R, M; <move R C>; <wheel N R C> turns the wheel N\n"
+      "steps, negative up. Names:\n";
   return text + wrapped + "\n";
 }
 
@@ -247,6 +356,18 @@ std::optional<std::vector<KeyGroup>> ParseKeyScript(std::string_view script, std
       if (n.size() == 6 && n.compare(0, 5, "swap ") == 0 &&
           std::isalpha(static_cast<unsigned char>(n[5]))) {
         add({KeyStroke::Kind::kSwap, 0, char(std::toupper(static_cast<unsigned char>(n[5])))});
+        continue;
+      }
+      std::string why;
+      if (auto reports = MouseToken(name, &why)) {
+        if (reports->empty()) return fail(why);
+        // Outside <ahead> the press and the release of a click arrive at two waits, so that a
+        // program that looks at the buttons sees them down.
+        for (const auto& report : *reports) {
+          KeyStroke stroke{KeyStroke::Kind::kMouse, 0, 0};
+          stroke.mouse = report;
+          add(stroke);
+        }
         continue;
       }
       auto key = NamedKey(name);

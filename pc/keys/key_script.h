@@ -1,7 +1,8 @@
 // The key script of headless runs: characters stand for themselves, <Name> for named keys,
 // << for a literal <, <ahead>...</ahead> for keys typed at once, <swap A> for the next
 // diskette of drive A's set, <Ctrl-Break>, <NumLock>, <KP0>..<KP9> and <KP.> (as NumLock
-// stands). Line ends in a script are ignored (write <Enter>).
+// stands), and the mouse: <click R C>, <press B R C>, <release B R C>, <move R C> and
+// <wheel N R C> at row R, column C. Line ends in a script are ignored (write <Enter>).
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/mouse/mouse_report.h"
+
 namespace pc {
 
 // Keys of the numeric keypad whose BIOS word depends on NumLock.
@@ -17,10 +20,12 @@ enum class KeypadKey : uint8_t { k0, k1, k2, k3, k4, k5, k6, k7, k8, k9, kPoint 
 
 struct KeyStroke {
   // kKeypad: `key` is a KeypadKey, typed as NumLock stands when it arrives. kNumLock toggles it.
-  enum class Kind { kKey, kCtrlBreak, kSwap, kKeypad, kNumLock };
+  // kMouse: what the mouse does.
+  enum class Kind { kKey, kCtrlBreak, kSwap, kKeypad, kNumLock, kMouse };
   Kind kind = Kind::kKey;
   uint16_t key = 0;  // scan code high, character low
   char drive = 0;    // for kSwap
+  MouseReport mouse{};
   bool operator==(const KeyStroke&) const = default;
 };
 

@@ -41,6 +41,7 @@ void VirtualPcTest::Boot(const VirtualPcOptions& options) {
   config.enhancedKeyboard = options.enhancedKeyboard;
   config.logging = options.logging;
   config.cpu = options.cpu;
+  config.mouse = options.mouse;
   machine_ = std::make_unique<pc::Machine>(config);
   if (const auto rom = TestVideoBios(options.adapter); !rom.empty()) {
     std::string why;

@@ -40,6 +40,7 @@ struct VirtualPcOptions {
   std::vector<std::pair<std::string, std::string>> environment = {{"COMSPEC", "Z:\\COMMAND.COM"},
                                                                   {"PATH", "C:\\"}};
   pc::CpuModel cpu = pc::CpuModel::k386;
+  bool mouse = true;  // a mouse driver on INT 33h
 
   // The BIOS and the devices alone: no DOS, no drives (for tests of the hardware).
   static VirtualPcOptions BiosOnly() {

@@ -122,3 +122,88 @@ TEST(KeyScript, Errors) {
 }
 
 }  // namespace
+
+namespace {
+
+using Report = pc::MouseReport;
+using pc::MouseButton;
+
+std::vector<pc::KeyGroup> Parse(const std::string& script) {
+  std::string error;
+  auto groups = pc::ParseKeyScript(script, &error);
+  EXPECT_TRUE(groups) << script << ": " << error;
+  return groups.value_or(std::vector<pc::KeyGroup>{});
+}
+
+Report At(Report::Kind kind, int row, int column, MouseButton b = MouseButton::kLeft,
+          int wheel = 0) {
+  return {kind, b, row, column, wheel};
+}
+
+TEST(KeyScriptMouse, TokensGiveReportsOneWaitEach) {
+  using K = Report::Kind;
+  struct Case {
+    const char* script;
+    std::vector<Report> reports;  // one group each
+  };
+  const Case cases[] = {
+      {"<click 0 0>", {At(K::kPress, 0, 0), At(K::kRelease, 0, 0)}},
+      {"<Click 24 79>", {At(K::kPress, 24, 79), At(K::kRelease, 24, 79)}},
+      {"<press R 3 4>", {At(K::kPress, 3, 4, MouseButton::kRight)}},
+      {"<release m 3 4>", {At(K::kRelease, 3, 4, MouseButton::kMiddle)}},
+      {"<press l 1 2><move 5 6>", {At(K::kPress, 1, 2), At(K::kMove, 5, 6)}},
+      {"<wheel -3 10 20>", {At(K::kWheel, 10, 20, MouseButton::kLeft, -3)}},
+      {"<wheel 127 0 0>", {At(K::kWheel, 0, 0, MouseButton::kLeft, 127)}},
+      // Off the screen is the driver's to clamp.
+      {"<move 999 999>", {At(K::kMove, 999, 999)}},
+  };
+  for (const auto& c : cases) {
+    auto groups = Parse(c.script);
+    ASSERT_EQ(groups.size(), c.reports.size()) << c.script;
+    for (size_t i = 0; i < groups.size(); ++i) {
+      ASSERT_EQ(groups[i].size(), 1u) << c.script;
+      EXPECT_EQ(groups[i][0].kind, Kind::kMouse) << c.script;
+      EXPECT_EQ(groups[i][0].mouse, c.reports[i]) << c.script << " report " << i;
+    }
+  }
+}
+
+TEST(KeyScriptMouse, AClickTypedAheadIsOneGroupWithTheKeys) {
+  auto groups = Parse("a<ahead><click 2 3>b</ahead>");
+  ASSERT_EQ(groups.size(), 2u);
+  ASSERT_EQ(groups[1].size(), 3u);
+  EXPECT_EQ(groups[1][0].mouse.kind, Report::Kind::kPress);
+  EXPECT_EQ(groups[1][1].mouse.kind, Report::Kind::kRelease);
+  EXPECT_EQ(groups[1][2].key, 0x3062);
+}
+
+TEST(KeyScriptMouse, BadTokensSayWhatIsWrong) {
+  struct Case {
+    const char* script;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"<click 3>", "takes 2 values, not 1"},
+      {"<click 3 4 5>", "takes 2 values, not 3"},
+      {"<move>", "takes 2 values, not 0"},
+      {"<click x 4>", "the row is a number from 0 to 999, not x"},
+      {"<click 3 -1>", "the column is a number from 0 to 999, not -1"},
+      {"<click 1000 0>", "the row is a number from 0 to 999, not 1000"},
+      {"<click 3 4a>", "the column is a number"},
+      {"<press X 1 1>", "the button is L, R or M, not x"},
+      {"<press 1 1>", "takes 3 values, not 2"},
+      {"<release L 1>", "takes 3 values"},
+      {"<wheel 0 1 1>", "other than 0, not 0"},
+      {"<wheel 128 1 1>", "from -127 to 127"},
+      {"<wheel - 1 1>", "not -"},
+      {"<wheel 99999999999 1 1>", "from -127 to 127"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(pc::ParseKeyScript(c.script, &error)) << c.script;
+    EXPECT_NE(error.find(c.says), std::string::npos) << c.script << ": " << error;
+    EXPECT_NE(error.find("bad mouse token"), std::string::npos) << c.script << ": " << error;
+  }
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "call_program.h"
 #include "layouts/bios_data.h"
 #include "pc/bios/video_rom.h"
 #include "pc/machine.h"
@@ -19,64 +20,9 @@ namespace fs = std::filesystem;
 
 const fs::path kSeaBios = "/usr/share/seabios/vgabios-isavga.bin";
 
-constexpr uint16_t kCode = 0x1000;
-constexpr uint16_t kResults = 0x2000;    // the registers after call n at 2000:(n * 16)
-constexpr uint16_t kUntouched = 0x5A5A;  // BP and ES before each call
-
-// What one call left: AX, BX, CX, DX, BP, ES and FLAGS.
-struct After {
-  uint16_t ax, bx, cx, dx, bp, es, flags;
-  uint8_t al() const { return uint8_t(ax); }
-  uint8_t dl() const { return uint8_t(dx); }
-};
-
-// A program of INT 10h calls, each followed by the stores of its registers.
-class Program {
- public:
-  Program() {
-    Emit({0xB8, uint8_t(kResults), uint8_t(kResults >> 8), 0x8E,
-          0xD8});  // mov ax, 2000h; mov ds, ax
-  }
-  // Returns the call's number for Result.
-  int Call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-    Emit({0xB8, uint8_t(kUntouched), uint8_t(kUntouched >> 8)});  // mov ax, 5A5Ah
-    Emit({0x8E, 0xC0, 0x89, 0xC5});                               // mov es, ax; mov bp, ax
-    Load(0xB8, ax);
-    Load(0xBB, bx);
-    Load(0xB9, cx);
-    Load(0xBA, dx);
-    Emit({0xCD, 0x10});  // int 10h
-    const uint16_t slot = uint16_t(calls_ * 16);
-    Emit({0x9C});              // pushf
-    Store(0xA3, slot);         // mov [slot], ax
-    Emit({0x58});              // pop ax
-    Store(0x1E89, slot + 2);   // mov [slot+2], bx
-    Store(0x0E89, slot + 4);   // cx
-    Store(0x1689, slot + 6);   // dx
-    Store(0x2E89, slot + 8);   // bp
-    Store(0x068C, slot + 10);  // es
-    Store(0xA3, slot + 12);    // the flags, in ax
-    return calls_++;
-  }
-  std::vector<uint8_t> Code() const {
-    std::vector<uint8_t> code = code_;
-    code.push_back(0xCF);  // iret
-    return code;
-  }
-
- private:
-  void Emit(std::initializer_list<uint8_t> bytes) { code_.insert(code_.end(), bytes); }
-  void Load(uint8_t opcode, uint16_t value) { Emit({opcode, uint8_t(value), uint8_t(value >> 8)}); }
-  void Store(uint16_t opcode, uint16_t at) {
-    if (opcode > 0xFF) {
-      Emit({uint8_t(opcode), uint8_t(opcode >> 8), uint8_t(at), uint8_t(at >> 8)});
-    } else {
-      Emit({uint8_t(opcode), uint8_t(at), uint8_t(at >> 8)});
-    }
-  }
-  std::vector<uint8_t> code_;
-  int calls_ = 0;
-};
+using call_program::After;
+using call_program::kUntouched;
+using call_program::Program;
 
 // A VGA machine without DOS, with dospc's BIOS or the ROM, that runs a Program.
 class Pc {
@@ -89,19 +35,10 @@ class Pc {
   }
   pc::Machine& machine() { return *machine_; }
   void Run(const Program& program) {
-    const std::vector<uint8_t> code = program.Code();
-    machine_->WriteBlock(pc::Machine::Linear(kCode, 0), code.data(), code.size());
-    machine_->SetVector(0x60, {kCode, 0});
-    pc::Regs regs;
-    machine_->CallInterrupt(0x60, regs);
+    call_program::Run(*machine_, program);
     EXPECT_FALSE(machine_->stopped()) << machine_->stopMessage();
   }
-  After Result(int call) const {
-    auto word = [&](int i) {
-      return machine_->Read16(pc::Machine::Linear(kResults, uint16_t(call * 16 + 2 * i)));
-    };
-    return {word(0), word(1), word(2), word(3), word(4), word(5), word(6)};
-  }
+  After Result(int call) const { return call_program::Result(*machine_, call); }
   uint8_t Character(int page, int row, int column) const {
     return machine_->Read8(
         pc::Machine::Linear(0xB800, uint16_t(page * 0x1000 + 2 * (row * 80 + column))));
