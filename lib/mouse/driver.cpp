@@ -13,7 +13,6 @@ constexpr uint8_t kMouse = 0x33;
 constexpr uint8_t kIret = 0xCF;
 constexpr uint16_t kPresent = 0xFFFF;
 constexpr uint16_t kWheelSignature = 0x574D;
-constexpr uint16_t kLeft = 0;
 // In 80 x 25 text modes a driver reports 8 virtual pixels a column and a row.
 constexpr int16_t kPixelsPerCell = 8;
 constexpr int16_t kRows = 25;
@@ -67,18 +66,13 @@ void Push(MouseKind kind, const Cell& cell, int16_t steps) {
   state.pressTicks = now;
 }
 
-// The presses or releases of the left button since the last call, and where the last was.
-uint16_t Count(uint16_t function, Cell* where) {
-  platform::Registers regs{};
-  regs.ax = function;
-  regs.bx = kLeft;
-  Call(regs);
-  *where = CellOf(regs.cx, regs.dx);
-  return regs.bx;
-}
-
 }  // namespace
 
+// One call, 03h: with the keyboard's poll it makes each turn of the wait two polls, which dospc
+// takes as one wait, so each of its key-script tokens is seen whole and alone. A press and a
+// release are the button's edges between two polls; a click that comes and goes between two
+// polls while the program is busy is not seen (the press and release counts, 05h and 06h,
+// would see it, but would make a turn of four polls).
 void Poll() {
   platform::Registers regs{};
   regs.ax = 0x0003;
@@ -86,17 +80,16 @@ void Poll() {
   const bool held = (regs.bx & 1) != 0;
   const Cell now = CellOf(regs.cx, regs.dx);
   const int16_t steps = state.wheel ? static_cast<int8_t>(regs.bx >> 8) : int16_t{0};
-  Cell pressed{};
-  Cell released{};
-  const uint16_t presses = Count(0x0005, &pressed);
-  const uint16_t releases = Count(0x0006, &released);
   const int16_t before = state.queued;
-  const bool moved = now.on && (now.row != state.row || now.column != state.column);
-  // Held at the last poll: its release came before any new press.
-  if (releases != 0 && state.held) Push(MouseKind::kRelease, released, 0);
-  if (presses != 0) Push(MouseKind::kPress, pressed, 0);
-  if (releases != 0 && !state.held) Push(MouseKind::kRelease, released, 0);
-  if (held && now.on && (now.row != state.row || now.column != state.column)) {
+  const bool moved = state.placed && now.on && (now.row != state.row || now.column != state.column);
+  if (held && !state.held) {
+    // A press off the screen is dropped, and so are the drags and the release that follow it.
+    state.down = now.on ? TRUE : FALSE;
+    Push(MouseKind::kPress, now, 0);
+  } else if (!held && state.held) {
+    if (state.down) Push(MouseKind::kRelease, now, 0);
+    state.down = FALSE;
+  } else if (held && state.down && moved) {
     Push(MouseKind::kDrag, now, 0);
   }
   if (steps != 0) Push(MouseKind::kWheel, now, steps);
@@ -104,6 +97,7 @@ void Poll() {
   if (now.on) {
     state.row = now.row;
     state.column = now.column;
+    state.placed = TRUE;
   }
   if (moved || state.queued != before) state.used = TRUE;
 }
@@ -124,14 +118,7 @@ BOOLEAN MouInit() {
   regs.ax = 0x0011;
   Call(regs);
   state.wheel = regs.ax == kWheelSignature && (regs.cx & 1) != 0 ? TRUE : FALSE;
-  // Where the pointer starts; the reset cleared the press and release counts.
-  regs = {};
-  regs.ax = 0x0003;
-  Call(regs);
-  const Cell start = CellOf(regs.cx, regs.dx);
-  state.held = (regs.bx & 1) != 0 ? TRUE : FALSE;
-  state.row = start.row;
-  state.column = start.column;
+  // The reset leaves the buttons up; where the pointer is, the first poll says.
   return TRUE;
 }
 

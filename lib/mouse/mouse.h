@@ -36,6 +36,8 @@ struct State {
   // sees one.
   BOOLEAN used = FALSE;
   BOOLEAN held = FALSE;     // the left button, as last polled
+  BOOLEAN down = FALSE;     // held, and its press was handed on
+  BOOLEAN placed = FALSE;   // row and column hold a polled cell
   BOOLEAN clicked = FALSE;  // a press was seen; the next one on its cell may be a double click
   int16_t row = 0;          // the pointer's cell, as last polled
   int16_t column = 0;

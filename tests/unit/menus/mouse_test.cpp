@@ -35,12 +35,13 @@ TEST_P(MenuMouse, ClicksAndTheChoiceTheyMake) {
     bool expert;
     const char* script;
     int16_t menu, option;
+    size_t left = 0;  // the release of a click whose press chose
   } cases[] = {
       {"a click on a title drops its box, one on an option chooses it", false,
        "<click 0 2><click 2 3>", 1, 1},
       {"another menu's option", false, "<click 0 10><click 4 10>", 2, 3},
       {"expert: a click on an option chooses it as well", true, "<click 0 10><click 3 12>", 2, 2},
-      {"expert: a click on a one-option menu chooses it", true, "<click 0 18>", 3, 1},
+      {"expert: a click on a one-option menu chooses it", true, "<click 0 18>", 3, 1, 1},
       {"novice: a one-option menu drops its box", false, "<click 0 18><click 2 18>", 3, 1},
       {"the title's field from its first column to its last", false,
        "<click 0 7><click 0 8><click 0 15><click 0 16><click 0 23><click 2 23>", 3, 1},
@@ -59,14 +60,14 @@ TEST_P(MenuMouse, ClicksAndTheChoiceTheyMake) {
       {"a click on another title while a box is down drops that one", false,
        "<click 0 2><click 0 10><click 3 10>", 2, 2},
       {"a drag along the bar moves between the boxes", false,
-       "<press 0 2><move 0 10><move 0 18><release 2 18>", 3, 1},
+       "<press L 0 2><move 0 10><move 0 18><release L 2 18>", 3, 1},
       {"a drag down into the box and a release on an option", false,
-       "<press 0 2><move 2 3><move 3 3><release 3 3>", 1, 2},
+       "<press L 0 2><move 2 3><move 3 3><release L 3 3>", 1, 2},
       {"a release off the box chooses nothing", false,
-       "<press 0 2><move 3 3><release 12 40><enter>", 1, 2},
+       "<press L 0 2><move 3 3><release L 12 40><enter>", 1, 2},
       {"keys go on as before after clicks", false, "<click 0 2><down><down><enter>", 1, 4},
       {"a hot key in a box dropped by a click", false, "<click 0 2><f6>", 2, 2},
-      {"two clicks at one wait: only the last counts, and it is on no title", false,
+      {"two clicks that come and go between two polls are not seen", false,
        "<click 0 2><&><click 3 3><down><enter>", 1, 1},
   };
   for (const Case& c : cases) {
@@ -75,7 +76,7 @@ TEST_P(MenuMouse, ClicksAndTheChoiceTheyMake) {
     ASSERT_TRUE(choice.finished) << "it asked for more after " << c.script;
     EXPECT_EQ(choice.menu, c.menu);
     EXPECT_EQ(choice.option, c.option);
-    EXPECT_EQ(mouse_->ItemsLeft(), 0u) << "the choice came before the end of the script";
+    EXPECT_EQ(mouse_->ItemsLeft(), c.left) << "the choice came before the end of the script";
     EXPECT_EQ(mouse_->changedWhileShown, 0);
     MenuEnd();
     MenuTerm();
@@ -83,10 +84,10 @@ TEST_P(MenuMouse, ClicksAndTheChoiceTheyMake) {
 }
 
 TEST_P(MenuMouse, TheScreenAtEachWaitOfADragAlongTheBar) {
-  Run("<press 0 2><move 0 10><move 0 18><release 12 40><click 12 40>");
-  // Waits: before the press, after it (File's box), after each move, after the release; then
-  // the one after the click that found the script done.
-  ASSERT_EQ(Waits().size(), 5u);
+  Run("<press L 0 2><move 0 10><move 0 18><release L 12 40><click 12 40>");
+  // Waits: before the press, after it (File's box), after each move, after the release, after
+  // the click's press; then the one after its release that found the script done.
+  ASSERT_EQ(Waits().size(), 6u);
   const Wait& file = Waits()[1];
   EXPECT_EQ(file.Text(2, 0, 8), "\xB3 Open \xB3");
   const Wait& edit = Waits()[2];

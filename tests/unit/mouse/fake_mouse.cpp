@@ -40,6 +40,8 @@ void FakeMouse::Script(std::string_view script) {
       {"<wheel ", Item::Kind::kWheel},     {"<pixel-click ", Item::Kind::kClick},
       {"<later ", Item::Kind::kLater},     {"<&", Item::Kind::kJoin}};
   size_t from = 0;
+  size_t tokenStart = 0;  // where the items of the last mouse token begin
+  bool join = false;      // the next token's items go with the last one's
   while (from < script.size()) {
     size_t at = std::string_view::npos;
     const std::pair<const char*, Item::Kind>* token = nullptr;
@@ -56,7 +58,8 @@ void FakeMouse::Script(std::string_view script) {
     ASSERT_NE(end, std::string_view::npos) << script;
     if (token->second == Item::Kind::kJoin) {
       ASSERT_FALSE(items_.empty()) << script;
-      items_.back().withNext = true;
+      for (size_t i = tokenStart; i < items_.size(); ++i) items_[i].withNext = true;
+      join = true;
       from = end + 1;
       continue;
     }
@@ -67,13 +70,27 @@ void FakeMouse::Script(std::string_view script) {
     item.kind = token->second;
     int steps = 0, a = 0, b = 0;
     if (item.kind == Item::Kind::kWheel || item.kind == Item::Kind::kLater) numbers >> steps;
+    if (item.kind == Item::Kind::kPress || item.kind == Item::Kind::kRelease) {
+      char button = 0;
+      numbers >> button;
+      ASSERT_EQ(button, 'L') << script.substr(at, end - at + 1);
+    }
     if (item.kind != Item::Kind::kLater) numbers >> a >> b;
     ASSERT_FALSE(numbers.fail()) << script.substr(at, end - at + 1);
     item.steps = static_cast<int8_t>(steps);
     const bool pixels = std::string_view(token->first) == "<pixel-click ";
     item.x = static_cast<int16_t>(pixels ? a : b * 8);
     item.y = static_cast<int16_t>(pixels ? b : a * 8);
+    tokenStart = items_.size();
+    if (item.kind == Item::Kind::kClick) {
+      Item press = item;
+      press.kind = Item::Kind::kPress;
+      press.withNext = join;
+      items_.push_back(press);
+      item.kind = Item::Kind::kRelease;
+    }
     items_.push_back(item);
+    join = false;
     from = end + 1;
   }
 }
@@ -103,17 +120,11 @@ void FakeMouse::Apply(const Item& item) {
   }
   x_ = item.x;
   y_ = item.y;
-  if (item.kind == Kind::kPress || item.kind == Kind::kClick) {
+  if (item.kind == Kind::kPress) {
     held_ = true;
-    ++presses_;
-    pressX_ = x_;
-    pressY_ = y_;
   }
-  if (item.kind == Kind::kRelease || item.kind == Kind::kClick) {
+  if (item.kind == Kind::kRelease) {
     held_ = false;
-    ++releases_;
-    releaseX_ = x_;
-    releaseY_ = y_;
   }
   if (item.kind == Kind::kWheel) wheelSteps_ += item.steps;
 }
@@ -125,7 +136,6 @@ void FakeMouse::Service(pc::Machine& m) {
     case 0x00:
       m.set_ax(resetAnswer);
       m.set_bx(2);
-      presses_ = releases_ = 0;
       wheelSteps_ = 0;
       showLevel = -1;
       break;
@@ -142,16 +152,6 @@ void FakeMouse::Service(pc::Machine& m) {
       m.set_dx(static_cast<uint16_t>(y_));
       wheelSteps_ = 0;
       break;
-    case 0x05:
-    case 0x06: {
-      const bool press = function == 0x05;
-      m.set_ax(held_ ? 1 : 0);
-      m.set_bx(press ? presses_ : releases_);
-      m.set_cx(static_cast<uint16_t>(press ? pressX_ : releaseX_));
-      m.set_dx(static_cast<uint16_t>(press ? pressY_ : releaseY_));
-      (press ? presses_ : releases_) = 0;
-      break;
-    }
     case 0x11:
       if (wheel) {
         m.set_ax(0x574D);

@@ -1,11 +1,12 @@
 // A mouse driver of the test's own on INT 33h, and a feed that hands the program a script of
 // keys and mouse actions, one item at each wait for input, as dospc's key script does.
 //
-// The script is key-script text with mouse tokens at row R, column C: <click R C> (press and
-// release), <press R C>, <release R C>, <move R C>, <wheel N R C>; <pixel-click X Y>, a click
-// at a position the driver reports as it stands (off the screen too); and <later N>, N timer
-// ticks passing; <&> between two items hands both over at one wait, as when the user clicks
-// twice while the program is busy. Only the left button.
+// The script is key-script text with dospc's mouse tokens at row R, column C: <click R C> (the
+// press at one wait, the release at the next), <press L R C>, <release L R C>, <move R C>,
+// <wheel N R C>; and the tests' own: <pixel-click X Y>, a click at a position the driver
+// reports as it stands (off the screen too), <later N>, N timer ticks passing, and <&> between
+// two items, which hands both over at one wait (a click inside <&> is both at once), as when
+// the user clicks while the program is busy. Only the left button.
 //
 // The driver checks what the library must keep to: nothing on the screen changes while the
 // pointer shows.
@@ -59,8 +60,6 @@ class FakeMouse : public pc::KeyFeed {
   std::deque<Item> items_;
   int16_t x_ = 320, y_ = 96;
   bool held_ = false;
-  uint16_t presses_ = 0, releases_ = 0;
-  int16_t pressX_ = 0, pressY_ = 0, releaseX_ = 0, releaseY_ = 0;
   int wheelSteps_ = 0;
   std::array<uint8_t, 4000> shownCells_{};
 };

@@ -122,9 +122,12 @@ TEST_F(MouseTest, EventsInCellsAndInTheOrderTheyCame) {
        {"press 0 0", "release 0 0", "press 0 79", "release 0 79", "press 24 0", "release 24 0",
         "press 24 79", "release 24 79"}},
       {"a drag along the bar and a release below it",
-       "<press 0 3><move 0 9><move 0 9><move 0 15><release 4 15>",
+       "<press L 0 3><move 0 9><move 0 9><move 0 15><release L 4 15>",
        {"press 0 3", "drag 0 9", "drag 0 15", "release 4 15"}},
       {"a move with the button up is no event", "<move 3 3><move 4 4>x", {"key 120"}},
+      {"a press off the screen drops its drags and its release too",
+       "<pixel-click 700 8><press L 3 3><move 3 4><pixel-click 8 300><move 5 5>z",
+       {"press 3 3", "drag 3 4", "key 122"}},
       {"the wheel, at the pointer",
        "<wheel -2 5 6><wheel 3 7 8>",
        {"wheel -2 at 5 6", "wheel 3 at 7 8"}},
@@ -186,7 +189,7 @@ TEST_F(MouseTest, ThePointerShowsOnlyWhileWaitingOnceTheMouseWasUsed) {
   fake_.shownAtWait.clear();
   fake_.Script("a<move 3 3>bc<click 4 4>d");
   ReadAll(true);
-  EXPECT_EQ(fake_.shownAtWait, (std::vector<bool>{false, false, true, true, true, true}));
+  EXPECT_EQ(fake_.shownAtWait, (std::vector<bool>{false, false, true, true, true, true, true}));
   EXPECT_EQ(fake_.changedWhileShown, 0);
   // The script ran out at a wait, with the pointer on.
   EXPECT_EQ(fake_.showLevel, 0);

@@ -79,7 +79,7 @@ TEST_F(SheetMouse, APressOnAnAnswerChoosesItAsItsKeyLetterDoes) {
       {"the box's frame is inside it", "<click 3 40><click 12 5><click 21 74><Enter>", 2,
        kNextSection},
       {"a release, a drag and the wheel choose nothing",
-       "<press 12 40><move " + At(2, 3) + "><release " + At(2, 3) + "><wheel 2 " + At(2, 3) +
+       "<press L 12 40><move " + At(2, 3) + "><release L " + At(2, 3) + "><wheel 2 " + At(2, 3) +
            "><Enter>",
        2, kNextSection},
       {"outside the box: row 0", "<click 0 40>", 2, kBackout},
@@ -99,7 +99,9 @@ TEST_F(SheetMouse, APressOnAnAnswerChoosesItAsItsKeyLetterDoes) {
     EXPECT_EQ(Selection(), c.turn);
     EXPECT_EQ(CmdGetAnswer(), c.answer);
     EXPECT_EQ(sheet::SingleKeySelection, c.turn == kNextQuestion ? TRUE : FALSE);
-    EXPECT_EQ(mouse_->ItemsLeft(), 0u);
+    // A click is its press and its release: the release of the last is left.
+    const bool click = c.script.rfind('<') == c.script.rfind("<click");
+    EXPECT_EQ(mouse_->ItemsLeft(), click ? 1u : 0u);
     EXPECT_FALSE(sheet::PointerIsOn);
     EXPECT_TRUE(Slot(c.answer).IsMarked);
     EXPECT_EQ(mouse_->changedWhileShown, 0);
@@ -249,9 +251,9 @@ TEST_F(SheetMouse, APressOnTheHelpPromptTurnsThePage) {
   } cases[] = {
       {"the prompt's first and last cell turn a page each", "<click 14 12><click 14 40> x", 1},
       {"beside the prompt, in the box, nothing", "<click 14 11><click 14 41><click 6 30>   x", 1},
-      {"a release on the prompt is no press", "<press 10 30><release 14 20>   x", 1},
-      {"a press outside the box ends the help", "<click 16 30>x", 1},
-      {"so does one on row 0", "<click 0 0>x", 1},
+      {"a release on the prompt is no press", "<press L 10 30><release L 14 20>   x", 1},
+      {"a press outside the box ends the help, its release unread", "<click 16 30>x", 2},
+      {"so does one on row 0", "<click 0 0>x", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -272,7 +274,7 @@ TEST_F(SheetMouse, AnErrorSheetWaitsForAPressNotTheReleaseOfTheClickBefore) {
   Start();
   UseMouse();
   CmdDrawCommandBox();
-  mouse_->Script("<release 10 10><move 11 11><press 12 12>x");
+  mouse_->Script("<release L 10 10><move 11 11><press L 12 12>x");
   EXPECT_EQ(CmdShowErrorMessage(texts::ErrorSheet), -1);
   EXPECT_EQ(mouse_->ItemsLeft(), 1u);
 }
