@@ -24,7 +24,6 @@ namespace {
 
 constexpr uint8_t kTrapInt = 0xF0;  // the INT number inside trap slots; never dispatched
 constexpr uint32_t kInstructionsPerHostPoll = 1u << 16;
-constexpr uint32_t kInstructionsPerTimerCheck = 256;
 
 unsigned MemIo(x86emu_t* emu, uint32_t addr, uint32_t* val, unsigned type);
 int Intr(x86emu_t* emu, uint8_t num, unsigned type);
@@ -129,7 +128,7 @@ Machine::Machine(const MachineConfig& config)
   pic_->Attach(bus_);
   keyboardController_ = std::make_unique<KeyboardController>(*this);
   keyboardController_->Attach(bus_);
-  timer_ = std::make_unique<TimerSpeaker>();
+  timer_ = std::make_unique<TimerSpeaker>(scheduler_, *pic_);
   timer_->Attach(bus_);
   rtc_ = std::make_unique<RealTimeClock>(*this);
   rtc_->Attach(bus_);
@@ -502,11 +501,7 @@ bool Machine::OnCode() {
       flagEvents_.push_back({op == 0xFB, instructions(), false});
     }
   }
-  if (++untilTimerCheck_ >= kInstructionsPerTimerCheck) {
-    untilTimerCheck_ = 0;
-    ticksDue_ = timer_->Channel0Interrupts(instructions());
-  }
-  RaiseDueTicks();
+  if (instructions() >= scheduler_.next()) scheduler_.RunDue(instructions());
   if (InterruptsEnabled() && pic_->Deliverable() >= 0 && InjectHardwareInterrupt()) return true;
   // The host's turn ends the CPU library's run; RunLoop serves it before the next.
   if (++untilHostPoll_ >= kInstructionsPerHostPoll || hostPoll_.load(std::memory_order_relaxed)) {
@@ -620,13 +615,6 @@ void Machine::RunLoop(Call* until) {
   }
 }
 
-void Machine::RaiseDueTicks() {
-  if (ticksDue_ > ticksRaised_ && !pic_->Requested(0)) {
-    ++ticksRaised_;
-    pic_->Raise(0);
-  }
-}
-
 bool Machine::InjectHardwareInterrupt() {
   uint8_t vector = pic_->Acknowledge();
   Push16(flags());
@@ -641,11 +629,10 @@ bool Machine::InjectHardwareInterrupt() {
   return true;
 }
 
-void Machine::DeliverTimerInterrupts() {
-  ticksDue_ = timer_->Channel0Interrupts(instructions());
-  while (!stopped() && InterruptsEnabled()) {
-    RaiseDueTicks();
-    if (pic_->Deliverable() < 0) break;
+void Machine::DeliverDueInterrupts() {
+  scheduler_.RunWaitHandlers();
+  scheduler_.RunDue(instructions());
+  while (!stopped() && InterruptsEnabled() && pic_->Deliverable() >= 0) {
     uint8_t vector = pic_->Acknowledge();
     Regs r = regs();
     CallInterrupt(vector, r);

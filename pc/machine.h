@@ -29,6 +29,7 @@
 #include "pc/bus/memory_map.h"
 #include "pc/cpu/cpu_model.h"
 #include "pc/rtc/real_time_clock.h"
+#include "pc/scheduler/scheduler.h"
 #include "pc/video/adapter_model.h"
 #include "pc/video/display_adapter.h"
 
@@ -314,15 +315,16 @@ class Machine {
     hostStop_.store(status, std::memory_order_relaxed);
     RequestHostPoll();
   }
-  // ---- Hardware interrupts: timer channel 0 raises IRQ 0 on the interrupt controller for each
-  // tick due; the controller's request is taken at an instruction boundary when the interrupt
-  // flag is set (INT 8 unless the controller was given another base). A tick that falls due
-  // while the last is still requested is raised after it rather than lost, so the tick count
-  // keeps time through masked stretches, long native services and a front-end's waits. The
-  // interrupt log does not list them.
-  // Delivers the requests that are due now through the table (a front-end waiting for input
-  // with interrupts on calls it, as the BIOS waits with interrupts enabled).
-  void DeliverTimerInterrupts();
+  // ---- Events and hardware interrupts. Devices schedule their work at instruction counts
+  // (the timer raises IRQ 0 at each tick); the run loop runs what is due before each
+  // instruction and takes the interrupt controller's request at an instruction boundary when
+  // the interrupt flag is set (INT 8 for IRQ 0 unless the controller was given another base).
+  // The interrupt log does not list them.
+  Scheduler& scheduler() { return scheduler_; }
+  // What a wait with interrupts on does while no instruction runs (a front-end waiting for
+  // input, as the BIOS waits with interrupts enabled): the events due now, then the requests
+  // deliverable now, through the table.
+  void DeliverDueInterrupts();
 
   // Carries out what the host asked for and, when `poll`, gives onHostPoll its turn. A front-end
   // waiting for input calls it without `poll`.
@@ -348,8 +350,6 @@ class Machine {
   uint8_t FetchByte(uint32_t linear) const;
   void OnReturnTrap();
   void LogInterrupt(uint8_t number, bool native);
-  // Raises IRQ 0 again while ticks are due and the last one has been taken.
-  void RaiseDueTicks();
   bool InjectHardwareInterrupt();
 
   MachineConfig config_;
@@ -378,10 +378,8 @@ class Machine {
   std::vector<FlagEvent> flagEvents_;
   std::vector<std::string> events_;
   Bus bus_;
+  Scheduler scheduler_{[this] { return instructions(); }};
   std::vector<std::shared_ptr<void>> ownDevices_;
-  uint64_t ticksDue_ = 0;
-  uint64_t ticksRaised_ = 0;
-  uint32_t untilTimerCheck_ = 0;
   std::atomic<bool> hostPoll_{false};
   std::atomic<int> hostStop_{-1};
   uint32_t untilHostPoll_ = 0;

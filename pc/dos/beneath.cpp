@@ -268,14 +268,16 @@ Fd OpenFolder(const fs::path& root, const fs::path& host) {
                    O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
-std::vector<Name> List(int folder) {
+std::optional<std::vector<Name>> List(int folder) {
   std::vector<Name> out;
   int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return out;
+  if (fd < 0) return std::nullopt;
   DIR* dir = fdopendir(fd);
   if (!dir) {
+    int error = errno;
     close(fd);
-    return out;
+    errno = error;
+    return std::nullopt;
   }
   while (dirent* e = readdir(dir)) {
     std::string name = e->d_name;
@@ -292,9 +294,9 @@ std::vector<Name> List(int folder) {
   return out;
 }
 
-std::vector<Name> List(const fs::path& root, const fs::path& host) {
+std::optional<std::vector<Name>> List(const fs::path& root, const fs::path& host) {
   Fd folder = OpenFolder(root, host);
-  if (!folder) return {};
+  if (!folder) return std::nullopt;
   return List(folder.get());
 }
 

@@ -81,12 +81,14 @@ struct Name {
   bool link() const { return S_ISLNK(type); }
 };
 // The names in the directory `host` leads to, without "." and "..", with their types as the
-// directory gives them (a stat only where it gives none).
-std::vector<Name> List(const std::filesystem::path& root, const std::filesystem::path& host);
+// directory gives them (a stat only where it gives none); nullopt, with errno, when the host will
+// not let it be read.
+std::optional<std::vector<Name>> List(const std::filesystem::path& root,
+                                      const std::filesystem::path& host);
 // A descriptor (O_PATH) of the directory `host` leads to, for the calls below; none, with errno,
 // when that is no directory.
 Fd OpenFolder(const std::filesystem::path& root, const std::filesystem::path& host);
 // The names in a directory from OpenFolder.
-std::vector<Name> List(int folder);
+std::optional<std::vector<Name>> List(int folder);
 
 }  // namespace pc::beneath

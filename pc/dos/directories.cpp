@@ -43,7 +43,10 @@ std::unique_ptr<Dos::Search> Dos::NewSearch(const DosPath& path, uint8_t wanted,
     return nullptr;
   }
   auto folder = drives_->Locate(path.Parent(), &err);
-  if (!folder || !drives_->IsDirectory(path.drive, *folder)) {
+  // A folder the host will not let us read is one DOS cannot reach, as DOSBox has it: "path not
+  // found" is an answer every program expects of a search, where "access denied" is not.
+  if (!folder || !drives_->IsDirectory(path.drive, *folder) ||
+      (HasWildcard(path.Name()) && !drives_->ListingOf(path.drive, *folder))) {
     *error = dos_error::kPathNotFound;
     return nullptr;
   }
@@ -142,6 +145,9 @@ void Dos::FindFirst() {
   if (!HasWildcard(pattern)) {
     // A plain name is the entry that opening it would find; only it is looked at.
     auto e = drives_->Entry(search->folder, pattern, path->drive);
+    if (!e && !drives_->ListingOf(path->drive, search->folder)) {
+      return fail(dos_error::kPathNotFound);
+    }
     if (!e || (e->attributes & (attr::kHidden | attr::kSystem | attr::kDirectory) & ~wanted)) {
       return fail(dos_error::kFileNotFound);
     }

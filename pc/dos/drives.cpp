@@ -618,6 +618,10 @@ std::shared_ptr<const Listing> Drives::ListingOf(char drive, const fs::path& fol
   clock_gettime(CLOCK_REALTIME, &now);
   auto listing = ReadListing(drive, folder, directory.get(),
                              it == listings_.end() ? nullptr : it->second.listing.get());
+  if (!listing) {
+    Forget(folder);
+    return nullptr;
+  }
   // Charged when what DOS sees changed, not when the folder is only read again because it changed
   // moments ago: the count of instructions must not hang on the host's speed or clock. Entries DOS
   // cannot see (dot names, "." and "..") are left out, as hosts list them differently.
@@ -648,7 +652,8 @@ std::shared_ptr<Listing> Drives::ReadListing(char drive, const fs::path& folder,
   };
   std::vector<Seen> seen;
   const auto names = beneath::List(directory);
-  for (const auto& n : names) {
+  if (!names) return nullptr;
+  for (const auto& n : *names) {
     // Dot names are the host's hidden files (and the sidecar).
     if (n.name.empty() || n.name.front() == '.') continue;
     mode_t type = n.type;

@@ -149,7 +149,7 @@ class Drives {
   // Visible entries of a host folder of `drive`, sorted by DOS name.
   std::vector<DirEntry> List(char drive, const std::filesystem::path& folder) const;
   // The listing of a host folder, read again only when the folder changed; null when it is not a
-  // folder that is there.
+  // folder that is there, or one the host will not let us read.
   std::shared_ptr<const Listing> ListingOf(char drive, const std::filesystem::path& folder) const;
   // An item of the listing of `folder` as it is now; nullopt when it went away.
   std::optional<DirEntry> Describe(char drive, const std::filesystem::path& folder,

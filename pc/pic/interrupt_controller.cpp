@@ -75,6 +75,7 @@ uint8_t InterruptController::Acknowledge() {
   if (line < 0) return uint8_t(base_ + 7);  // a spurious interrupt comes as IRQ 7
   requested_ &= uint8_t(~(1u << line));
   if (!autoEoi_) inService_ |= uint8_t(1u << line);
+  if (taken_[size_t(line)]) taken_[size_t(line)]();
   return uint8_t(base_ + line);
 }
 

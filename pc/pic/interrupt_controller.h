@@ -9,7 +9,9 @@
 // are not modelled, nor the slave at A0h.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 
 #include "layouts/ports.h"
 #include "pc/bus/bus.h"
@@ -24,8 +26,11 @@ class InterruptController final : public PortDevice {
   uint8_t In(uint16_t port) override;
   void Out(uint16_t port, uint8_t value) override;
 
-  // Line `irq` (0 to 7) asks for service.
+  // Line `irq` (0 to 7) asks for service; a raise while its request waits adds nothing.
   void Raise(int irq) { requested_ |= uint8_t(1u << (irq & 7)); }
+  // `taken` runs whenever the CPU takes line `irq`'s request (a device that keeps what it
+  // could not raise meanwhile raises it then).
+  void OnTaken(int irq, std::function<void()> taken) { taken_[size_t(irq & 7)] = std::move(taken); }
   bool Requested(int irq) const { return (requested_ >> (irq & 7)) & 1; }
   // The line that would be served now (interrupt flag aside), or -1.
   int Deliverable() const;
@@ -40,6 +45,7 @@ class InterruptController final : public PortDevice {
 
  private:
   uint8_t requested_ = 0;
+  std::array<std::function<void()>, 8> taken_{};
   uint8_t inService_ = 0;
   uint8_t mask_ = 0;
   uint8_t base_ = 0x08;

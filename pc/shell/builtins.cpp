@@ -97,7 +97,7 @@ int Dir(DosClient& dos, const std::vector<std::string>& args, std::string* out) 
   *out += "\r\n Volume in drive " + std::string(1, (*cwd)[0]) + " has no label\r\n";
   *out += " Directory of " + shown + "\r\n\r\n";
   if (found.empty()) {
-    *out += "File not found\r\n";
+    *out += error == dos_error::kPathNotFound ? "Path not found\r\n" : "File not found\r\n";
     return 1;
   }
   bool wide = false;
@@ -183,7 +183,7 @@ int Del(DosClient& dos, const std::vector<std::string>& args, std::string* out) 
   std::string pattern = names[0];
   auto found = dos.Find(pattern, 0, &error);
   if (found.empty()) {
-    *out += "File not found\r\n";
+    *out += error == dos_error::kPathNotFound ? "Path not found\r\n" : "File not found\r\n";
     return 1;
   }
   int status = 0;

@@ -74,7 +74,7 @@ void InputKeysFrontEnd::Read(int timeoutMs) {
 bool InputKeysFrontEnd::OnWait(Machine& machine, bool blocking) {
   if (pending_.empty()) Read(blocking ? kWaitMs : 0);
   pending_.Feed(machine);
-  machine.DeliverTimerInterrupts();
+  machine.DeliverDueInterrupts();
   machine.ServeHost(false);
   return !ended_ || !pending_.empty() || !machine.keyboard().Empty();
 }

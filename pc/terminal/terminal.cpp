@@ -366,7 +366,7 @@ bool TerminalFrontEnd::OnWait(Machine& machine, bool blocking) {
   // A program polling without pause would spin this process; after a while, wait a little.
   int timeout = blocking ? int(kDrawInterval.count()) : (++emptyPolls_ > 200 ? 10 : 0);
   bool open = Poll(machine, timeout);
-  machine.DeliverTimerInterrupts();
+  machine.DeliverDueInterrupts();
   machine.ServeHost(false);
   return open || !pending_.empty();
 }

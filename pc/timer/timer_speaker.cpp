@@ -15,11 +15,22 @@ constexpr uint8_t kChannel2 = 2;
 constexpr uint8_t kGateAndData = 0x03;  // port 61h: timer 2 gate, speaker data
 constexpr uint8_t kWritableBits = 0x0F;
 constexpr uint8_t kRefreshBit = 0x10;
+// In real time channel 0 looks at the host's clock this often; ticks fall due between looks.
+constexpr uint64_t kHostLookInstructions = 256;
 
 }  // namespace
 
 double Tone::frequency() const {
   return divisor == 0 ? 0.0 : double(TimerSpeaker::kInputHz) / double(divisor);
+}
+
+TimerSpeaker::TimerSpeaker(Scheduler& scheduler, InterruptController& pic)
+    : scheduler_(scheduler), pic_(pic) {
+  tick_ = scheduler_.Add([this](uint64_t now) { RaiseDue(now); });
+  pic_.OnTaken(0, [this] { RaiseNext(); });
+  // No instruction runs in a native wait, but the host's clock does.
+  scheduler_.AddWaitHandler([this] { RaiseDue(scheduler_.now()); });
+  ScheduleTick(scheduler_.now());
 }
 
 void TimerSpeaker::Attach(Bus& bus) {
@@ -30,9 +41,12 @@ void TimerSpeaker::Attach(Bus& bus) {
 
 void TimerSpeaker::SetTimeBase(TimeBase base) {
   // Channel 0's time goes on from where it stands.
-  hostOffset_ = Channel0Now(lastInstructions_);
+  const uint64_t instructions = scheduler_.now();
+  RaiseDue(instructions);
+  hostOffset_ = Channel0Now(instructions);
   hostStart_ = std::chrono::steady_clock::now();
   base_ = base;
+  ScheduleTick(instructions);
 }
 
 uint64_t TimerSpeaker::Channel0Now(uint64_t instructions) const {
@@ -50,9 +64,36 @@ uint64_t TimerSpeaker::Channel0Raised(uint64_t now) const {
   return channel0_.raisedBefore + uint64_t(pulses / channel0_.divisor);
 }
 
-uint64_t TimerSpeaker::Channel0Interrupts(uint64_t instructions) {
-  lastInstructions_ = instructions;
-  return Channel0Raised(Channel0Now(instructions));
+void TimerSpeaker::RaiseDue(uint64_t instructions) {
+  due_ = Channel0Raised(Channel0Now(instructions));
+  RaiseNext();
+  ScheduleTick(instructions);
+}
+
+void TimerSpeaker::RaiseNext() {
+  if (raised_ < due_ && !pic_.Requested(0)) {
+    ++raised_;
+    pic_.Raise(0);
+  }
+}
+
+void TimerSpeaker::ScheduleTick(uint64_t instructions) {
+  if (base_ == TimeBase::kHost) {
+    scheduler_.Schedule(tick_, instructions + kHostLookInstructions);
+    return;
+  }
+  // The next tick comes with the input pulse that completes its count: the first microsecond
+  // of channel 0's time at which Channel0Raised reaches it.
+  const Channel0& c = channel0_;
+  const unsigned __int128 pulses = (unsigned __int128)(due_ + 1 - c.raisedBefore) * c.divisor;
+  const unsigned __int128 since = (pulses * 1000000 + kInputHz - 1) / kInputHz;
+  const unsigned __int128 at = c.loadedAt + since;
+  if (at <= clock_) {
+    scheduler_.Schedule(tick_, instructions);
+  } else {
+    const unsigned __int128 count = at - clock_;
+    scheduler_.Schedule(tick_, count > Scheduler::kNever ? Scheduler::kNever : uint64_t(count));
+  }
 }
 
 void TimerSpeaker::Channel0Out(uint16_t port, uint8_t value) {
@@ -72,14 +113,17 @@ void TimerSpeaker::Channel0Out(uint16_t port, uint8_t value) {
   }
   auto count = CountByte(c.access, &c.writeHigh, &c.lowByte, value);
   if (!count) return;
-  uint64_t now = Channel0Now(lastInstructions_);
+  const uint64_t instructions = scheduler_.now();
+  RaiseDue(instructions);  // the ticks of the old count
+  uint64_t now = Channel0Now(instructions);
   c.raisedBefore = Channel0Raised(now);
   c.loadedAt = now;
   c.divisor = *count;
+  ScheduleTick(instructions);
 }
 
 uint16_t TimerSpeaker::Channel0Count() const {
-  uint64_t now = Channel0Now(lastInstructions_);
+  uint64_t now = Channel0Now(scheduler_.now());
   auto pulses = (unsigned __int128)(now - std::min(now, channel0_.loadedAt)) * kInputHz / 1000000;
   return uint16_t(channel0_.divisor - uint32_t(pulses % channel0_.divisor));
 }
@@ -195,6 +239,7 @@ void TimerSpeaker::Wait(uint32_t microseconds) {
   if (base_ == TimeBase::kHost)
     std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
   clock_ += microseconds;
+  ScheduleTick(scheduler_.now());  // in emulated time the ticks come sooner
 }
 
 void TimerSpeaker::Update() {

@@ -3,12 +3,14 @@
 // moves. Every tone the speaker gives is kept with its frequency, start and length on that
 // clock, so a test can see "440 Hz for 10 ms".
 //
-// Channel 0 (port 40h) raises IRQ 0, which the machine delivers as INT 8, at the input rate over
-// its count (65536 at start: 18.2 times a second). Its time is the wait clock plus, in a
-// headless run, one microsecond per emulated instruction (so runs repeat exactly), or, in real
-// time (the terminal), the host's clock since the start. Channel 1 is not modelled. Counts are
-// binary (the BCD flag is not modelled), and channels 0 and 2 read as counting down from their
-// load at the timer's input rate, whatever the gate.
+// Channel 0 (port 40h) raises IRQ 0 on the interrupt controller at the input rate over its count
+// (65536 at start: 18.2 times a second), itself: an event of the machine's scheduler falls due
+// at the instruction of each tick. Its time is the wait clock plus, in a headless run, one
+// microsecond per emulated instruction (so runs repeat exactly), or, in real time (the
+// terminal), the host's clock since the start, which it looks at every 256 instructions and at
+// each native wait. Channel 1 is not modelled. Counts are binary (the BCD flag is not
+// modelled), and channels 0 and 2 read as counting down from their load at the timer's input
+// rate, whatever the gate.
 #pragma once
 
 #include <chrono>
@@ -17,6 +19,8 @@
 #include <vector>
 
 #include "pc/bus/bus.h"
+#include "pc/pic/interrupt_controller.h"
+#include "pc/scheduler/scheduler.h"
 
 namespace pc {
 
@@ -30,6 +34,9 @@ struct Tone {
 class TimerSpeaker final : public PortDevice {
  public:
   static constexpr uint32_t kInputHz = 1193182;
+
+  // Channel 0 raises IRQ 0 on `pic` through an event on `scheduler`.
+  TimerSpeaker(Scheduler& scheduler, InterruptController& pic);
 
   // Registers ports 40h, 42h, 43h and 61h on `bus`.
   void Attach(Bus& bus);
@@ -45,8 +52,8 @@ class TimerSpeaker final : public PortDevice {
   // time the BIOS wait sleeps for its length too.
   enum class TimeBase { kInstructions, kHost };
   void SetTimeBase(TimeBase base);
-  // How many IRQ 0 channel 0 has raised by now, `instructions` having run.
-  uint64_t Channel0Interrupts(uint64_t instructions);
+  // How many ticks channel 0 had counted when it last looked (at its last event).
+  uint64_t channel0Ticks() const { return due_; }
   uint32_t channel0Divisor() const { return channel0_.divisor; }
   // Microseconds since the start on channel 0's time base, `instructions` having run.
   uint64_t Microseconds(uint64_t instructions) const { return Channel0Now(instructions); }
@@ -79,13 +86,24 @@ class TimerSpeaker final : public PortDevice {
   uint64_t Channel0Now(uint64_t instructions) const;
   uint16_t Channel0Count() const;
   uint64_t Channel0Raised(uint64_t now) const;
+  // Counts the ticks due by `instructions`, raises IRQ 0 for the first not raised yet, and
+  // schedules the next look. A tick that falls due while the last is still requested is raised
+  // once that one is taken, rather than lost, so that the tick count keeps time through masked
+  // stretches, long native services and a front-end's waits.
+  void RaiseDue(uint64_t instructions);
+  void ScheduleTick(uint64_t instructions);
+  void RaiseNext();
   void Channel0Out(uint16_t port, uint8_t value);
   uint8_t Channel0In();
+  Scheduler& scheduler_;
+  InterruptController& pic_;
+  Scheduler::Id tick_ = 0;
+  uint64_t due_ = 0;     // ticks counted since the start
+  uint64_t raised_ = 0;  // IRQ 0 raised for them
   Channel0 channel0_;
   TimeBase base_ = TimeBase::kInstructions;
   std::chrono::steady_clock::time_point hostStart_{};
   uint64_t hostOffset_ = 0;
-  uint64_t lastInstructions_ = 0;
   void WriteCount(uint8_t value);
   uint8_t ReadCount();
   uint16_t CurrentCount() const;

@@ -94,7 +94,7 @@ bool PageFrontEnd::OnWait(Machine& machine, bool blocking) {
   Turn(blocking ? 10 : (++emptyPolls_ > 200 ? 10 : 0));
   bool delivered = TakeEvents(machine);
   if (delivered) emptyPolls_ = 0;
-  machine.DeliverTimerInterrupts();
+  machine.DeliverDueInterrupts();
   machine.ServeHost(false);
   return true;
 }

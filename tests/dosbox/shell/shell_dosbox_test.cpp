@@ -1,8 +1,8 @@
 // Batch files where DOSBox's shell does as MS-DOS's COMMAND.COM: arguments and SHIFT, variables,
 // ERRORLEVEL after a program, IF EXIST and strings, GOTO, CALL of a batch file that calls itself
-// again, redirection of a program's input and output. Each run leaves what it wrote in OUT.TXT;
-// both must leave the same, and what DOS gives. (A pipe whose last stage is redirected DOSBox
-// gives the first stage's output; dospc's own tests hold pipes to DOS.)
+// again, files joined with COPY /B, redirection of a program's input and output. Each run leaves
+// what it wrote in OUT.TXT; both must leave the same, and what DOS gives. (A pipe whose last stage
+// is redirected DOSBox gives the first stage's output; dospc's own tests hold pipes to DOS.)
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -36,6 +36,12 @@ constexpr char kAll[] =
     ":later\r\n"
     "CALL SUB.BAT x\r\n"
     "ECHO back>>OUT.TXT\r\n"
+    "ECHO a>A.TXT\r\n"
+    "ECHO b>B.TXT\r\n"
+    "COPY /B A.TXT+B.TXT J.TXT>NUL\r\n"
+    "TYPE J.TXT>>OUT.TXT\r\n"
+    "COPY /B A.TXT+B.TXT>NUL\r\n"
+    "TYPE A.TXT>>OUT.TXT\r\n"
     "ECHO abc>IN.TXT\r\n"
     "UPCASE<IN.TXT>>OUT.TXT\r\n";
 
@@ -46,7 +52,7 @@ constexpr char kSub[] =
 
 constexpr char kExpected[] =
     "args one two\r\nshifted two\r\nhello world\r\nlevel 42\r\nbelow 43\r\nall there\r\n"
-    "none missing\r\nsecond is first\r\nsub x\r\nsub y\r\nback\r\nABC\r\n";
+    "none missing\r\nsecond is first\r\nsub x\r\nsub y\r\nback\r\na\r\nb\r\na\r\nb\r\nABC\r\n";
 
 void Prepare(const fs::path& folder) {
   for (const char* program : {"EXIT42.COM", "UPCASE.COM"}) {

@@ -134,4 +134,22 @@ TEST(InterruptController, ALineWaitsBehindOneOfHigherPriorityInService) {
   EXPECT_TRUE(pic.Requested(3));
 }
 
+TEST(InterruptController, ARaiseWhileRequestedAddsNothingAndTakingTellsTheLine) {
+  pc::InterruptController pic;
+  std::vector<int> taken;
+  pic.OnTaken(0, [&] { taken.push_back(0); });
+  pic.OnTaken(2, [&] { taken.push_back(2); });
+  pic.Raise(0);
+  pic.Raise(0);
+  pic.Raise(2);
+  EXPECT_EQ(pic.Acknowledge(), 0x08);
+  EXPECT_FALSE(pic.Requested(0));
+  pic.Out(0x20, 0x20);
+  EXPECT_EQ(pic.Acknowledge(), 0x0A);
+  pic.Out(0x20, 0x20);
+  EXPECT_EQ(pic.Deliverable(), -1);
+  EXPECT_EQ(pic.Acknowledge(), 0x0F);  // spurious: no line is taken
+  EXPECT_EQ(taken, (std::vector<int>{0, 2}));
+}
+
 }  // namespace

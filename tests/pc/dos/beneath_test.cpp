@@ -166,7 +166,9 @@ TEST_F(BeneathTest, EntriesInsideAreMadeChangedAndListed) {
   EXPECT_EQ(fs::status(Root() / "b.txt").permissions() & fs::perms::owner_write, fs::perms::none);
   Link("link.txt", "b.txt");
   std::vector<std::string> names;
-  for (const auto& n : beneath::List(Root(), Root())) {
+  auto listed = beneath::List(Root(), Root());
+  ASSERT_TRUE(listed);
+  for (const auto& n : *listed) {
     names.push_back(n.name + (n.link() ? "@" : ""));
   }
   std::sort(names.begin(), names.end());

@@ -269,6 +269,41 @@ TEST_F(DospcTest, WhatTheUserMayNotReadIsNamed) {
   fs::permissions(dir_ / "locked", fs::perms::owner_all);
 }
 
+// A folder the host will not list is one a search cannot reach ("path not found"), never an
+// empty one; a name in it that the host lets us open by name still opens.
+TEST_F(DospcTest, DirOfAFolderTheUserMayNotReadSaysPathNotFound) {
+  namespace fs = std::filesystem;
+  Write("c/LOCKED/A.TXT", "locked");
+  Write("c/BLIND/A.TXT", "blind");
+  OpenToEveryone();
+  fs::permissions(dir_ / "c" / "LOCKED", fs::perms::none);
+  fs::permissions(dir_ / "c" / "BLIND", fs::perms::owner_exec | fs::perms::others_exec);
+  struct Case {
+    std::string command;
+    int status;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"DIR C:\\LOCKED", 1, " Directory of C:\\LOCKED\n\nPath not found\n"},
+      {"DIR C:\\LOCKED\\*.TXT", 1, "Path not found"},
+      {"DIR C:\\LOCKED\\A.TXT", 1, "Path not found"},
+      {"DIR C:\\BLIND", 1, "Path not found"},
+      {"TYPE C:\\BLIND\\A.TXT", 0, "blind"},
+      {"DIR C:\\NOPE\\*.*", 1, "Path not found"},
+      {"DIR C:\\NOPE", 1, "File not found"},  // a name in C:\, as DOS reads it
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DospcAsUser("--drive C=c --keys '' 'Z:\\COMMAND.COM' /C '" + c.command + "'"),
+              c.status)
+        << c.command << ": " << err_;
+    std::string out = Read("out.txt");
+    EXPECT_NE(out.find(c.says), std::string::npos) << c.command << ": " << out;
+    EXPECT_EQ(out.find("file(s)"), std::string::npos) << c.command << ": " << out;
+  }
+  fs::permissions(dir_ / "c" / "LOCKED", fs::perms::owner_all);
+  fs::permissions(dir_ / "c" / "BLIND", fs::perms::owner_all);
+}
+
 // Without a program, dospc is a DOS prompt on C: (here the folder c), as DOSBox starts.
 TEST_F(DospcTest, WithoutAProgramThePrompt) {
   EXPECT_EQ(Dospc("--drive C=c", "VER\nEXIT42\nEXIT\n"), 42);

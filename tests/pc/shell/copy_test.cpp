@@ -1,6 +1,7 @@
 // COPY of the built-in command processor, run as the installer runs it: EXEC of it with /C.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -58,8 +59,9 @@ TEST_F(CopyTest, DestinationsFileAndWildcardAndCurrentDirectory) {
   EXPECT_EQ(ReadFile('C', "TRV/NOTES.DOC"), "readme");
   EXPECT_EQ(Command("copy A:\\*.TXT C:\\TRV\\*.BAK >nul"), 0);
   EXPECT_EQ(ReadFile('C', "TRV/README.BAK"), "readme");
-  EXPECT_EQ(Command("copy A:\\*.* C:\\ALL.DAT >nul"), 0);  // several into one file: joined
-  EXPECT_EQ(ReadFile('C', "ALL.DAT"), "readmesetup");
+  // Several into one file are joined, as text unless /B says otherwise.
+  EXPECT_EQ(Command("copy A:\\*.* C:\\ALL.DAT >nul"), 0);
+  EXPECT_EQ(ReadFile('C', "ALL.DAT"), "readmesetup\x1A");
   Dos21({.ax = 0x0E00, .dx = 2});                    // C: becomes the current drive
   EXPECT_EQ(Command("copy A:\\SETUP.EXE >nul"), 0);  // into the current directory (C:\)
   EXPECT_EQ(ReadFile('C', "SETUP.EXE"), "setup");
@@ -78,7 +80,9 @@ TEST_F(CopyTest, FailuresSayWhat) {
       {"copy C:\\TRV\\..\\TRV\\.keep", "File not found"},
       {"copy A:\\README.TXT A:\\README.TXT", "cannot be copied onto itself"},
       {"copy a b c", "Too many parameters"},
-      {"copy A:\\README.TXT+A:\\SETUP.EXE C:\\", "not supported"},
+      {"copy A:\\NONE.TXT+A:\\NADA.TXT C:\\J.TXT", "File not found - A:\\NONE.TXT"},
+      {"copy A:\\README.TXT C:\\J.TXT C:\\K.TXT", "Too many parameters - C:\\K.TXT"},
+      {"copy /B", "Required parameter missing"},
       {"verify on", "'verify' is not supported"},
       {"nosuch", "Bad command or file name"},
       {"copy A:\\*.* C:\\TRV < in.txt", "File not found - in.txt"},
@@ -103,6 +107,93 @@ TEST_F(CopyTest, FullDiskRemovesThePartialFile) {
   EXPECT_EQ(ReadFile('C', "TRV/README.TXT"), "readme");
   EXPECT_FALSE(std::filesystem::exists(Folder('C') / "TRV" / "SETUP.EXE"));
   EXPECT_NE(Screen().find("        1 file(s) copied"), std::string::npos);
+}
+
+// /A reads a source up to its first Ctrl-Z and ends the destination with one; /B takes the bytes
+// as they are. Joining is /A unless told, a plain copy /B; a switch holds for the name before it
+// and the names after.
+TEST_F(CopyTest, JoiningAndTextMode) {
+  struct Case {
+    const char* command;
+    std::vector<std::pair<const char*, std::string>> files;  // on C: afterwards
+    const char* says = "";
+  };
+  const std::string a("one\r\n\x1Atail", 10);
+  const std::string bin("\x01\x1A\x02", 3);
+  const Case cases[] = {
+      {"copy C:\\A.TXT+C:\\B.TXT C:\\J.TXT",
+       {{"J.TXT", "one\r\ntwo\r\n\x1A"}, {"A.TXT", a}},
+       "C:\\A.TXT\r\nC:\\B.TXT\r\n        1 file(s) copied\r\n"},
+      {"copy C:\\A.TXT + C:\\B.TXT C:\\J.TXT", {{"J.TXT", "one\r\ntwo\r\n\x1A"}}},
+      {"copy /B C:\\A.TXT+C:\\B.TXT C:\\J.TXT", {{"J.TXT", a + "two\r\n"}}},
+      {"copy C:\\A.TXT /B + C:\\B.TXT C:\\J.TXT", {{"J.TXT", a + "two\r\n"}}},
+      {"copy C:\\A.TXT/A+C:\\BIN.DAT/B C:\\J.TXT", {{"J.TXT", "one\r\n" + bin}}},
+      {"copy C:\\BIN.DAT+C:\\B.TXT C:\\J.TXT /B", {{"J.TXT", "\x01two\r\n"}}},
+      {"copy C:\\A.TXT C:\\J.TXT", {{"J.TXT", a}}},
+      {"copy /A C:\\A.TXT C:\\J.TXT", {{"J.TXT", "one\r\n\x1A"}}},
+      {"copy C:\\BIN.DAT C:\\J.TXT /A", {{"J.TXT", bin + "\x1A"}}},
+      // Without a destination the first source takes the others.
+      {"copy C:\\A.TXT+C:\\B.TXT", {{"A.TXT", "one\r\ntwo\r\n\x1A"}}},
+      {"copy /B C:\\BIN.DAT+C:\\B.TXT", {{"BIN.DAT", bin + "two\r\n"}}},
+      {"copy C:\\BIN.DAT+", {{"BIN.DAT", "\x01\x1A"}}},
+      // A wildcard into one file joins; into a wildcard name, each file with its namesakes.
+      {"copy C:\\*.REF C:\\J.TXT", {{"J.TXT", "a-refc-ref\x1A"}}},
+      {"copy C:\\*.TXT+C:\\*.REF C:\\*.DOC",
+       {{"A.DOC", "one\r\na-ref\x1A"}, {"B.DOC", "two\r\n\x1A"}}},
+      {"copy C:\\A.TXT+C:\\B.TXT C:\\SUB", {{"SUB/A.TXT", "one\r\ntwo\r\n\x1A"}}},
+      // A source that is the destination, not first: already emptied.
+      {"copy C:\\B.TXT+C:\\A.TXT C:\\A.TXT",
+       {{"A.TXT", "two\r\n\x1A"}},
+       "Content of destination lost before copy"},
+      {"copy C:\\A.TXT+C:\\NONE.TXT C:\\J.TXT", {{"J.TXT", "one\r\n\x1A"}}},
+      {"copy C:\\A.TXT+C:\\B.TXT NUL", {{"A.TXT", a}}, "1 file(s) copied"},
+  };
+  for (const auto& c : cases) {
+    Boot(Options());
+    WriteFile('C', "A.TXT", a);
+    WriteFile('C', "B.TXT", "two\r\n");
+    WriteFile('C', "BIN.DAT", bin);
+    WriteFile('C', "A.REF", "a-ref");
+    WriteFile('C', "C.REF", "c-ref");
+    WriteFile('C', "SUB/.keep", "");
+    std::string out;
+    EXPECT_EQ(::Command(dos(), c.command, &out), 0) << c.command << "\n" << out;
+    EXPECT_NE(out.find(c.says), std::string::npos) << c.command << "\n" << out;
+    for (const auto& [name, contents] : c.files) {
+      EXPECT_EQ(ReadFile('C', name), contents) << c.command << ": " << name;
+    }
+  }
+}
+
+TEST_F(CopyTest, JoiningOntoAFullDiskChangesNothing) {
+  VirtualPcOptions o = Options();
+  o.freeBytes = {{'C', 4}};
+  Boot(o);
+  WriteFile('C', "A.TXT", "one\r\n");
+  WriteFile('C', "B.TXT", "two\r\n");
+  for (const char* command : {"copy C:\\A.TXT+C:\\B.TXT", "copy C:\\A.TXT+C:\\B.TXT C:\\J.TXT"}) {
+    EXPECT_EQ(Command(command), 1) << command;
+    EXPECT_NE(Screen().find("Insufficient disk space"), std::string::npos) << command;
+    EXPECT_EQ(ReadFile('C', "A.TXT"), "one\r\n") << command;
+    EXPECT_FALSE(std::filesystem::exists(Folder('C') / "J.TXT")) << command;
+  }
+  // What it grows by is what must fit: 5 bytes of B.TXT, 1 of the end mark, less A's Ctrl-Z.
+  WriteFile('C', "A.TXT", "one\r\n\x1A");
+  WriteFile('C', "B.TXT", "two");
+  EXPECT_EQ(Command("copy C:\\A.TXT+C:\\B.TXT >nul"), 0);
+  EXPECT_EQ(ReadFile('C', "A.TXT"), "one\r\ntwo\x1A");
+}
+
+TEST_F(CopyTest, AFileJoinedWithNothingGetsTheTimeOfNow) {
+  WriteFile('C', "OLD.DAT", "\x01\x1A\x02");
+  auto path = Folder('C') / "OLD.DAT";
+  auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+  std::filesystem::last_write_time(path, past);
+  EXPECT_EQ(Command("copy /b C:\\OLD.DAT+,, >nul"), 0);
+  EXPECT_EQ(ReadFile('C', "OLD.DAT"), std::string("\x01\x1A\x02", 3));
+  EXPECT_GT(std::filesystem::last_write_time(path), past + std::chrono::hours(24));
+  EXPECT_EQ(Command("copy C:\\OLD.DAT+,, >nul"), 0);  // as text: cut at its Ctrl-Z
+  EXPECT_EQ(ReadFile('C', "OLD.DAT"), "\x01\x1A");
 }
 
 TEST_F(CopyTest, AnyFileNamedCommandComIsTheCommandProcessor) {
@@ -146,7 +237,9 @@ TEST_F(CopyTest, LargeFilesGoInBlocksAndKeepTheirZeros) {
   WriteFile('C', "TRV/.keep", "");
   EXPECT_EQ(Command("copy A:\\BIG.DAT C:\\TRV >nul"), 0);
   EXPECT_EQ(ReadFile('C', "TRV/BIG.DAT"), data);
-  EXPECT_EQ(Command("copy A:\\BIG.DAT+ >nul"), 1);  // joining with + stays refused
+  // Joined onto itself with nothing (DOS's way to give a file the time of now), as binary.
+  EXPECT_EQ(Command("copy /B A:\\BIG.DAT+,, >nul"), 0);
+  EXPECT_EQ(ReadFile('A', "BIG.DAT"), data);
 }
 
 TEST_F(CopyTest, LinksOutOfTheDriveAreNoDestinations) {

@@ -219,4 +219,65 @@ TEST_F(TimerSpeakerTest, TheRefreshBitChangesOnEveryRead) {
   EXPECT_EQ(platform::InPort(kControl) & layout::port::kRefresh, first);
 }
 
+// Channel 0 raises IRQ 0 at the instruction each tick falls due on (one microsecond each); with
+// interrupts off the controller holds every tick, and a wait with interrupts on delivers them.
+class ChannelZeroTest : public TimerSpeakerTest {
+ protected:
+  // Runs `cli; jmp $` until `count` instructions have run since `from`; returns the ticks
+  // counted since the load.
+  uint64_t RunUntil(uint64_t from, uint64_t count) {
+    machine().ClearStop();
+    machine().SetInstructionLimit(from + count);
+    machine().Run();
+    EXPECT_EQ(machine().stopReason(), pc::Stop::kInstructionLimit);
+    return timer().channel0Ticks() - raisedAtLoad_;
+  }
+  // Loads channel 0 with `divisor` (low byte, then high); returns the instruction count then.
+  uint64_t LoadChannel0(uint16_t divisor) {
+    const uint8_t code[] = {0xFA, 0xEB, 0xFE};  // cli; jmp $
+    machine().WriteBlock(pc::Machine::Linear(0x2000, 0), code, sizeof code);
+    machine().Jump(0x2000, 0);
+    platform::OutPort(kMode, 0x36);  // channel 0, low then high, mode 3
+    platform::OutPort(layout::port::kTimer0, uint8_t(divisor));
+    platform::OutPort(layout::port::kTimer0, uint8_t(divisor >> 8));
+    raisedAtLoad_ = timer().channel0Ticks();
+    return machine().instructions();
+  }
+  uint64_t raisedAtLoad_ = 0;
+};
+
+TEST_F(ChannelZeroTest, EachTickIsRaisedAtItsInstruction) {
+  // 1193 input pulses make 999.85 microseconds: the ticks fall due at 1000, 2000 and 3000.
+  const uint64_t load = LoadChannel0(1193);
+  struct Case {
+    uint64_t instructions;
+    uint64_t ticks;
+  };
+  for (const Case c : {Case{999, 0}, Case{1000, 0}, Case{1001, 1}, Case{1999, 1}, Case{2001, 2},
+                       Case{3001, 3}, Case{100001, 100}}) {
+    EXPECT_EQ(RunUntil(load, c.instructions), c.ticks) << c.instructions << " instructions";
+  }
+  EXPECT_TRUE(machine().pic().Requested(0));
+}
+
+TEST_F(ChannelZeroTest, TicksHeldWithInterruptsOffComeAtTheNextWaitWithThemOn) {
+  const uint32_t before = machine().Read16(pc::Machine::Linear(0x40, 0x6C));
+  const uint64_t load = LoadChannel0(1193);
+  ASSERT_EQ(RunUntil(load, 3500), 3u);
+  machine().ClearStop();
+  machine().SetInstructionLimit(0);
+  machine().SetInterruptFlagFromHost(true);
+  machine().DeliverDueInterrupts();
+  EXPECT_EQ(machine().Read16(pc::Machine::Linear(0x40, 0x6C)), before + 3);
+  EXPECT_FALSE(machine().pic().Requested(0));
+}
+
+TEST_F(ChannelZeroTest, ABiosWaitBringsTheNextTickSooner) {
+  // 65536 pulses make 54925.4 microseconds; 50000 of them spent in INT 15h 86h leave 4926.
+  const uint64_t load = LoadChannel0(0);
+  Wait(0, 50000);
+  EXPECT_EQ(RunUntil(load, 4926), 0u);
+  EXPECT_EQ(RunUntil(load, 4927), 1u);
+}
+
 }  // namespace
