@@ -2,6 +2,8 @@
 
 #include <x86emu.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "pc/bios/bios.h"
@@ -122,28 +124,41 @@ Machine::Machine(const MachineConfig& config)
   set_seg(Seg::kSs, 0x0030);
   set_sp(0x0100);
   set_flags(0x0202);
-  display_ = std::make_unique<DisplayAdapter>(*this, config.adapter, config.logLimit);
-  display_->Attach(bus_);
-  pic_ = std::make_unique<InterruptController>();
-  pic_->Attach(bus_);
-  keyboardController_ = std::make_unique<KeyboardController>(*this);
-  keyboardController_->Attach(bus_);
-  timer_ = std::make_unique<TimerSpeaker>(scheduler_, *pic_);
-  timer_->Attach(bus_);
-  rtc_ = std::make_unique<RealTimeClock>(*this);
-  rtc_->Attach(bus_);
-  video_ = std::make_unique<VideoBios>(*this);
-  keyboard_ = std::make_unique<KeyboardBios>(*this);
+  // The devices on the bus and the BIOS's parts, each built and attached by its line here.
+  AddDevice<DisplayAdapter>(*this, config.adapter, config.logLimit);
+  pic_ = &AddDevice<InterruptController>();
+  AddDevice<KeyboardController>(*this);
+  AddDevice<TimerSpeaker>(scheduler_, *pic_);
+  AddDevice<RealTimeClock>(*this);
+  AddDevice<VideoBios>(*this);
+  AddDevice<KeyboardBios>(*this);
   EnableLogging(config.logging);
   InstallStubs();
   returnTrap_ = AddTrap([](Machine& m) { m.OnReturnTrap(); }, TrapReturn::kNone);
   InstallBios(*this);
-  if (config.mouse) mouse_ = std::make_unique<MouseDriver>(*this);
+  if (config.mouse) AddDevice<MouseDriver>(*this);
   SetInstructionLimit(config.maxInstructions);
 }
 
 Machine::~Machine() {
   x86emu_done(emu_);
+  while (!devices_.empty()) devices_.pop_back();  // the last built first
+}
+
+void* Machine::FindDevice(const void* tag) const {
+  for (const Device& d : devices_) {
+    if (d.tag == tag) return d.object.get();
+  }
+  return nullptr;
+}
+
+void* Machine::DeviceOf(const void* tag) const {
+  void* found = FindDevice(tag);
+  if (found == nullptr) {
+    fprintf(stderr, "dospc: a device every machine has is missing\n");
+    std::abort();
+  }
+  return found;
 }
 
 // ---- Memory -----------------------------------------------------------------------------------
@@ -194,7 +209,7 @@ std::string Machine::ReadString(uint32_t linear, size_t max) const {
 void Machine::EnableLogging(bool on) {
   logging_ = on;
   bus_.EnableLogging(on);
-  display_->EnableLogging(on);
+  display().EnableLogging(on);
 }
 
 // ---- Registers --------------------------------------------------------------------------------
@@ -697,7 +712,7 @@ void Machine::ClearLogs() {
   interruptLog_.clear();
   bus_.ClearLog();
   flagEvents_.clear();
-  display_->ClearLog();
+  display().ClearLog();
   events_.clear();
 }
 

@@ -1,10 +1,10 @@
 // The virtual PC: one real-mode machine. The core here is the CPU bridge (memory, registers,
 // IN and OUT onto the bus), interrupt dispatch (the interrupt table, native services, traps,
-// faults, hardware interrupts from the interrupt controller) and the run loop. The hardware
-// (display adapter, keyboard controller, timer and speaker, interrupt controller, real-time
-// clock) are devices
-// on the bus (pc/bus/bus.h); the BIOS and DOS are services. Nothing here is global: a run or a
-// test builds its own machine.
+// faults, hardware interrupts from the interrupt controller), the event queue and the run loop.
+// The pieces of hardware (display adapter, interrupt and keyboard controllers, timer and speaker,
+// real-time clock) are devices on the bus (pc/bus/bus.h), built with the BIOS's parts from one
+// list the machine owns; the BIOS and DOS are services. Nothing here is global: a run or a test
+// builds its own machine.
 //
 // Services (BIOS, DOS) are native functions reached through trap stubs in segment F000h: the
 // vector of each serviced interrupt points at a stub `INT n; RETF 2`; when the CPU executes that
@@ -41,7 +41,6 @@ class Dos;
 class InterruptController;
 class KeyboardBios;
 class KeyboardController;
-class MouseDriver;
 class RealTimeClock;
 class TimerSpeaker;
 class VideoBios;
@@ -163,12 +162,30 @@ class Machine {
   void Out(uint16_t port, uint8_t value) { bus_.Out(port, value); }
   Bus& bus() { return bus_; }
   const Bus& bus() const { return bus_; }
-  // Keeps `device` alive as long as the machine; returns it.
+  // Keeps `device` alive as long as the machine, in its list of devices; returns it.
   template <class T>
   T* Adopt(std::unique_ptr<T> device) {
     T* raw = device.get();
-    ownDevices_.push_back(std::shared_ptr<void>(std::move(device)));
+    devices_.push_back({&kDeviceTag<T>, std::shared_ptr<void>(std::move(device))});
     return raw;
+  }
+  // The machine's device of type T (the first, if there are several), or null.
+  template <class T>
+  T* find() {
+    return static_cast<T*>(FindDevice(&kDeviceTag<T>));
+  }
+  template <class T>
+  const T* find() const {
+    return static_cast<const T*>(FindDevice(&kDeviceTag<T>));
+  }
+  // The same, for a device every machine has.
+  template <class T>
+  T& device() {
+    return *static_cast<T*>(DeviceOf(&kDeviceTag<T>));
+  }
+  template <class T>
+  const T& device() const {
+    return *static_cast<const T*>(DeviceOf(&kDeviceTag<T>));
   }
 
   // ---- CPU registers.
@@ -293,17 +310,16 @@ class Machine {
   const std::vector<std::string>& events() const { return events_; }
   std::function<void(const std::string&)> onEvent;  // called for each LogEvent line too
 
-  // ---- The devices on the bus, and the BIOS's own state.
-  DisplayAdapter& display() { return *display_; }
-  const DisplayAdapter& display() const { return *display_; }
+  // ---- Shorthands for the devices on the bus and the BIOS's parts every machine has.
+  DisplayAdapter& display() { return device<DisplayAdapter>(); }
+  const DisplayAdapter& display() const { return device<DisplayAdapter>(); }
   InterruptController& pic() { return *pic_; }
-  KeyboardController& keyboardController() { return *keyboardController_; }
-  RealTimeClock& rtc() { return *rtc_; }
-  TimerSpeaker& timer() { return *timer_; }
-  VideoBios& video() { return *video_; }
-  const VideoBios& video() const { return *video_; }
-  KeyboardBios& keyboard() { return *keyboard_; }
-  MouseDriver* mouse() { return mouse_.get(); }  // null without a driver
+  KeyboardController& keyboardController() { return device<KeyboardController>(); }
+  RealTimeClock& rtc() { return device<RealTimeClock>(); }
+  TimerSpeaker& timer() { return device<TimerSpeaker>(); }
+  VideoBios& video() { return device<VideoBios>(); }
+  const VideoBios& video() const { return device<VideoBios>(); }
+  KeyboardBios& keyboard() { return device<KeyboardBios>(); }
 
   // ---- The host's turn. onHostPoll runs between two instructions about every 64 Ki
   // instructions and soon after RequestHostPoll; a front-end draws and reads keys there.
@@ -330,13 +346,28 @@ class Machine {
   // waiting for input calls it without `poll`.
   void ServeHost(bool poll = true);
 
-  x86emu_s* emu() { return emu_; }
-
-  // The DOS running on this machine, if any (set by Dos itself).
-  Dos* dos = nullptr;
-
  private:
   friend struct MachineAccess;
+  friend struct CpuAccess;  // the code that runs instructions in the CPU library's place
+  friend class Dos;         // sets and finds itself (Dos::Of)
+  // One entry of the device list: the device and its type's tag.
+  struct Device {
+    const void* tag = nullptr;
+    std::shared_ptr<void> object;
+  };
+  template <class T>
+  static constexpr char kDeviceTag = 0;  // its address names T
+  // Builds a device into the list and onto the bus (its Attach, when it has one).
+  template <class T, class... Args>
+  T& AddDevice(Args&&... args) {
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T& made = *owned;
+    if constexpr (requires { made.Attach(bus_); }) made.Attach(bus_);
+    Adopt(std::move(owned));
+    return made;
+  }
+  void* FindDevice(const void* tag) const;
+  void* DeviceOf(const void* tag) const;  // ends the host process when the machine has none
   struct Call;
   struct Trap {
     std::function<void(Machine&)> fn;
@@ -379,19 +410,13 @@ class Machine {
   std::vector<std::string> events_;
   Bus bus_;
   Scheduler scheduler_{[this] { return instructions(); }};
-  std::vector<std::shared_ptr<void>> ownDevices_;
   std::atomic<bool> hostPoll_{false};
   std::atomic<int> hostStop_{-1};
   uint32_t untilHostPoll_ = 0;
   bool servingHost_ = false;
-  std::unique_ptr<DisplayAdapter> display_;
-  std::unique_ptr<InterruptController> pic_;
-  std::unique_ptr<KeyboardController> keyboardController_;
-  std::unique_ptr<TimerSpeaker> timer_;
-  std::unique_ptr<RealTimeClock> rtc_;
-  std::unique_ptr<VideoBios> video_;
-  std::unique_ptr<KeyboardBios> keyboard_;
-  std::unique_ptr<MouseDriver> mouse_;
+  std::vector<Device> devices_;         // in the order the machine was assembled
+  InterruptController* pic_ = nullptr;  // the run loop's, before each instruction
+  Dos* dos_ = nullptr;                  // the DOS running on this machine, if any
 };
 
 }  // namespace pc

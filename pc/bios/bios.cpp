@@ -107,6 +107,18 @@ void TimeOfDay(Machine& m) {
 
 }  // namespace
 
+RealTimeClock::DateTime ReadClock(Machine& machine) {
+  return machine.rtc().Read();
+}
+
+bool SetClockDate(Machine& machine, int year, int month, int day) {
+  return machine.rtc().SetDate(year, month, day);
+}
+
+bool SetClockTime(Machine& machine, int hour, int minute, int second, int hundredths) {
+  return machine.rtc().SetTime(hour, minute, second, hundredths);
+}
+
 uint16_t EquipmentWordFor(Adapter adapter) {
   return uint16_t(bda::kHasDiskettes |
                   (IsMonochromeDisplay(adapter) ? bda::kInitialMonochrome : bda::kInitialColor80));

@@ -3,6 +3,7 @@
 #include <x86emu.h>
 
 #include "layouts/flags.h"
+#include "pc/cpu/cpu_access.h"
 #include "pc/cpu/instruction.h"
 #include "pc/machine.h"
 
@@ -35,7 +36,7 @@ bool RunFlagsTransfer(Machine& machine) {
   if (!in.Start()) return false;
   if (in.opcode() != kPushf && in.opcode() != kPopf) return false;
   const CpuModel model = machine.config().cpu;
-  auto& x = machine.emu()->x86;
+  auto& x = CpuAccess::Of(machine)->x86;
   const uint32_t stack = x.R_SS_BASE;
   const unsigned bytes = in.operand32() ? 4 : 2;  // PUSHFD and POPFD: the upper word is 0 here
   uint32_t& flags = in.flags();

@@ -2,6 +2,7 @@
 
 #include <x86emu.h>
 
+#include "pc/cpu/cpu_access.h"
 #include "pc/cpu/instruction.h"
 #include "pc/machine.h"
 
@@ -22,7 +23,7 @@ bool MayTrap(const Machine& machine, uint32_t csBase, uint16_t ip) {
 }  // namespace
 
 bool RaiseHostTrappingDivide(Machine& machine) {
-  const auto& x = machine.emu()->x86;
+  const auto& x = CpuAccess::Of(machine)->x86;
   if (!MayTrap(machine, x.R_CS_BASE, x.R_IP)) return false;
   Instruction insn(machine);
   if (!insn.Start()) return false;

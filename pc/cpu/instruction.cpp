@@ -2,6 +2,7 @@
 
 #include <x86emu.h>
 
+#include "pc/cpu/cpu_access.h"
 #include "pc/machine.h"
 
 namespace pc {
@@ -35,7 +36,7 @@ constexpr int OverrideSegment(uint8_t byte) {
 }  // namespace
 
 Instruction::Instruction(Machine& machine)
-    : machine_(machine), emu_(machine.emu()), ip_(machine.ip()) {}
+    : machine_(machine), emu_(CpuAccess::Of(machine)), ip_(machine.ip()) {}
 
 uint8_t Instruction::Next() {
   uint32_t at = emu_->x86.R_CS_BASE + uint16_t(ip_ + length_);

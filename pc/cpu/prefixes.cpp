@@ -2,13 +2,14 @@
 
 #include <x86emu.h>
 
+#include "pc/cpu/cpu_access.h"
 #include "pc/cpu/instruction.h"
 #include "pc/machine.h"
 
 namespace pc {
 
 PrefixRepeats RepeatedSizePrefixes(Machine& machine) {
-  const auto& x = machine.emu()->x86;
+  const auto& x = CpuAccess::Of(machine)->x86;
   PrefixRepeats repeats;
   bool operandSize = false;
   bool addressSize = false;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "layouts/flags.h"
+#include "pc/cpu/cpu_access.h"
 #include "pc/cpu/instruction.h"
 #include "pc/machine.h"
 
@@ -169,7 +170,7 @@ uint32_t NewFlags(uint32_t flags, const Outcome& out, unsigned bits) {
 }  // namespace
 
 bool RunShift(Machine& machine) {
-  const auto& x = machine.emu()->x86;
+  const auto& x = CpuAccess::Of(machine)->x86;
   if (!HandledHere(machine, x.R_CS_BASE, x.R_IP)) return false;
   Instruction insn(machine);
   if (!insn.Start()) return false;

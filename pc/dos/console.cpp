@@ -5,12 +5,12 @@
 #include <chrono>
 
 #include "layouts/flags.h"
+#include "pc/bios/bios.h"
 #include "pc/bios/keyboard_bios.h"
 #include "pc/bios/video_bios.h"
 #include "pc/dos/charges.h"
 #include "pc/dos/dos.h"
 #include "pc/dos/internal.h"
-#include "pc/rtc/real_time_clock.h"
 
 namespace pc {
 
@@ -105,7 +105,7 @@ bool Dos::CheckBreak(bool console) {
 
 size_t Dos::DeviceRead(OpenFile& f, uint32_t linear, size_t count) {
   if (f.device == OpenFile::Device::kClock) {
-    const RealTimeClock::DateTime t = m_.rtc().Read();
+    const RealTimeClock::DateTime t = ReadClock(m_);
     using namespace std::chrono;
     const auto date = year{t.year} / month{unsigned(t.month)} / day{unsigned(t.day)};
     const auto days = (sys_days{date} - sys_days{year{1980} / January / 1}).count();
@@ -160,8 +160,8 @@ size_t Dos::DeviceWrite(OpenFile& f, int handle, uint32_t linear, size_t count) 
     using namespace std::chrono;
     const year_month_day date{sys_days{year{1980} / January / 1} +
                               days{record[0] | record[1] << 8}};
-    m_.rtc().SetDate(int(date.year()), int(unsigned(date.month())), int(unsigned(date.day())));
-    m_.rtc().SetTime(record[3], record[2], record[5], record[4]);
+    SetClockDate(m_, int(date.year()), int(unsigned(date.month())), int(unsigned(date.day())));
+    SetClockTime(m_, record[3], record[2], record[5], record[4]);
     return count;
   }
   if (f.device != OpenFile::Device::kCon) return count;

@@ -4,10 +4,10 @@
 
 #include <fstream>
 
+#include "pc/bios/bios.h"
 #include "pc/dos/charges.h"
 #include "pc/dos/handles.h"
 #include "pc/dos/internal.h"
-#include "pc/rtc/real_time_clock.h"
 
 namespace pc {
 
@@ -94,7 +94,7 @@ void WriteFar(Machine& m, FarPtr at, const void* from, size_t count) {
 
 Dos::Dos(Machine& machine, DosConfig config)
     : m_(machine), config_(std::move(config)), files_(std::make_unique<FileTable>()) {
-  m_.dos = this;
+  m_.dos_ = this;
   environment_ = config_.environment;
   bool haveZ = false;
   for (const auto& d : config_.drives) haveZ = haveZ || d.letter == 'Z' || d.letter == 'z';
@@ -155,7 +155,7 @@ Dos::Dos(Machine& machine, DosConfig config)
 }
 
 Dos::~Dos() {
-  if (m_.dos == this) m_.dos = nullptr;
+  if (m_.dos_ == this) m_.dos_ = nullptr;
   if (!commandFolder_.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(commandFolder_, ec);
@@ -163,7 +163,7 @@ Dos::~Dos() {
 }
 
 Dos* Dos::Of(Machine& machine) {
-  return machine.dos;
+  return machine.dos_;
 }
 
 std::optional<DosPath> Dos::Resolve(const std::string& path, uint16_t* error) const {
@@ -308,23 +308,23 @@ void Dos::Int21() {
     }
     // The date and time of the real-time clock, as the clock driver of DOS on an AT keeps them.
     case 0x2A: {
-      const RealTimeClock::DateTime t = m.rtc().Read();
+      const RealTimeClock::DateTime t = ReadClock(m);
       m.set_cx(uint16_t(t.year));
       m.set_dx(uint16_t(t.month << 8 | t.day));
       m.set_al(uint8_t(t.weekday));
       return;
     }
     case 0x2B:
-      m.set_al(m.rtc().SetDate(m.cx(), m.dh(), m.dl()) ? 0x00 : 0xFF);
+      m.set_al(SetClockDate(m, m.cx(), m.dh(), m.dl()) ? 0x00 : 0xFF);
       return;
     case 0x2C: {
-      const RealTimeClock::DateTime t = m.rtc().Read();
+      const RealTimeClock::DateTime t = ReadClock(m);
       m.set_cx(uint16_t(t.hour << 8 | t.minute));
       m.set_dx(uint16_t(t.second << 8 | t.hundredths));
       return;
     }
     case 0x2D:
-      m.set_al(m.rtc().SetTime(m.ch(), m.cl(), m.dh(), m.dl()) ? 0x00 : 0xFF);
+      m.set_al(SetClockTime(m, m.ch(), m.cl(), m.dh(), m.dl()) ? 0x00 : 0xFF);
       return;
     case 0x30:
       // 5.00 from MS-DOS (OEM FFh), or with AL=01h the version flags: DOS in RAM, not in ROM.

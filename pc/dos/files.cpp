@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "pc/bios/bios.h"
 #include "pc/dos/charges.h"
 #include "pc/dos/dos.h"
 #include "pc/dos/handles.h"
 #include "pc/dos/internal.h"
-#include "pc/rtc/real_time_clock.h"
 
 namespace pc {
 
@@ -548,7 +548,7 @@ void Dos::FileFunction(uint8_t function) {
       }
       if (f->device != Device::kNone) {
         // A device has no directory entry: its date and time are the clock's.
-        const RealTimeClock::DateTime t = m.rtc().Read();
+        const RealTimeClock::DateTime t = ReadClock(m);
         m.set_cx(uint16_t(t.hour << 11 | t.minute << 5 | t.second / 2));
         m.set_dx(uint16_t((t.year - 1980) << 9 | t.month << 5 | t.day));
         return m.Succeed();

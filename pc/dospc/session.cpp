@@ -170,7 +170,7 @@ void DeliverKeyStroke(Machine& machine, const KeyStroke& s) {
       machine.keyboard().ToggleNumLock();
       break;
     case KeyStroke::Kind::kMouse:
-      if (MouseDriver* mouse = machine.mouse()) mouse->Report(s.mouse);
+      if (MouseDriver* mouse = machine.find<MouseDriver>()) mouse->Report(s.mouse);
       break;
   }
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "pc/cpu/cpu_access.h"
 #include "pc/machine.h"
 #include "virtual_pc.h"
 
@@ -15,7 +16,7 @@ class CodeTest : public VirtualPcTest {
   static constexpr uint16_t kCodeSegment = 0x1000;
 
   VirtualPcOptions Options() const override { return {.dos = false}; }
-  auto& cpu() { return machine().emu()->x86; }
+  auto& cpu() { return pc::CpuAccess::Of(machine())->x86; }
   // Runs `code` with the CPU's registers as they stand; the code ends with IRET.
   void Run(const std::vector<uint8_t>& code) {
     machine().WriteBlock(pc::Machine::Linear(kCodeSegment, 0), code.data(), code.size());

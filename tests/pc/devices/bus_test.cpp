@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "pc/machine.h"
+#include "pc/mouse/mouse_driver.h"
+#include "pc/pic/interrupt_controller.h"
 
 namespace {
 
@@ -92,6 +95,25 @@ TEST(Bus, ReadOnlyMemoryKeepsItsBytesAgainstPrograms) {
   EXPECT_EQ(m.ProgramRead8(0xC0000), 0x55);
   EXPECT_EQ(m.Read8(0xC0200), 0);
   EXPECT_EQ(m.Read8(0xC01FF), 0x77);
+}
+
+TEST(Machine, FindsItsDevicesByTypeAndKeepsOnesAddedLater) {
+  pc::Machine machine(pc::MachineConfig{.mouse = false});
+  // The shorthands and the lookups give the same objects; the mouse driver is absent.
+  EXPECT_EQ(&machine.device<pc::DisplayAdapter>(), &machine.display());
+  EXPECT_EQ(machine.find<pc::InterruptController>(), &machine.pic());
+  EXPECT_EQ(machine.find<pc::MouseDriver>(), nullptr);
+  EXPECT_EQ(machine.find<Latch>(), nullptr);
+  // One kept later is found by its type, the first of two of a type.
+  Latch* first = machine.Adopt(std::make_unique<Latch>());
+  machine.Adopt(std::make_unique<Latch>());
+  EXPECT_EQ(machine.find<Latch>(), first);
+  const pc::Machine& constant = machine;
+  EXPECT_EQ(constant.find<Latch>(), first);
+  // It answers on the bus once attached, as the built-in ones do.
+  machine.bus().AttachPort(0x300, first);
+  first->value = 0x5A;
+  EXPECT_EQ(machine.In(0x300), 0x5A);
 }
 
 }  // namespace

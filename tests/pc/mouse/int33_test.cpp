@@ -42,7 +42,7 @@ class Int33Test : public VirtualPcTest {
     return Calls({{ax, bx, cx, dx}})[0];
   }
   void Report(Kind kind, int row, int column, MouseButton b = MouseButton::kLeft, int wheel = 0) {
-    machine().mouse()->Report({kind, b, row, column, wheel});
+    machine().find<pc::MouseDriver>()->Report({kind, b, row, column, wheel});
   }
   uint16_t Word(int row, int column) {
     return machine().Read16(pc::Machine::Linear(0xB800, uint16_t(2 * (row * 80 + column))));
@@ -437,7 +437,7 @@ class NoMouseTest : public Int33Test {
 };
 
 TEST_F(NoMouseTest, Int33hAnswersNothing) {
-  EXPECT_EQ(machine().mouse(), nullptr);
+  EXPECT_EQ(machine().find<pc::MouseDriver>(), nullptr);
   SetWord(12, 40, 0x0741);
   auto r = Calls({{0x0000, 0x1111}, {0x0001}, {0x0003, 0x2222, 0x3333, 0x4444}, {0x0024, 0x5555}});
   EXPECT_EQ(r[0].ax, 0);
