@@ -1,5 +1,15 @@
 # Flags of every host target: warnings as errors, and the sanitizers when asked for.
-set(TORVANE_HOST_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
+# -Wconversion: a narrowing the value may not survive. Clang's also counts every change of sign,
+# which GCC's leaves to -Wsign-conversion; code clang compiles (the fuzzers, the web form) is held
+# to GCC's meaning.
+set(TORVANE_GCC_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers -Wconversion
+                         -Wshadow)
+set(TORVANE_CLANG_WARNINGS ${TORVANE_GCC_WARNINGS} -Wno-sign-conversion)
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(TORVANE_HOST_WARNINGS ${TORVANE_CLANG_WARNINGS})
+else()
+  set(TORVANE_HOST_WARNINGS ${TORVANE_GCC_WARNINGS})
+endif()
 set(TORVANE_SANITIZER_FLAGS)
 if(TORVANE_SANITIZE)
   set(TORVANE_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined

@@ -39,7 +39,7 @@ function(add_virtual_pc_fuzzer name)
     set(object ${object_dir}/${object_name}.o)
     set(warnings -w)
     if(source IN_LIST F_SOURCES)
-      set(warnings -Wall -Wextra -Werror -Wno-missing-field-initializers)
+      set(warnings ${TORVANE_CLANG_WARNINGS})
     endif()
     add_custom_command(
       OUTPUT ${object}
@@ -73,7 +73,7 @@ function(add_standalone_fuzzer name)
   set(fuzzer ${CMAKE_CURRENT_BINARY_DIR}/${name})
   add_custom_command(
     OUTPUT ${fuzzer}
-    COMMAND ${TORVANE_CLANGXX} -std=c++20 -g -O1 -Wall -Wextra -Werror
+    COMMAND ${TORVANE_CLANGXX} -std=c++20 -g -O1 ${TORVANE_CLANG_WARNINGS}
             -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
             -I${PROJECT_SOURCE_DIR} ${F_SOURCES} -o ${fuzzer}
     DEPENDS ${F_SOURCES} ${F_DEPENDS}

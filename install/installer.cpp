@@ -203,13 +203,13 @@ void CopyGenericDiskettes(const char* sourceDrive, BOOLEAN* ok) {
   CopyLaterDiskette(sourceDrive, allFiles, kExpert, ok);
 }
 
-void InstallDiskettes(const char* programName, const char* destination, BOOLEAN* ok) {
+void InstallDiskettes(const char* programName, const char* installTo, BOOLEAN* ok) {
   *ok = TRUE;
   bool novell = true;
   unsigned char sourceDrive[kPathDriveSize];
   FileNameSplit(reinterpret_cast<const unsigned char*>(programName), sourceDrive, nullptr, nullptr,
                 nullptr);
-  SplitDestination(destination, destDrive, destDir);
+  SplitDestination(installTo, destDrive, destDir);
 
   for (;;) {
     ScnPosition(kQuestionRow, kQuestionColumn);
@@ -244,7 +244,7 @@ void InstallDiskettes(const char* programName, const char* destination, BOOLEAN*
   WriteCentred(12, kComplete);
   ScnPosition(13, 16);
   ScnOutS(kAddToPathBefore);
-  ScnOutS(destination);
+  ScnOutS(installTo);
   ScnOutS(kAddToPathAfter);
   WriteAt(15, 26, kPressAnyKey);
   KbdGetC();

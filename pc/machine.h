@@ -45,6 +45,11 @@ class RealTimeClock;
 class TimerSpeaker;
 class VideoBios;
 
+// The word of two bytes.
+constexpr uint16_t WordOf(uint8_t high, uint8_t low) {
+  return uint16_t(high << 8 | low);
+}
+
 struct FarPtr {
   uint16_t segment = 0;
   uint16_t offset = 0;
@@ -107,8 +112,8 @@ struct InterruptRecord {
   uint8_t number = 0;
   uint16_t ax = 0, bx = 0, cx = 0, dx = 0, si = 0, di = 0, ds = 0, es = 0;
   bool native = false;  // issued by native code (the host seam), not by an INT instruction
-  uint8_t ah() const { return ax >> 8; }
-  uint8_t al() const { return ax & 0xFF; }
+  uint8_t ah() const { return uint8_t(ax >> 8); }
+  uint8_t al() const { return uint8_t(ax & 0xFF); }
 };
 
 // A change of the interrupt flag.
@@ -198,14 +203,14 @@ class Machine {
   uint16_t bp() const;
   uint16_t sp() const;
   uint16_t ip() const;
-  uint8_t al() const { return ax() & 0xFF; }
-  uint8_t ah() const { return ax() >> 8; }
-  uint8_t bl() const { return bx() & 0xFF; }
-  uint8_t bh() const { return bx() >> 8; }
-  uint8_t cl() const { return cx() & 0xFF; }
-  uint8_t ch() const { return cx() >> 8; }
-  uint8_t dl() const { return dx() & 0xFF; }
-  uint8_t dh() const { return dx() >> 8; }
+  uint8_t al() const { return uint8_t(ax() & 0xFF); }
+  uint8_t ah() const { return uint8_t(ax() >> 8); }
+  uint8_t bl() const { return uint8_t(bx() & 0xFF); }
+  uint8_t bh() const { return uint8_t(bx() >> 8); }
+  uint8_t cl() const { return uint8_t(cx() & 0xFF); }
+  uint8_t ch() const { return uint8_t(cx() >> 8); }
+  uint8_t dl() const { return uint8_t(dx() & 0xFF); }
+  uint8_t dh() const { return uint8_t(dx() >> 8); }
   void set_ax(uint16_t v);
   void set_bx(uint16_t v);
   void set_cx(uint16_t v);
@@ -215,14 +220,14 @@ class Machine {
   void set_bp(uint16_t v);
   void set_sp(uint16_t v);
   void set_ip(uint16_t v);
-  void set_al(uint8_t v) { set_ax((ax() & 0xFF00) | v); }
-  void set_ah(uint8_t v) { set_ax((ax() & 0x00FF) | (uint16_t(v) << 8)); }
-  void set_bl(uint8_t v) { set_bx((bx() & 0xFF00) | v); }
-  void set_bh(uint8_t v) { set_bx((bx() & 0x00FF) | (uint16_t(v) << 8)); }
-  void set_cl(uint8_t v) { set_cx((cx() & 0xFF00) | v); }
-  void set_ch(uint8_t v) { set_cx((cx() & 0x00FF) | (uint16_t(v) << 8)); }
-  void set_dl(uint8_t v) { set_dx((dx() & 0xFF00) | v); }
-  void set_dh(uint8_t v) { set_dx((dx() & 0x00FF) | (uint16_t(v) << 8)); }
+  void set_al(uint8_t v) { set_ax(WordOf(ah(), v)); }
+  void set_ah(uint8_t v) { set_ax(WordOf(v, al())); }
+  void set_bl(uint8_t v) { set_bx(WordOf(bh(), v)); }
+  void set_bh(uint8_t v) { set_bx(WordOf(v, bl())); }
+  void set_cl(uint8_t v) { set_cx(WordOf(ch(), v)); }
+  void set_ch(uint8_t v) { set_cx(WordOf(v, cl())); }
+  void set_dl(uint8_t v) { set_dx(WordOf(dh(), v)); }
+  void set_dh(uint8_t v) { set_dx(WordOf(v, dl())); }
   uint16_t seg(Seg s) const;
   void set_seg(Seg s, uint16_t value);
   uint16_t cs() const { return seg(Seg::kCs); }

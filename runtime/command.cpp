@@ -23,7 +23,7 @@ uint16_t BuildEnvironment() {
   uint16_t count = 0;
   const char* const* entries = rt::internal::EnvironmentEntries(&count);
   if (entries == nullptr) return 0;
-  uint32_t size = 1;  // the NUL that ends the list
+  size_t size = 1;  // the NUL that ends the list
   for (uint16_t i = 0; i < count; ++i) size += strlen(entries[i]) + 1;
   if (count == 0) size = 2;
   if (size > layout::environment::kMaxSize) return 0;

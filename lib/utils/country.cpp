@@ -67,12 +67,12 @@ void SetCodePage(int16_t codePage, BOOLEAN* ok) {
   *ok = utils_dos::Call(regs) ? TRUE : FALSE;
 }
 
-void GetCodePage(int16_t* currentCodePage, int16_t* systemCodePage, BOOLEAN* ok) {
+void GetCodePage(int16_t* activePage, int16_t* systemPage, BOOLEAN* ok) {
   platform::Registers regs{};
   regs.ax = 0x6601;
   *ok = utils_dos::Call(regs) ? TRUE : FALSE;
-  *currentCodePage = static_cast<int16_t>(regs.bx);
-  *systemCodePage = static_cast<int16_t>(regs.dx);
+  *activePage = static_cast<int16_t>(regs.bx);
+  *systemPage = static_cast<int16_t>(regs.dx);
 }
 
 void GetExtendedCountryInfo(int16_t codePage, int16_t countryCode, int16_t info, void* infoBuf,

@@ -67,7 +67,7 @@ void GetCountryData(int16_t* countryCode, _COUNTRY_BUFFER* countryData, BOOLEAN*
 
 void SetCodePage(int16_t codePage, BOOLEAN* ok);
 // Both outputs are written whether or not the call succeeded; after a failure they mean nothing.
-void GetCodePage(int16_t* currentCodePage, int16_t* systemCodePage, BOOLEAN* ok);
+void GetCodePage(int16_t* activePage, int16_t* systemPage, BOOLEAN* ok);
 
 // Function 65h: -1 in codePage is the active code page, -1 in countryCode the current country.
 // infoBuf must hold 32 bytes for info 1 and 5 bytes for info 2, 4 and 6 (a record number and a

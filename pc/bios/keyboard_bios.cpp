@@ -25,8 +25,8 @@ constexpr uint64_t kWaitingPollGap = 20000;
 // What function 00h/01h make of a key stored by the enhanced keyboard: the grey keys lose
 // their E0h marker; keys the old keyboard did not have are not reported (nullopt).
 std::optional<uint16_t> ForOldFunctions(uint16_t key) {
-  uint8_t scan = key >> 8;
-  uint8_t ch = key & 0xFF;
+  uint8_t scan = uint8_t(key >> 8);
+  uint8_t ch = uint8_t(key & 0xFF);
   if (scan == 0xE0) {  // grey Enter and grey slash
     return ch == 0x0D ? uint16_t(0x1C0D) : ch == 0x2F ? uint16_t(0x352F) : key;
   }

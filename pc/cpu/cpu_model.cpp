@@ -45,7 +45,8 @@ bool RunFlagsTransfer(Machine& machine) {
     if (model == CpuModel::k8086) value |= layout::flags::kHighFour;
     const uint16_t sp = uint16_t(x.R_SP - bytes);
     for (unsigned i = 0; i < bytes; ++i) {
-      machine.ProgramWrite8(stack + uint16_t(sp + i), i < 2 ? uint8_t(value >> (8 * i)) : 0);
+      machine.ProgramWrite8(stack + uint16_t(sp + i),
+                            i < 2 ? uint8_t(value >> (8 * i) & 0xFF) : uint8_t{0});
     }
     x.R_SP = sp;
   } else {

@@ -319,9 +319,9 @@ void Dos::DirectoryFunction(uint8_t function) {
           path.parts.pop_back();
           continue;
         }
-        auto name = NormalizeComponent(pieces[i], last);
-        if (!name) return fail(dos_error::kFileNotFound);
-        path.parts.push_back(last ? Expanded(*name) : *name);
+        auto component = NormalizeComponent(pieces[i], last);
+        if (!component) return fail(dos_error::kFileNotFound);
+        path.parts.push_back(last ? Expanded(*component) : *component);
       }
       std::string result = path.Text();
       if (result.size() >= kTrueNameSize) return fail(dos_error::kPathNotFound);

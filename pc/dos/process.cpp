@@ -72,10 +72,11 @@ std::optional<std::vector<uint8_t>> ReadProgramFile(int fd, uint16_t* error, std
                            uint64_t(Word(head + exe::kRelocations)) * exe::kRelocationSize;
     need = std::min(size, std::max({image, relocations, uint64_t(sizeof head)}));
   }
-  std::vector<uint8_t> data(need);
+  // At most an .EXE's largest image, 65535 pages of 512 bytes: a size_t holds it anywhere.
+  std::vector<uint8_t> data(static_cast<size_t>(need));
   size_t done = 0;
-  while (done < need) {
-    ssize_t n = pread(fd, data.data() + done, need - done, off_t(done));
+  while (done < data.size()) {
+    ssize_t n = pread(fd, data.data() + done, data.size() - done, off_t(done));
     if (n < 0) return fail(dos_error::kAccessDenied, "cannot read program");
     if (n == 0) break;
     done += size_t(n);
@@ -310,7 +311,8 @@ void Dos::StartProcess(const Loaded& loaded) {
   m_.set_sp(loaded.sp);
   // AL and AH say whether the drives of the FCBs at 5Ch and 6Ch are there (FFh: not).
   uint16_t ax = 0;
-  for (auto [fcb, bad] : {std::pair{psp::kFcb1, 0x00FF}, std::pair{psp::kFcb2, 0xFF00}}) {
+  for (auto [fcb, bad] :
+       {std::pair<uint16_t, uint16_t>{psp::kFcb1, 0x00FF}, {psp::kFcb2, 0xFF00}}) {
     uint8_t drive = m_.Read8(Machine::Linear(loaded.psp, fcb));
     if (drive != 0 && (drive > 26 || !drives_->Exists(char('A' + drive - 1)))) ax |= bad;
   }
@@ -396,7 +398,7 @@ bool Dos::StartProgram(const std::string& dosPath, const std::string& tail, std:
     return false;
   }
   std::vector<std::string> strings;
-  for (const auto& [name, value] : environment_) strings.push_back(name + "=" + value);
+  for (const auto& [variable, value] : environment_) strings.push_back(variable + "=" + value);
   auto env = BuildEnvironment(strings, path->Text(), 0xFFFF);
   if (!env) {
     *error = "not enough memory for the environment";

@@ -113,10 +113,10 @@ bool PlaceProgram(RunOptions* run, const fs::path& currentFolder, std::string* e
     }
     auto host = FindHostProgram(run->program, currentFolder);
     if (host) {
-      fs::path folder = host->parent_path();
+      fs::path hostFolder = host->parent_path();
       std::string name = *DosNameOf(host->filename().string());
       for (const auto& d : run->drives) {
-        if (!d.folders.empty() && SameFolder(d.folders[0], folder)) {
+        if (!d.folders.empty() && SameFolder(d.folders[0], hostFolder)) {
           run->program = std::string(1, d.letter) + ":\\" + name;
           return true;
         }
@@ -126,7 +126,7 @@ bool PlaceProgram(RunOptions* run, const fs::path& currentFolder, std::string* e
                  " is not a mapped drive, and --drive maps C: elsewhere";
         return false;
       }
-      mapC(folder);
+      mapC(hostFolder);
       run->program = "C:\\" + name;
       return true;
     }

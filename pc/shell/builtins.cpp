@@ -110,9 +110,9 @@ int Dir(DosClient& dos, const std::vector<std::string>& args, std::string* out) 
   for (const auto& f : found) {
     if (wide) {
       // Five names a row, folders in brackets.
-      std::string shown = f.attributes & attr::kDirectory ? "[" + f.name + "]" : f.name;
+      std::string entry = f.attributes & attr::kDirectory ? "[" + f.name + "]" : f.name;
       char cell[24];
-      snprintf(cell, sizeof cell, "%-16s", shown.c_str());
+      snprintf(cell, sizeof cell, "%-16s", entry.c_str());
       *out += cell;
       if (++column == 5) {
         *out += "\r\n";

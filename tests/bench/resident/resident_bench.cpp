@@ -117,8 +117,8 @@ int main() {
 
     // fastvideo's own share: the count with it less what the BIOS alone spends on the same call
     // (for the glyph, on its one 02h; that 02h's way through fastvideo's entry is counted in).
-    const auto own = [](uint64_t with, uint64_t bios) {
-      return (unsigned long long)(with > bios ? with - bios : 0);
+    const auto own = [](uint64_t withIt, uint64_t alone) {
+      return (unsigned long long)(withIt > alone ? withIt - alone : 0);
     };
     std::printf("fastvideo against its goals:\n");
     if (fast != 0) {

@@ -10,7 +10,7 @@ namespace bench {
 namespace {
 
 struct EndlessKey : pc::KeyFeed {
-  explicit EndlessKey(uint16_t key) : key(key) {}
+  explicit EndlessKey(uint16_t typed) : key(typed) {}
   bool OnWait(pc::Machine& machine, bool) override { return machine.keyboard().Type(key); }
   uint16_t key;
 };

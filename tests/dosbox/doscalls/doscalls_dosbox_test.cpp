@@ -41,6 +41,6 @@ TEST_P(DosCallsInDosbox, EveryCheckPasses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Groups, DosCallsInDosbox, ::testing::ValuesIn(doscalls::kGroups),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& test) { return std::string(test.param); });
 
 }  // namespace

@@ -127,8 +127,8 @@ TEST_P(FilerInDosbox, CopyMoveAndDirectoriesLeaveTheFilesDospcLeaves) {
 
 INSTANTIATE_TEST_SUITE_P(Machines, FilerInDosbox,
                          ::testing::Values(dosbox::Machine::kVga, dosbox::Machine::kHercules),
-                         [](const auto& info) {
-                           return info.param == dosbox::Machine::kVga ? "VgaOnly" : "Hercules";
+                         [](const auto& test) {
+                           return test.param == dosbox::Machine::kVga ? "VgaOnly" : "Hercules";
                          });
 
 }  // namespace

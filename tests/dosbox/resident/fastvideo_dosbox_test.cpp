@@ -81,8 +81,8 @@ TEST_P(FastvideoInDosBox, TeletypeWritesAtTheCursorAndKeepsTheAttributes) {
 INSTANTIATE_TEST_SUITE_P(Machines, FastvideoInDosBox,
                          ::testing::Values(dosbox::Machine::kVga, dosbox::Machine::kEga,
                                            dosbox::Machine::kCga),
-                         [](const ::testing::TestParamInfo<dosbox::Machine>& info) {
-                           switch (info.param) {
+                         [](const ::testing::TestParamInfo<dosbox::Machine>& test) {
+                           switch (test.param) {
                              case dosbox::Machine::kVga:
                                return std::string("vga");
                              case dosbox::Machine::kEga:

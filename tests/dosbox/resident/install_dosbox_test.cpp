@@ -57,8 +57,8 @@ TEST_P(InstallWithResidentsInDosBox, NovellInstallationEndsTheSame) {
 
 INSTANTIATE_TEST_SUITE_P(Machines, InstallWithResidentsInDosBox,
                          ::testing::Values(dosbox::Machine::kVga, dosbox::Machine::kCga),
-                         [](const ::testing::TestParamInfo<dosbox::Machine>& info) {
-                           return std::string(info.param == dosbox::Machine::kVga ? "vga" : "cga");
+                         [](const ::testing::TestParamInfo<dosbox::Machine>& test) {
+                           return std::string(test.param == dosbox::Machine::kVga ? "vga" : "cga");
                          });
 
 }  // namespace

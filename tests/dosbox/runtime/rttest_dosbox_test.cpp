@@ -56,8 +56,8 @@ TEST_P(RuntimeInDosbox, CtrlBreakEntryRunsTheRoutineAndKeepsTheRegisters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Models, RuntimeInDosbox, ::testing::Values("RTTEST.EXE", "RTSMALL.EXE"), [](const auto& info) {
-      return std::string(info.param).substr(0, std::string(info.param).find('.'));
+    Models, RuntimeInDosbox, ::testing::Values("RTTEST.EXE", "RTSMALL.EXE"), [](const auto& test) {
+      return std::string(test.param).substr(0, std::string(test.param).find('.'));
     });
 
 }  // namespace

@@ -47,8 +47,8 @@ TEST_P(SheetProgramInDosBox, SameAnswersAsInDospc) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, SheetProgramInDosBox, testing::ValuesIn(sheettest::Scenarios()),
-                         [](const testing::TestParamInfo<Scenario>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<Scenario>& test) {
+                           return std::string(test.param.name);
                          });
 
 }  // namespace

@@ -157,9 +157,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     m.SetInstructionLimit(m.instructions() + kBudget);
     m.CallInterrupt(number, r);
   };
-  for (uint16_t ax : {0x0100, 0x0000, 0x1100, 0x1000, 0x0200}) call(0x16, {.ax = ax});
+  for (uint16_t ax : std::initializer_list<uint16_t>{0x0100, 0x0000, 0x1100, 0x1000, 0x0200})
+    call(0x16, {.ax = ax});
   call(0x16, {.ax = 0x0500, .cx = 0x1E61});
-  for (uint16_t h : {0, 1, 2, 5, 19, 200}) {
+  for (uint16_t h : std::initializer_list<uint16_t>{0, 1, 2, 5, 19, 200}) {
     call(0x21, {.ax = 0x4400, .bx = h});
     call(0x21, {.ax = 0x3F00, .bx = h, .cx = 16, .dx = 0x100, .ds = kScratch});
     call(0x21, {.ax = 0x4000, .bx = h, .cx = 16, .dx = 0x100, .ds = kScratch});

@@ -97,8 +97,8 @@ TEST_P(AdapterTest, ModeSetClearsAndPicksTheBuffer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Adapters, AdapterTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<AdapterCase>& info) {
-                           std::string n = pc::AdapterName(info.param.adapter);
+                         [](const testing::TestParamInfo<AdapterCase>& test) {
+                           std::string n = pc::AdapterName(test.param.adapter);
                            for (char& ch : n) {
                              if (ch == '-') ch = '_';
                            }

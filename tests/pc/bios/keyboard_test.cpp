@@ -108,7 +108,8 @@ TEST_F(KeyboardTest, BufferPointersAProgramBrokeEndTheRun) {
   const Case broken[] = {{0x1E, 0x21}, {0x1F, 0x1E},   {0x1C, 0x1E},
                          {0x1E, 0x3E}, {0x0000, 0x1E}, {0x1E, 0xFFFE}};
   for (const auto& c : broken) {
-    for (uint16_t function : {0x0000, 0x0100, 0x0500, 0x1000, 0x1100}) {
+    for (uint16_t function :
+         std::initializer_list<uint16_t>{0x0000, 0x0100, 0x0500, 0x1000, 0x1100}) {
       Boot({.dos = false});
       platform::PokeWord(layout::bda::kSegment, layout::bda::kKeyHead, c.head);
       platform::PokeWord(layout::bda::kSegment, layout::bda::kKeyTail, c.tail);

@@ -15,7 +15,8 @@ class FlagsMachineTest : public CodeTest {
     std::vector<uint8_t> code = {0xB8, uint8_t(value), uint8_t(value >> 8),  // mov ax, value
                                  0x50, 0x9D};                                // push ax; popf
     code.insert(code.end(), pushf.begin(), pushf.end());
-    for (uint8_t b : {0x5B, 0x9C, 0x58, 0x25, 0x00, 0x00, 0x50, 0x9D, 0xCF}) {
+    for (uint8_t b :
+         std::initializer_list<uint8_t>{0x5B, 0x9C, 0x58, 0x25, 0x00, 0x00, 0x50, 0x9D, 0xCF}) {
       code.push_back(b);  // pop bx; the flags cleared again (pushf; pop ax; and ax, 0; push ax;
                           // popf), so the return to the test does not trap; iret
     }

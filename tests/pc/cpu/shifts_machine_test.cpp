@@ -23,7 +23,8 @@ class ShiftsMachineTest : public CodeTest {
   std::pair<uint32_t, uint16_t> Emulate(std::vector<uint8_t> insn, uint32_t d, uint32_t s,
                                         uint8_t count, uint16_t flags) {
     // pushf; pop word [cs:kFlagsAt]; iret
-    for (uint8_t b : {0x9C, 0x2E, 0x8F, 0x06, kFlagsAt & 0xFF, kFlagsAt >> 8, 0xCF}) {
+    for (uint8_t b : std::initializer_list<uint8_t>{0x9C, 0x2E, 0x8F, 0x06, kFlagsAt & 0xFF,
+                                                    kFlagsAt >> 8, 0xCF}) {
       insn.push_back(b);
     }
     cpu().R_EDX = d;

@@ -140,7 +140,7 @@ TEST_F(CountryTest, ExtendedInformationRecords) {
         {.ax = 0x6501, .bx = 0xFFFF, .cx = 32, .dx = 0xFFFF, .di = b.offset(), .es = b.segment()});
     EXPECT_EQ(r.regs.cx, 32);  // cut to the buffer
   }
-  for (uint8_t info : {2, 4, 6}) {
+  for (uint8_t info : std::initializer_list<uint8_t>{2, 4, 6}) {
     uint8_t small[5] = {};
     platform::NearBuffer b(small, 5, true);
     auto r = Dos21({.ax = uint16_t(0x6500 | info),

@@ -345,7 +345,7 @@ TEST_F(FilesTest, TheClockIsADeviceOfDaysSince1980AndTheTime) {
 // Functions of MS-DOS 5 that dospc does not have fail, where MS-DOS's dispatcher would only clear
 // AL for a function it does not know: a program must not take what it finds for an answer.
 TEST_F(FilesTest, FunctionsMsDos5HasAndDospcLacksFail) {
-  for (uint16_t ax : {0x0300, 0x1B00, 0x5A00, 0x5C00, 0x6C00}) {
+  for (uint16_t ax : std::initializer_list<uint16_t>{0x0300, 0x1B00, 0x5A00, 0x5C00, 0x6C00}) {
     auto r = Dos21({.ax = ax});
     EXPECT_TRUE(r.carry) << std::hex << ax;
     EXPECT_EQ(r.regs.ax, 1) << std::hex << ax;

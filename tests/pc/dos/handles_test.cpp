@@ -59,8 +59,8 @@ TEST(FileTable, TheLastHandleClosesTheFile) {
 class HandleTableTest : public VirtualPcTest {
  protected:
   pc::HandleTable Table() { return pc::HandleTable(machine(), platform::PspSegment()); }
-  uint32_t Slot(int handle) {
-    return pc::Machine::Linear(platform::PspSegment(), layout::psp::kHandles + handle);
+  uint32_t Slot(uint16_t handle) {
+    return pc::Machine::Linear(platform::PspSegment(), layout::psp::kHandles) + handle;
   }
 };
 
@@ -102,8 +102,8 @@ class HandlesTest : public VirtualPcTest {
     return Dos21({.ax = 0x4600, .bx = from, .cx = to});
   }
   DosResult Close(uint16_t h) { return Dos21({.ax = 0x3E00, .bx = h}); }
-  uint32_t Slot(int handle) {
-    return pc::Machine::Linear(platform::PspSegment(), layout::psp::kHandles + handle);
+  uint32_t Slot(uint16_t handle) {
+    return pc::Machine::Linear(platform::PspSegment(), layout::psp::kHandles) + handle;
   }
 };
 

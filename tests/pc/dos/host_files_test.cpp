@@ -49,7 +49,7 @@ TEST_F(HostFilesTest, FifosSocketsAndDevicesAreNoFiles) {
   for (const auto& name : special) {
     const std::string path = "C:\\" + name;
     SCOPED_TRACE(path);
-    for (uint16_t mode : {0, 1, 2}) {
+    for (uint16_t mode : std::initializer_list<uint16_t>{0, 1, 2}) {
       auto r = Dos21({.ax = uint16_t(0x3D00 | mode)}, path.c_str());
       EXPECT_TRUE(r.carry);
       EXPECT_EQ(r.regs.ax, 2);

@@ -263,7 +263,7 @@ TEST(ConsoleFont, TheInstalledVgaFontGivesEveryCharacterItsOwnGlyph) {
   EXPECT_EQ(font->height(), 16);
   for (int c = 1; c < 255; ++c) EXPECT_EQ(font->GlyphOf(uint8_t(c)), unsigned(c)) << c;
   // 0 and FFh are blanks like the space.
-  for (uint8_t c : {0x00, 0xFF}) {
+  for (uint8_t c : std::initializer_list<uint8_t>{0x00, 0xFF}) {
     for (int y = 0; y < 16; ++y) {
       for (int x = 0; x < 8; ++x) EXPECT_FALSE(font->Pixel(c, x, y)) << int(c);
     }

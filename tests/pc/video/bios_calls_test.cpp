@@ -129,7 +129,7 @@ TEST_P(BiosCallsTest, FontInformationForTheTextModes) {
   const Case cases[] = {
       {0, 8, 128}, {1, 16, 0}, {2, 14, 0}, {3, 8, 0}, {4, 8, 128}, {5, 0, 0}, {6, 16, 0}, {7, 0, 0},
   };
-  for (uint16_t mode : {0x0003, 0x0001}) {
+  for (uint16_t mode : std::initializer_list<uint16_t>{0x0003, 0x0001}) {
     Pc pc(GetParam().rom);
     Program p;
     p.Call(mode);
@@ -219,6 +219,6 @@ TEST(OwnBiosCallsTest, FontsAndKeptScreensOnTheOtherAdapters) {
 
 INSTANTIATE_TEST_SUITE_P(Bioses, BiosCallsTest,
                          ::testing::Values(Bios{"Dospc", false}, Bios{"SeaBios", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -92,7 +92,8 @@ TEST_F(VgaRegistersTest, CrtcRegistersZeroToSevenAreLockedByBit7Of11h) {
 
 TEST_F(VgaRegistersTest, TheDacTakesAndGivesThreeComponentsPerEntryInSixBits) {
   machine_.Out(kDacWriteIndex, 0xFF);
-  for (uint8_t v : {0x3F, 0x40, 0x15, 0x01, 0x02, 0x03}) machine_.Out(kDacData, v);  // wraps to 0
+  for (uint8_t v : std::initializer_list<uint8_t>{0x3F, 0x40, 0x15, 0x01, 0x02, 0x03})
+    machine_.Out(kDacData, v);  // wraps to 0
   EXPECT_EQ(vga_.dac(0xFF), (std::array<uint8_t, 3>{0x3F, 0x00, 0x15}));
   EXPECT_EQ(vga_.dac(0x00), (std::array<uint8_t, 3>{0x01, 0x02, 0x03}));
   machine_.Out(kDacReadIndex, 0xFF);

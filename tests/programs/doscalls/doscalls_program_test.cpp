@@ -32,6 +32,6 @@ TEST_P(DosCallsInDospc, EveryCheckPasses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Groups, DosCallsInDospc, ::testing::ValuesIn(doscalls::kGroups),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& test) { return std::string(test.param); });
 
 }  // namespace

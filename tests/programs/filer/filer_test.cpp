@@ -614,8 +614,8 @@ TEST(FilerOnHostEntries, ListsAliasesAndNeitherListsNorOpensFifosSocketsAndDevic
 }
 
 INSTANTIATE_TEST_SUITE_P(Adapters, FilerOn, ::testing::Values(pc::Adapter::kVga, pc::Adapter::kMda),
-                         [](const auto& info) {
-                           return info.param == pc::Adapter::kVga ? "Vga" : "Mda";
+                         [](const auto& test) {
+                           return test.param == pc::Adapter::kVga ? "Vga" : "Mda";
                          });
 
 }  // namespace

@@ -190,7 +190,7 @@ TEST_P(FastvideoTeletype, FollowsTheTeletypeRules) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FastvideoTeletype, ::testing::ValuesIn(kTeletypeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(FastvideoTest, LineFeedOnTheBottomRowScrollsTheScreenUpOneLine) {
   SetCursor(24, 0);
@@ -438,10 +438,10 @@ TEST_P(FastvideoServedRegisters, ComeBackAsTheCallerHadThem) {
 INSTANTIATE_TEST_SUITE_P(Cases, FastvideoServedRegisters,
                          ::testing::Combine(::testing::ValuesIn(kServed),
                                             ::testing::ValuesIn(kFlagSets)),
-                         [](const auto& info) {
+                         [](const auto& test) {
                            char flags[8];
-                           snprintf(flags, sizeof flags, "%04X", std::get<1>(info.param));
-                           return std::string(std::get<0>(info.param).name) + "_flags" + flags;
+                           snprintf(flags, sizeof flags, "%04X", std::get<1>(test.param));
+                           return std::string(std::get<0>(test.param).name) + "_flags" + flags;
                          });
 
 // ---- The private stack ----------------------------------------------------------------------
@@ -547,10 +547,10 @@ TEST_P(FastvideoOutOfRange, IsPassedOnAndWritesNothingOfItsOwn) {
 INSTANTIATE_TEST_SUITE_P(Cases, FastvideoOutOfRange,
                          ::testing::Combine(::testing::ValuesIn(kOutOfRange),
                                             ::testing::ValuesIn(kDrawing)),
-                         [](const auto& info) {
+                         [](const auto& test) {
                            char ax[8];
-                           snprintf(ax, sizeof ax, "%04X", std::get<1>(info.param));
-                           return std::string(std::get<0>(info.param).name) + "_ax" + ax;
+                           snprintf(ax, sizeof ax, "%04X", std::get<1>(test.param));
+                           return std::string(std::get<0>(test.param).name) + "_ax" + ax;
                          });
 
 struct CountCase {
@@ -601,7 +601,7 @@ TEST_P(FastvideoCounts, StopAtTheEndOfThePage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FastvideoCounts, ::testing::ValuesIn(kCounts),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace resident_test

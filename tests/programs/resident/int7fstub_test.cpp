@@ -140,7 +140,7 @@ TEST_P(Int7fStubCalls, ReturnEveryRegisterAndFlagUnchanged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Int7fStubCalls, ::testing::ValuesIn(kInt7fCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace resident_test

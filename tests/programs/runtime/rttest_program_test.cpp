@@ -84,8 +84,8 @@ TEST_P(RuntimeInDospc, NeedsA386) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, RuntimeInDospc,
                          ::testing::Values("RTTEST.COM", "RTTEST.EXE", "RTSMALL.EXE"),
-                         [](const auto& info) {
-                           std::string name = info.param;
+                         [](const auto& test) {
+                           std::string name = test.param;
                            name[name.find('.')] = '_';
                            return name;
                          });

@@ -23,8 +23,8 @@ TEST_P(SheetProgram, AnswersComeBackThroughTheAccessors) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, SheetProgram, testing::ValuesIn(sheettest::Scenarios()),
-                         [](const testing::TestParamInfo<Scenario>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<Scenario>& test) {
+                           return std::string(test.param.name);
                          });
 
 // The sheet as the user first sees it: rows 3 to 12, from column 6, inside the box of rows 2 to

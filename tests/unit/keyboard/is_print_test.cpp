@@ -31,7 +31,7 @@ TEST_F(IsPrintTest, UnitedStatesRuleIsAsciiOnly) {
 }
 
 TEST_F(IsPrintTest, OtherCountriesTakeDeleteAndNationalCharacters) {
-  for (int16_t country : {0, 2, 31, 49, 358}) {
+  for (int16_t country : std::initializer_list<int16_t>{0, 2, 31, 49, 358}) {
     currentCountryCode = country;
     for (const PrintCase& c : kCases) {
       EXPECT_EQ(IsPrint(c.key) == TRUE, c.national) << "key " << c.key << " country " << country;

@@ -47,8 +47,8 @@ TEST_P(RecordingTest, AltEqualsRecordsTheKeysUnderTheKeyToDefine) {
 
 INSTANTIATE_TEST_SUITE_P(Adapters, RecordingTest,
                          testing::Values(Adapter::kVga, Adapter::kMonochrome),
-                         [](const testing::TestParamInfo<Adapter>& info) {
-                           return std::string(AdapterName(info.param));
+                         [](const testing::TestParamInfo<Adapter>& test) {
+                           return std::string(AdapterName(test.param));
                          });
 
 using RecordingDialogueTest = MacroTest;

@@ -23,7 +23,7 @@ TEST_F(RecordsTest, PreRecordingDefinesAMacroFromACopyOfTheKeys) {
 }
 
 TEST_F(RecordsTest, PreRecordingNoKeysRemovesTheMacro) {
-  for (const int16_t count : {0, -1}) {
+  for (const int16_t count : std::initializer_list<int16_t>{0, -1}) {
     StartOn(Adapter::kVga);
     Define(kF2, {'a'});
     Define(kF3, {'b'});

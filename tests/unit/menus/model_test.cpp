@@ -157,7 +157,7 @@ TEST_F(MenuModel, AnEmptyOptionIsRefused) {
 TEST_F(MenuModel, AnOptionForAMenuNeverMadeChangesNothing) {
   Build({{"File", {}}, {"Edit", {}}});
   const size_t free = LargestBlock();
-  for (MenuSpecifier index : {0, -1, 3, 10, 11, 300}) {
+  for (MenuSpecifier index : std::initializer_list<MenuSpecifier>{0, -1, 3, 10, 11, 300}) {
     EXPECT_FALSE(Option(index, "Open", 7)) << index;
   }
   EXPECT_EQ(pullDownMenus[0]->optionCount, 0);

@@ -56,7 +56,7 @@ TEST_P(BoxTest, DrawBoxLeavesTheInsideAlone) {
 }
 
 TEST_P(BoxTest, NarrowAndFlatBoxes) {
-  const std::tuple<int, int, int, int> boxes[] = {
+  const std::tuple<int16_t, int16_t, int16_t, int16_t> boxes[] = {
       {3, 3, 4, 8},      // no side rows
       {3, 3, 7, 4},      // no edge runs
       {10, 0, 11, 1},    // corners only

@@ -54,8 +54,8 @@ constexpr DirectCase kDirectCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Adapters, DirectWriteTest, testing::ValuesIn(kDirectCases),
-                         [](const testing::TestParamInfo<DirectCase>& info) {
-                           return std::string(AdapterName(info.param.adapter));
+                         [](const testing::TestParamInfo<DirectCase>& test) {
+                           return std::string(AdapterName(test.param.adapter));
                          });
 
 TEST_F(ScreenTest, CgaWritesOfAWholeTextShowNoSnow) {
@@ -63,7 +63,7 @@ TEST_F(ScreenTest, CgaWritesOfAWholeTextShowNoSnow) {
   ScnCurOff();
   ForgetCalls();
   const std::string text = "The quick brown fox jumps over the lazy dog, without snow";
-  for (int row = 0; row < 25; ++row) {
+  for (int16_t row = 0; row < 25; ++row) {
     ScnPosition(row, 0);
     ScnOutS(text.c_str());
   }
@@ -184,8 +184,8 @@ constexpr ReadCase kReadCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Adapters, CellReadTest, testing::ValuesIn(kReadCases),
-                         [](const testing::TestParamInfo<ReadCase>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<ReadCase>& test) {
+                           return std::string(test.param.name);
                          });
 
 // Such a display shows the colour mode from B800h; direct reads and writes must agree on it.

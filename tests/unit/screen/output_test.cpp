@@ -45,7 +45,7 @@ TEST_P(OutputTest, EveryByteButTheFourControlsIsAGlyph) {
 
 TEST_P(OutputTest, RawOutputWritesControlCharactersAsGlyphs) {
   ScnPosition(6, 20);
-  for (const uint8_t c : {8, 9, 10, 13}) ScnOutRawC(c);
+  for (const uint8_t c : std::initializer_list<uint8_t>{8, 9, 10, 13}) ScnOutRawC(c);
   EXPECT_EQ(Cell(6, 20).character, 8);
   EXPECT_EQ(Cell(6, 21).character, 9);
   EXPECT_EQ(Cell(6, 22).character, 10);
@@ -110,7 +110,7 @@ TEST_P(OutputTest, LineFeedKeepsTheColumnAndReturnKeepsTheRow) {
 }
 
 TEST_P(OutputTest, LineFeedOnTheLastWorkingRowScrollsOnlyTheWorkingRows) {
-  for (const int16_t height : {25, 20, 1}) {
+  for (const int16_t height : std::initializer_list<int16_t>{25, 20, 1}) {
     SCOPED_TRACE(height);
     FillPattern();
     ScnSetHeight(height);
@@ -282,9 +282,9 @@ TEST_P(OutSMatchesOutC, FromEveryStart) {
 INSTANTIATE_TEST_SUITE_P(Cases, OutSMatchesOutC,
                          testing::Combine(testing::ValuesIn(kAllPaths),
                                           testing::ValuesIn(kOutSCases)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" +
-                                  std::get<1>(info.param).name;
+                         [](const auto& test) {
+                           return std::string(std::get<0>(test.param).name) + "_" +
+                                  std::get<1>(test.param).name;
                          });
 
 TEST_F(ScreenTest, OutCBiosWritesOneCharacterThroughTheBios) {

@@ -58,7 +58,7 @@ TEST_P(StartTest, TermRestoresTheStartModeAndPaletteAndClearsAllRows) {
   SYSINT_REGS regs{};
   regs.AXregister = 0x0F00;
   sysint(0x10, &regs, &regs);
-  const uint8_t bootMode = regs.AXregister & 0xFF;
+  const uint8_t bootMode = static_cast<uint8_t>(regs.AXregister & 0xFF);
   platform::PokeByte(layout::bda::kSegment, layout::bda::kPalette, 0x25);
 
   ScnInit();
@@ -97,8 +97,8 @@ TEST_P(StartTest, TermRestoresTheStartModeAndPaletteAndClearsAllRows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Adapters, StartTest, testing::ValuesIn(kDetections),
-                         [](const testing::TestParamInfo<Detection>& info) {
-                           return std::string(AdapterName(info.param.adapter));
+                         [](const testing::TestParamInfo<Detection>& test) {
+                           return std::string(AdapterName(test.param.adapter));
                          });
 
 TEST_F(ScreenTest, InitUnderAMultitaskerUsesTheBios) {

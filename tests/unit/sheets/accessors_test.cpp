@@ -33,7 +33,7 @@ TEST_F(Accessors, SectionTakesOneToMaxSection) {
   EXPECT_EQ(CurrentSection, 1);
   EXPECT_EQ(CurrentQuestion, 1);  // left as they were
   EXPECT_EQ(CurrentAnswer, 2);
-  for (int16_t outside : {0, 3, -1}) {
+  for (int16_t outside : std::initializer_list<int16_t>{0, 3, -1}) {
     CmdSetSection(outside);
     EXPECT_EQ(CurrentSection, 1) << outside;
   }
@@ -52,7 +52,7 @@ TEST_F(Accessors, QuestionTakesOneToMaxQuestionAndBringsItsAnswer) {
   EXPECT_EQ(CurrentQuestion, 1);
   EXPECT_EQ(CurrentAnswer, 2);
   EXPECT_EQ(CmdGetAnswer(), 3);
-  for (int16_t outside : {0, 3}) {
+  for (int16_t outside : std::initializer_list<int16_t>{0, 3}) {
     CmdSetQuestion(outside);
     EXPECT_EQ(CurrentQuestion, 1) << outside;
   }
@@ -68,7 +68,7 @@ TEST_F(Accessors, AnswerTakesOneToAnswerCount) {
   EXPECT_EQ(CursorIsOn, FALSE);
   EXPECT_EQ(CurrentAnswer, 2);
   EXPECT_EQ(QuestionAt(0, 0).CurrentAnswer, 2);
-  for (int16_t outside : {0, 4}) {
+  for (int16_t outside : std::initializer_list<int16_t>{0, 4}) {
     CmdSetAnswer(outside);
     EXPECT_EQ(CmdGetAnswer(), 3) << outside;
   }
@@ -97,7 +97,7 @@ TEST_F(Accessors, StringIsCutToTheSlotAndNulFilled) {
   EXPECT_EQ(slot[3], 0);
   CmdString(Text("last"), 3);  // the last slot
   EXPECT_EQ(AnswerText(0, 0, 2), "las");
-  for (int16_t outside : {0, 4}) CmdString(Text("no"), outside);
+  for (int16_t outside : std::initializer_list<int16_t>{0, 4}) CmdString(Text("no"), outside);
   EXPECT_EQ(AnswerText(0, 0, 0), "Q");
   EXPECT_EQ(AnswerText(0, 0, 1), " B ");
   EXPECT_EQ(AnswerText(0, 0, 2), "las");

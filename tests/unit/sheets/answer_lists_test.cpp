@@ -168,7 +168,7 @@ TEST_F(AnswerListTest, MarkingMakesTheAnswerCurrentAndOutOfRangeNumbersChangeNot
   EXPECT_FALSE(CursorIsOn);
 
   const std::vector<CellValue> before = Screen();
-  for (int16_t number : {0, 3, -1}) {
+  for (int16_t number : std::initializer_list<int16_t>{0, 3, -1}) {
     SCOPED_TRACE(number);
     CmdMarkAnswer(number);
     CmdPointTo(number);

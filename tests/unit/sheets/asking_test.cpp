@@ -376,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ShortenCase{"BackspaceOnTheLastCell", nullptr, "<End><Backspace>", false},
                     ShortenCase{"AfterTheTurn", nullptr, "<Del><Enter>", true},
                     ShortenCase{"NeverFull", "AB", "<Del><Enter>", true}),
-    [](const testing::TestParamInfo<ShortenCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ShortenCase>& test) { return test.param.name; });
 
 class FieldTurnTest : public AskTest, public testing::WithParamInterface<TurnCase> {};
 

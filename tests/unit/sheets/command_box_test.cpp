@@ -101,9 +101,9 @@ TEST_F(Library, BoxCornersSetBothBoxesAndForgetTheRows) {
 }
 
 TEST_F(Library, UserStyleTakesOnlyOneAndTwo) {
-  for (int16_t style : {2, 0, 3, -1}) CmdSetUserStyle(style);
+  for (int16_t style : std::initializer_list<int16_t>{2, 0, 3, -1}) CmdSetUserStyle(style);
   EXPECT_EQ(ExpertUser, TRUE);
-  for (int16_t style : {1, 0, 3}) CmdSetUserStyle(style);
+  for (int16_t style : std::initializer_list<int16_t>{1, 0, 3}) CmdSetUserStyle(style);
   EXPECT_EQ(ExpertUser, FALSE);
 }
 
@@ -142,8 +142,8 @@ TEST_P(BoxOnDisplay, DrawsAClearedDoubleFrameAndRemovingRestoresTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Displays, BoxOnDisplay,
                          testing::Values(Adapter::kVga, Adapter::kCga, Adapter::kMonochrome),
-                         [](const testing::TestParamInfo<Adapter>& info) {
-                           return std::string(AdapterName(info.param));
+                         [](const testing::TestParamInfo<Adapter>& test) {
+                           return std::string(AdapterName(test.param));
                          });
 
 TEST_F(CommandBoxTest, ColoursStayUntilTheBoxIsRemoved) {
@@ -192,7 +192,8 @@ TEST_P(TypeAhead, NoviceLosesKeysTypedAheadExpertKeepsThem) {
   const TypeAheadCase& c = GetParam();
   Start(Adapter::kVga, c.style);
   CmdDrawCommandBox();
-  for (uint16_t key : {0x1E61, 0x3062, 0x2E63}) ASSERT_TRUE(machine().keyboard().Type(key));
+  for (uint16_t key : std::initializer_list<uint16_t>{0x1E61, 0x3062, 0x2E63})
+    ASSERT_TRUE(machine().keyboard().Type(key));
   EXPECT_EQ(CmdShowCommand(c.sheet), c.result);
   EXPECT_EQ(machine().keyboard().Count(), c.keysLeft);
 }
@@ -202,8 +203,8 @@ INSTANTIATE_TEST_SUITE_P(Styles, TypeAhead,
                                          TypeAheadCase{"NoviceFailing", 1, kNoSuchText, -1, 0},
                                          TypeAheadCase{"Expert", 2, texts::YesNo, 1, 3},
                                          TypeAheadCase{"ExpertFailing", 2, kNoSuchText, -1, 3}),
-                         [](const testing::TestParamInfo<TypeAheadCase>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<TypeAheadCase>& test) {
+                           return std::string(test.param.name);
                          });
 
 // An expert's typed-ahead keys survive CmdShowCommand; the error sheet discards them itself.

@@ -160,9 +160,9 @@ INSTANTIATE_TEST_SUITE_P(Displays, WorkedExample,
                                          WorkedCase{Adapter::kVga, true},
                                          WorkedCase{Adapter::kMonochrome, false},
                                          WorkedCase{Adapter::kMonochrome, true}),
-                         [](const testing::TestParamInfo<WorkedCase>& info) {
-                           return std::string(AdapterName(info.param.adapter)) +
-                                  (info.param.expert ? "Expert" : "Novice");
+                         [](const testing::TestParamInfo<WorkedCase>& test) {
+                           return std::string(AdapterName(test.param.adapter)) +
+                                  (test.param.expert ? "Expert" : "Novice");
                          });
 
 // ---------------------------------------------------------------------------------------------
@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{texts::BlankFirstAnswer, "BlankFirstThenMore", false, {" ", "A", "B"}},
         KindCase{texts::SingleAnswer, "SingleNonBlank", false, {" OK "}},
         KindCase{texts::MarkersInAnswer, "MarkersInsideAnswers", false, {"a{b}c<d>e[f", "g"}}),
-    [](const testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<KindCase>& test) { return std::string(test.param.name); });
 
 TEST_F(Scanner, LineFeedAfterTheLastAnswerMakesTheQuestionVertical) {
   Show(texts::VerticalAfterLast);

@@ -141,7 +141,8 @@ TEST_P(Windows, EleventhOpenGetsHandleTenAndChangesNothing) {
   EXPECT_EQ(Cells(), before);
   EXPECT_TRUE(Interrupts(0x10).empty()) << "nothing read or drawn";
   for (WindowSpecifier slot = 0; slot < kWindowSlots; ++slot) EXPECT_EQ(windows[slot], table[slot]);
-  for (WindowSpecifier bad : {10, 11, 0x7FFF, 0xFFFF}) WndClose(static_cast<WindowSpecifier>(bad));
+  for (WindowSpecifier bad : std::initializer_list<WindowSpecifier>{10, 11, 0x7FFF, 0xFFFF})
+    WndClose(bad);
   for (WindowSpecifier slot = 0; slot < kWindowSlots; ++slot) EXPECT_EQ(windows[slot], table[slot]);
 }
 
@@ -327,8 +328,8 @@ TEST_P(Windows, InitForgetsTheSlotsAndTermKeepsThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, Windows, ::testing::Values(Path::kDirect, Path::kBios),
-                         [](const auto& info) {
-                           return std::string(info.param == Path::kBios ? "Bios" : "Direct");
+                         [](const auto& test) {
+                           return std::string(test.param == Path::kBios ? "Bios" : "Direct");
                          });
 
 }  // namespace
