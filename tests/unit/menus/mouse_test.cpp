@@ -109,9 +109,11 @@ TEST_P(MenuMouse, TheScreenAtEachWaitOfADragAlongTheBar) {
   for (int row = 1; row < 8; ++row) EXPECT_EQ(Text(row, 0, 30), std::string(30, ' ')) << row;
 }
 
+std::string DisplayName(const testing::TestParamInfo<Adapter>& param) {
+  return AdapterName(param.param);
+}
+
 INSTANTIATE_TEST_SUITE_P(Displays, MenuMouse, testing::Values(Adapter::kVga, Adapter::kMonochrome),
-                         [](const testing::TestParamInfo<Adapter>& info) {
-                           return std::string(AdapterName(info.param));
-                         });
+                         DisplayName);
 
 }  // namespace
