@@ -13,7 +13,13 @@ using pc::Scheduler;
 class SchedulerTest : public testing::Test {
  protected:
   Scheduler::Id Named(char name) {
-    return queue_.Add([this, name](uint64_t now) { ran_ += name + std::to_string(now) + " "; });
+    return queue_.Add([this, name](uint64_t now) { Note(name, now); });
+  }
+  // Appended a piece at a time: GCC 12 at -O3 sees an overlap in operator+ that is not there.
+  void Note(char name, uint64_t count) {
+    ran_ += name;
+    ran_ += std::to_string(count);
+    ran_ += ' ';
   }
   uint64_t now_ = 0;
   Scheduler queue_{[this] { return now_; }};
@@ -66,7 +72,7 @@ TEST_F(SchedulerTest, AHandlerSchedulesAndAddsWhileTheQueueRuns) {
   Scheduler::Id now = Named('n');
   std::vector<Scheduler::Id> added;
   again = queue_.Add([&](uint64_t count) {
-    ran_ += "r" + std::to_string(count) + " ";
+    Note('r', count);
     queue_.Schedule(again, count);
     queue_.Schedule(now, count);
     queue_.Schedule(later, count + 5);
