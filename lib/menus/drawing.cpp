@@ -24,16 +24,59 @@ constexpr int16_t kBlue = 2;
 constexpr int16_t kWhite = 8;
 constexpr int16_t kBrightWhite = 16;
 
-void Repeat(uint8_t c, int16_t times) {
-  for (int16_t i = 0; i < times; ++i) ScnOutC(c);
+constexpr int16_t kWhole = 32767;
+
+void Text(ScnRun& run, const unsigned char* text) {
+  if (text != nullptr) run.Text(text, kWhole);
 }
 
-void Text(const unsigned char* text) {
-  ScnOutS(reinterpret_cast<const char*>(text));
+// A title in the bar: two blanks either side.
+void TitleField(ScnRun& run, const unsigned char* title) {
+  run.Put(kBlank);
+  run.Put(kBlank);
+  Text(run, title);
+  run.Put(kBlank);
+  run.Put(kBlank);
 }
 
-int16_t Length(const unsigned char* text) {
-  return text == nullptr ? 0 : static_cast<int16_t>(strlen(reinterpret_cast<const char*>(text)));
+// Exactly `width` cells: a blank on either side of a line of hyphens, or a blank, the text and
+// blanks to the end.
+void AnswerField(ScnRun& run, const unsigned char* answer, int16_t width) {
+  if (width < 1) return;
+  run.Put(kBlank);
+  const auto inside = static_cast<int16_t>(width - 1);
+  if (IsSeparator(answer)) {
+    run.Repeat(kHyphen, static_cast<int16_t>(inside - 1));
+    if (inside > 0) run.Put(kBlank);
+    return;
+  }
+  const int16_t length = answer == nullptr ? 0 : run.Text(answer, inside);
+  run.Repeat(kBlank, static_cast<int16_t>(inside - length));
+}
+
+// The bar's text, each title between two blanks either side, gathered into `row` when it fits in
+// a screen row and holds glyphs alone, so it goes out in one store; false otherwise.
+bool BarText(char (&row)[80], int16_t count, uint16_t* length) {
+  char* out = row;
+  char* const stop = row + sizeof row;
+  for (int16_t m = 0; m < count && m < kMenuSlots && pullDownMenus[m] != nullptr; ++m) {
+    if (stop - out < 4) return false;
+    *out++ = kBlank;
+    *out++ = kBlank;
+    const unsigned char* p = pullDownMenus[m]->title;
+    if (p != nullptr) {
+      char* const last = stop - 2;
+      for (; *p > ScnRun::kLastControl; ++p) {
+        if (out == last) return false;
+        *out++ = static_cast<char>(*p);
+      }
+      if (*p != 0) return false;
+    }
+    *out++ = kBlank;
+    *out++ = kBlank;
+  }
+  *length = static_cast<uint16_t>(out - row);
+  return true;
 }
 
 // Every look of a title is drawn in the normal colours, in reverse video on a monochrome display.
@@ -50,11 +93,13 @@ void DrawTitle(const unsigned char* title, int16_t row, int16_t column, uint8_t 
                uint8_t innerLeft, uint8_t innerRight, uint8_t outerRight) {
   ScnPosition(row, column);
   TitleColours();
-  ScnOutC(outerLeft);
-  ScnOutC(innerLeft);
-  Text(title);
-  ScnOutC(innerRight);
-  ScnOutC(outerRight);
+  ScnRun run;
+  run.Put(outerLeft);
+  run.Put(innerLeft);
+  Text(run, title);
+  run.Put(innerRight);
+  run.Put(outerRight);
+  run.Flush();
 }
 
 // What SelectTitle and DeSelectTitle leave selected.
@@ -72,15 +117,23 @@ void MenuBar(int16_t count) {
   ScnPosition(0, 0);
   TitleColours();
   ScnClrEol();
-  for (int16_t m = 0; m < count && m < kMenuSlots && pullDownMenus[m] != nullptr; ++m) {
-    MenuShowTitle(pullDownMenus[m]->title);
+  char row[80];
+  uint16_t length = 0;
+  if (BarText(row, count, &length)) {
+    ScnOutRawS(reinterpret_cast<const unsigned char*>(row), length);
+    return;
   }
+  ScnRun run;
+  for (int16_t m = 0; m < count && m < kMenuSlots && pullDownMenus[m] != nullptr; ++m) {
+    TitleField(run, pullDownMenus[m]->title);
+  }
+  run.Flush();
 }
 
 void MenuShowTitle(unsigned char* title) {
-  Repeat(kBlank, 2);
-  Text(title);
-  Repeat(kBlank, 2);
+  ScnRun run;
+  TitleField(run, title);
+  run.Flush();
 }
 
 void SelectTitle(unsigned char* title, int16_t row, int16_t column) {
@@ -104,43 +157,38 @@ void DeEmphasizeTitle(unsigned char* title, int16_t row, int16_t column) {
 void SelectMenu(int16_t titleLength, unsigned char** options, int16_t optionCount, int16_t row,
                 int16_t column, int16_t width) {
   ScnPosition(static_cast<int16_t>(row + 1), column);
-  ScnOutC(kVertical);
-  Repeat(kBlank, static_cast<int16_t>(titleLength + 2));
-  ScnOutC(kBottomLeft);
-  Repeat(kHorizontal, static_cast<int16_t>(width - titleLength - 3));
-  ScnOutC(kTopRight);
+  ScnRun run;
+  run.Put(kVertical);
+  run.Repeat(kBlank, static_cast<int16_t>(titleLength + 2));
+  run.Put(kBottomLeft);
+  run.Repeat(kHorizontal, static_cast<int16_t>(width - titleLength - 3));
+  run.Put(kTopRight);
+  run.Flush();
   MenuShowAnswers(options, optionCount, static_cast<int16_t>(row + 1), column, width);
   MenuEmphasize();
 }
 
 void MenuShowAnswers(unsigned char** options, int16_t optionCount, int16_t row, int16_t column,
                      int16_t width) {
+  ScnRun run;
   for (int16_t i = 0; i < optionCount; ++i) {
     ScnPosition(static_cast<int16_t>(row + i + 1), column);
-    ScnOutC(kVertical);
-    MenuShwAnAnswer(options[i], width);
-    ScnOutC(kVertical);
+    run.Put(kVertical);
+    AnswerField(run, options[i], width);
+    run.Put(kVertical);
+    run.Flush();
   }
   ScnPosition(static_cast<int16_t>(row + optionCount + 1), column);
-  ScnOutC(kBottomLeft);
-  Repeat(kHorizontal, width);
-  ScnOutC(kBottomRight);
+  run.Put(kBottomLeft);
+  run.Repeat(kHorizontal, width);
+  run.Put(kBottomRight);
+  run.Flush();
 }
 
-// Exactly `width` cells: a blank on either side of a line of hyphens, or a blank, the text and
-// blanks to the end.
 void MenuShwAnAnswer(unsigned char* anAnswer, int16_t width) {
-  const bool separator = IsSeparator(anAnswer) != FALSE;
-  const int16_t length = Length(anAnswer);
-  for (int16_t i = 0; i < width; ++i) {
-    if (i == 0) {
-      ScnOutC(kBlank);
-    } else if (separator) {
-      ScnOutC(i == width - 1 ? kBlank : kHyphen);
-    } else {
-      ScnOutC(i - 1 < length ? anAnswer[i - 1] : kBlank);
-    }
-  }
+  ScnRun run;
+  AnswerField(run, anAnswer, width);
+  run.Flush();
 }
 
 void ShowCurrentAnswer(int16_t row, int16_t column, unsigned char** options, int16_t whichAnswer,

@@ -80,8 +80,8 @@ int16_t MenusInUse() {
 }
 
 BOOLEAN IsSeparator(const unsigned char* option) {
-  return option != nullptr && strncmp(reinterpret_cast<const char*>(option), "---", 3) == 0 ? TRUE
-                                                                                            : FALSE;
+  return option != nullptr && option[0] == '-' && option[1] == '-' && option[2] == '-' ? TRUE
+                                                                                       : FALSE;
 }
 
 }  // namespace menu

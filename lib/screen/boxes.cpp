@@ -12,9 +12,9 @@ constexpr uint8_t kVertical = 0xBA;
 
 void HorizontalEdge(int16_t row, int16_t leftColumn, int16_t rightColumn) {
   ScnPosition(row, static_cast<int16_t>(leftColumn + 1));
-  for (int16_t column = static_cast<int16_t>(leftColumn + 1); column < rightColumn; ++column) {
-    ScnOutC(kHorizontal);
-  }
+  ScnRun run;
+  run.Repeat(kHorizontal, static_cast<int16_t>(rightColumn - leftColumn - 1));
+  run.Flush();
 }
 
 void CharacterAt(int16_t row, int16_t column, uint8_t c) {

@@ -45,9 +45,7 @@ void StoreCells(uint16_t offset, const char* text, uint16_t count) {
 // Up to column 79 each glyph gets a cell of its own; from there on they all land in the last, so
 // of those only the last one shows and only it is stored.
 template <int kPath>
-const char* StoreRun(const char* text) {
-  uint16_t run = 0;
-  while (static_cast<uint8_t>(text[run]) > kLastControl) ++run;
+void StoreRun(const char* text, uint16_t run) {
   const uint16_t room = static_cast<uint16_t>(scn::kColumns - 1 - CurrentColumn);
   const uint16_t offset = scn::CellOffset(CurrentRow, CurrentColumn);
   if (run <= room) {
@@ -59,7 +57,6 @@ const char* StoreRun(const char* text) {
     StoreCells<kPath>(static_cast<uint16_t>(offset + 2 * room), text + run - 1, 1);
     CurrentColumn = scn::kColumns - 1;
   }
-  return text + run;
 }
 
 void BiosSetCursor(int16_t row, int16_t column) {
@@ -90,9 +87,20 @@ void __ScnOutC(uint8_t C, uint8_t AttrMask) {
 namespace scn {
 
 const char* StoreGlyphs(const char* text) {
-  if (BwCard) return StoreRun<0>(text);
-  if (NonSnowColored) return StoreRun<1>(text);
-  return StoreRun<2>(text);
+  uint16_t run = 0;
+  while (static_cast<uint8_t>(text[run]) > kLastControl) ++run;
+  StoreGlyphCount(text, run);
+  return text + run;
+}
+
+void StoreGlyphCount(const char* text, uint16_t count) {
+  if (BwCard) {
+    StoreRun<0>(text, count);
+  } else if (NonSnowColored) {
+    StoreRun<1>(text, count);
+  } else {
+    StoreRun<2>(text, count);
+  }
 }
 
 }  // namespace scn
@@ -116,6 +124,37 @@ void __ScnInC(int16_t Row, int16_t Column, uint8_t* Character, uint8_t* AttrMask
     *Character = colorin(offset);
     *AttrMask = colorin(static_cast<uint16_t>(offset + 1));
   }
+}
+
+// The cells are reached as bytes: callers keep them in records of their own of the same layout.
+void ScnGetCells(int16_t row, int16_t column, uint16_t count, ScreenCell* to) {
+  auto* bytes = reinterpret_cast<uint8_t*>(to);
+  if (!UseBios && (BwCard || NonSnowColored)) {
+    platform::CopyFromFar(bytes, BwCard ? scn::kMonoSegment : scn::kColorSegment,
+                          scn::CellOffset(row, column), static_cast<uint16_t>(2 * count));
+    return;
+  }
+  for (uint16_t i = 0; i < count; ++i, bytes += 2) {
+    __ScnInC(row, static_cast<int16_t>(column + i), bytes, bytes + 1);
+  }
+}
+
+void ScnPutCells(int16_t row, int16_t column, uint16_t count, const ScreenCell* from) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(from);
+  if (!UseBios && (BwCard || NonSnowColored)) {
+    platform::CopyToFar(BwCard ? scn::kMonoSegment : scn::kColorSegment,
+                        scn::CellOffset(row, column), bytes, static_cast<uint16_t>(2 * count));
+    return;
+  }
+  const int16_t savedRow = CurrentRow;
+  const int16_t savedColumn = CurrentColumn;
+  CurrentRow = row;
+  for (uint16_t i = 0; i < count; ++i, bytes += 2) {
+    CurrentColumn = static_cast<int16_t>(column + i);
+    __ScnOutC(bytes[0], bytes[1]);
+  }
+  CurrentRow = savedRow;
+  CurrentColumn = savedColumn;
 }
 
 uint8_t colorin(uint16_t offset) {

@@ -65,6 +65,8 @@ void BiosScroll(uint8_t function, uint8_t lines, int16_t upperRow, int16_t leftC
 // column as ScnOutC does: it sticks at 79, where later glyphs overwrite the last cell. Returns the
 // first character not written.
 const char* StoreGlyphs(const char* text);
+// The same for `count` bytes of `text`, every one of them a glyph.
+void StoreGlyphCount(const char* text, uint16_t count);
 
 // Moves the hardware cursor to the current position when it is shown or the BIOS does the output.
 void CursorFollowUp();

@@ -1,6 +1,7 @@
 // The teletype-like writer on top of the cell primitives: control characters, the column that
 // sticks at 79, and the upward scroll of the working area.
 #include "internal.h"
+#include "runtime/text.h"
 
 namespace {
 
@@ -86,10 +87,84 @@ void ScnOutS(const char* String) {
   }
 }
 
+void ScnOutRawS(const unsigned char* Text, uint16_t Count) {
+  if (UseBios || CursorIsOn || !Visible) {
+    for (uint16_t i = 0; i < Count; ++i) Glyph(Text[i]);
+    return;
+  }
+  scn::StoreGlyphCount(reinterpret_cast<const char*>(Text), Count);
+}
+
 void ScnOutCBios(uint8_t C) {
   const BOOLEAN wasUsingBios = UseBios;
   UseBios = TRUE;
   ScnPosition(CurrentRow, CurrentColumn);
   ScnOutC(C);
   UseBios = wasUsingBios;
+}
+
+void ScnRun::Repeat(uint8_t c, int16_t times) {
+  if (c <= kLastControl) {
+    for (int16_t i = 0; i < times; ++i) Put(c);
+    return;
+  }
+  while (times > 0) {
+    if (length == kRoom) Flush();
+    const int16_t room = static_cast<int16_t>(kRoom - length);
+    const int16_t part = times < room ? times : room;
+    memset(text + length, c, static_cast<size_t>(part));
+    length = static_cast<uint8_t>(length + part);
+    times = static_cast<int16_t>(times - part);
+  }
+}
+
+// The loops keep the length in a local: a store through a char pointer could change a member, so
+// the compiler would read and write it back on every character.
+// The loops keep the length in a local: a store through a char pointer could change a member, so
+// the compiler would read and write it back on every character.
+int16_t ScnRun::Text(const unsigned char* from, int16_t count) {
+  int16_t taken = 0;
+  while (taken < count) {
+    const int16_t left = static_cast<int16_t>(count - taken);
+    const int16_t room = static_cast<int16_t>(kRoom - length);
+    int16_t n = left < room ? left : room;
+    const unsigned char* p = from + taken;
+    char* out = text + length;
+    for (; n > 0 && *p > kLastControl; --n) *out++ = static_cast<char>(*p++);
+    const auto copied = static_cast<int16_t>(out - (text + length));
+    length = static_cast<uint8_t>(length + copied);
+    taken = static_cast<int16_t>(taken + copied);
+    if (taken == count) break;
+    if (n > 0) {
+      if (*p == 0) break;
+      Spill(*p);
+      ++taken;
+    } else {
+      Flush();
+    }
+  }
+  return taken;
+}
+
+void ScnRun::Flush() {
+  if (length == 0) return;
+  if (controls) {
+    text[length] = '\0';
+    ScnOutS(text);
+  } else {
+    ScnOutRawS(reinterpret_cast<const unsigned char*>(text), length);
+  }
+  length = 0;
+  controls = false;
+}
+
+void ScnRun::Spill(uint8_t c) {
+  if (c == 0) {
+    Flush();
+    ScnOutC(0);
+    return;
+  }
+  if (length == kRoom) Flush();
+  if (c <= kLastControl) controls = true;
+  text[length++] = static_cast<char>(c);
 }

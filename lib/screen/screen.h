@@ -83,7 +83,35 @@ void _ScnOutC(uint8_t C);
 void ScnOutRawC(uint8_t C);
 void ScnOutC(uint8_t C);  // obeys backspace, tab, line feed and carriage return
 void ScnOutS(const char* String);
+// `Count` bytes, each written as ScnOutRawC writes it, in one store on a direct path.
+void ScnOutRawS(const unsigned char* Text, uint16_t Count);
 void ScnOutCBios(uint8_t C);
+
+// Characters gathered to be written at once: the screen, the position and the BIOS calls come
+// out as ScnOutC a character at a time leaves them. Glyphs alone go out in one store
+// (ScnOutRawS), anything with a character ScnOutC acts on through ScnOutS; a NUL, which a string
+// cannot carry, on its own. Flush before anything else moves the position or writes.
+struct ScnRun {
+  static constexpr uint8_t kRoom = 80;
+  void Put(uint8_t c) {
+    if (c <= kLastControl || length == kRoom) {
+      Spill(c);
+    } else {
+      text[length++] = static_cast<char>(c);
+    }
+  }
+  void Repeat(uint8_t c, int16_t times);
+  // Up to `count` characters of `from`, ending at its NUL; returns how many.
+  int16_t Text(const unsigned char* from, int16_t count);
+  void Flush();
+  void Spill(uint8_t c);
+
+  static constexpr uint8_t kLastControl = 13;
+  uint8_t length = 0;
+  bool controls = false;
+  char text[kRoom + 1];
+};
+
 void __ScnInC(int16_t Row, int16_t Column, uint8_t* Character, uint8_t* AttrMask);
 uint8_t colorin(uint16_t offset);
 void colorout(uint16_t offset, uint16_t byteToWrite);
@@ -139,6 +167,12 @@ void ScnSave();
 void ScnRestore();
 // Row 1 to 25 and column 1 to 80 of the saved picture.
 void ScnGetSavedC(int16_t row, int16_t column, uint8_t* c, uint8_t* attributeMask);
+// `count` cells of row `row` from `column` on (inside the 25 x 80 screen), read into `to` or
+// written from `from`, whatever the working height; the position stays. A text buffer is copied
+// whole; on the CGA each byte waits for the retrace, and through the BIOS each cell is a cursor
+// call and a read or a write, as __ScnInC and __ScnOutC make them.
+void ScnGetCells(int16_t row, int16_t column, uint16_t count, ScreenCell* to);
+void ScnPutCells(int16_t row, int16_t column, uint16_t count, const ScreenCell* from);
 void ScnDrawBox(int16_t UpRow, int16_t LeftColumn, int16_t DownRow, int16_t RightColumn);
 void ScnClrBox(int16_t UpRow, int16_t LeftColumn, int16_t DownRow, int16_t RightColumn);
 void ScnShowStatus(const char* Message);

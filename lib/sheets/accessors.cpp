@@ -37,10 +37,7 @@ void CmdSetEntry(BOOLEAN IsEntry) {
 
 void CmdSetAnswer(int16_t NewAnswer) {
   ScnCurOff();
-  StructQuestion& question = sheet::Question();
-  if (!InRange(NewAnswer, question.AnswerCount)) return;
-  CurrentAnswer = static_cast<int16_t>(NewAnswer - 1);
-  question.CurrentAnswer = CurrentAnswer;
+  sheet::SetAnswer(NewAnswer);
 }
 
 void CmdShowAnswer(int16_t NewAnswer) {
@@ -53,6 +50,19 @@ int16_t CmdGetAnswer() {
 
 void CmdString(unsigned char* NewString, int16_t Position) {
   ScnCurOff();
+  sheet::SetSlotString(NewString, Position);
+}
+
+namespace sheet {
+
+void SetAnswer(int16_t NewAnswer) {
+  StructQuestion& question = Question();
+  if (!InRange(NewAnswer, question.AnswerCount)) return;
+  CurrentAnswer = static_cast<int16_t>(NewAnswer - 1);
+  question.CurrentAnswer = CurrentAnswer;
+}
+
+void SetSlotString(unsigned char* NewString, int16_t Position) {
   StructQuestion& question = sheet::Question();
   if (!InRange(Position, question.MaxAnswer)) return;
   StructAnswer& slot = question.Answer[Position - 1];
@@ -64,6 +74,8 @@ void CmdString(unsigned char* NewString, int16_t Position) {
   }
   memset(slot.AnswerString + length, 0, static_cast<size_t>(slot.MaxLength - length) + 1);
 }
+
+}  // namespace sheet
 
 void CmdSetString(unsigned char* NewString) {
   CmdString(NewString, CurrentSlot());

@@ -13,9 +13,12 @@ constexpr int16_t kMostAnswers = 32767;
 
 using sheet::Question;
 
-void WriteGlyphs(const unsigned char* text, int16_t length) {
-  for (int16_t at = 0; at < length; ++at) sheet::SlotGlyph(text[at]);
-}
+constexpr unsigned char kBlanks[80] = {
+    ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+    ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+    ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+    ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+    ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 
 // A column past the screen's edge stays there rather than wrapping round through 16 bits.
 int16_t ColumnAt(int16_t start, int32_t offset) {
@@ -42,7 +45,7 @@ void FillSlot(int16_t slot, const unsigned char* entry) {
     while (at < kRow - 1 && *entry != 0) framed[at++] = *entry++;
     framed[at] = kBlank;
   }
-  CmdString(framed, slot);
+  sheet::SetSlotString(framed, slot);
 }
 
 }  // namespace
@@ -56,23 +59,20 @@ void CmdSetList(STRINGLIST AnswerList) {
   while (count < kMostAnswers && StrLstGet(AnswerList, count) != nullptr) ++count;
   question.AnswerCount = count;
   sheet::_CmdOutList(AnswerList, 1);
-  CmdSetAnswer(1);
+  sheet::SetAnswer(1);
 }
 
 void CmdMarkAnswer(int16_t NewAnswer) {
   ScnCurOff();
   if (!IsAnswer(NewAnswer)) return;
-  CmdSetAnswer(NewAnswer);
+  sheet::SetAnswer(NewAnswer);
   const int16_t slot = sheet::SlotOfAnswer(NewAnswer);
   if (slot != 0) sheet::_CmdMark(slot);
 }
 
 void CmdUnMark(int16_t Answer) {
   ScnCurOff();
-  const int16_t slot = sheet::SlotOfAnswer(Answer);
-  if (slot == 0) return;
-  Question().Answer[slot - 1].IsMarked = FALSE;
-  Redraw(slot);
+  sheet::UnMark(Answer);
 }
 
 void CmdPointTo(int16_t Answer) {
@@ -82,7 +82,7 @@ void CmdPointTo(int16_t Answer) {
   const int16_t slot = sheet::SlotOfAnswer(Answer);
   sheet::_CmdMark(slot);
   sheet::PointTo(slot);
-  CmdSetAnswer(Answer);
+  sheet::SetAnswer(Answer);
 }
 
 void CmdOffPointer(int16_t Answer) {
@@ -99,6 +99,13 @@ void CmdSmokey(int16_t) {
 
 namespace sheet {
 
+void UnMark(int16_t Answer) {
+  const int16_t slot = SlotOfAnswer(Answer);
+  if (slot == 0) return;
+  Question().Answer[slot - 1].IsMarked = FALSE;
+  Redraw(slot);
+}
+
 int16_t SlotOfAnswer(int16_t Number) {
   const StructQuestion& question = Question();
   const int32_t slot = static_cast<int32_t>(Number) - question.FirstAnswerShown + 1;
@@ -114,6 +121,39 @@ void SlotGlyph(unsigned char Glyph) {
     ScnOutRawC(Glyph);
   } else if (column < kLastColumn) {
     ScnPosition(row, static_cast<int16_t>(column + 1));
+  }
+}
+
+// Only the run of cells inside the frame goes out in one store; a cell outside moves the position
+// on, as SlotGlyph does.
+void SlotGlyphs(const unsigned char* Text, int32_t Count) {
+  while (Count > 0) {
+    const int16_t row = ScnRow();
+    const int16_t column = ScnColumn();
+    int32_t inside = 0;
+    if (row > CommandBox.BeginRow && row < CommandBox.EndRow && column > CommandBox.BeginColumn &&
+        column < CommandBox.EndColumn) {
+      // Glyphs stick at column 79: up to a frame past the screen's edge they all land inside.
+      inside = CommandBox.EndColumn > kLastColumn ? Count : CommandBox.EndColumn - column;
+      if (inside > Count) inside = Count;
+      if (inside > 32767) inside = 32767;
+    }
+    if (inside == 0) {
+      SlotGlyph(*Text++);
+      --Count;
+      continue;
+    }
+    ScnOutRawS(Text, static_cast<uint16_t>(inside));
+    Text += inside;
+    Count -= inside;
+  }
+}
+
+void SlotBlanks(int32_t Count) {
+  while (Count > 0) {
+    const int32_t part = Count < 80 ? Count : 80;
+    SlotGlyphs(kBlanks, part);
+    Count -= part;
   }
 }
 
@@ -134,7 +174,7 @@ void _CmdOutList(STRINGLIST AnswerList, int16_t FirstAnswerShown) {
     FillSlot(slot, entry);
     const int32_t number = static_cast<int32_t>(FirstAnswerShown) + slot - 1;
     if (number <= kMostAnswers) {
-      CmdUnMark(static_cast<int16_t>(number));
+      UnMark(static_cast<int16_t>(number));
     }
   }
 }
@@ -168,7 +208,6 @@ void PointTo(int16_t Position) {
 }
 
 void Show(int16_t SectionIndex, int16_t QuestionIndex, int16_t AnswerIndex) {
-  ScnCurOff();
   if (SectionIndex < 0 || SectionIndex >= kMaxSections) return;
   if (QuestionIndex < 0 || QuestionIndex >= kMaxQuestions) return;
   StructQuestion& question = Sheet.Section[SectionIndex].Question[QuestionIndex];
@@ -179,8 +218,7 @@ void Show(int16_t SectionIndex, int16_t QuestionIndex, int16_t AnswerIndex) {
   int16_t covered = 0;
   _Show(answer.StartRow, answer.StartColumn, answer.AnswerString, AnswerIndex, &covered);
   if (marked) ScnRevOff();
-  for (int32_t count = covered; count <= answer.MaxLength; ++count) sheet::SlotGlyph(kBlank);
-  ScnCurOff();
+  SlotBlanks(static_cast<int32_t>(answer.MaxLength) - covered + 1);
 }
 
 void _Show(int16_t StartRow, int16_t StartColumn, unsigned char* AnswerString, int16_t AnswerIndex,
@@ -192,7 +230,7 @@ void _Show(int16_t StartRow, int16_t StartColumn, unsigned char* AnswerString, i
   const int16_t length = SlotLength(AnswerString, maxLength);
   if (!question.IsText) {
     ScnPosition(StartRow, StartColumn);
-    WriteGlyphs(AnswerString, length);
+    SlotGlyphs(AnswerString, length);
     int16_t covered = length;
     if (PointerIsOn) {
       ScnPosition(StartRow, StartColumn);
@@ -212,12 +250,12 @@ void _Show(int16_t StartRow, int16_t StartColumn, unsigned char* AnswerString, i
   }
   ScnPosition(StartRow, static_cast<int16_t>(StartColumn - 1));
   SlotGlyph(PointerIsOn ? kPointer : kBlank);
-  WriteGlyphs(AnswerString, length);
+  SlotGlyphs(AnswerString, length);
   sheet::SlotGlyph(kBlank);
   int32_t count = static_cast<int32_t>(length) + 2;
-  while (count <= maxLength) {
-    sheet::SlotGlyph(kBlank);
-    ++count;
+  if (count <= maxLength) {
+    SlotBlanks(maxLength - count + 1);
+    count = maxLength + 1;
   }
   *Count = static_cast<int16_t>(count > 32767 ? 32767 : count);
 }

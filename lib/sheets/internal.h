@@ -14,6 +14,12 @@ inline constexpr int16_t& JumpTo = state.JumpTo;
 // The question and answer the accessors work on.
 StructQuestion& Question();
 
+// The accessors and marking without hiding the cursor, for callers that have hidden it: the
+// call would change nothing.
+void SetAnswer(int16_t NewAnswer);
+void SetSlotString(unsigned char* NewString, int16_t Position);
+void UnMark(int16_t Answer);
+
 // Scanner.
 void CmdSetCommand(unsigned char* NewSheet);
 void ScanSection(int16_t* StringIndex);

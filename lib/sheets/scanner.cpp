@@ -5,6 +5,7 @@
 // position exactly as the character output moves it but writes only cells inside the box's
 // frame, reads no further than the string's NUL or kLastIndex, and fills no element past the
 // 6, 8 and 11 of the model.
+#include "answer_slots.h"
 #include "internal.h"
 #include "lib/screen/screen.h"
 #include "runtime/runtime.h"
@@ -69,6 +70,40 @@ void Put(unsigned char c) {
 
 void PutUnlessInvisible(unsigned char c) {
   if (!Invisible) Put(c);
+}
+
+// The characters some loop of the scanner acts on: the controls of the character output and the
+// markers of the grammar. Every other one is drawn as a glyph wherever it stands.
+constexpr auto kActedOn = [] {
+  struct Bits {
+    uint8_t bits[32] = {};
+  } table;
+  for (int c = 0; c <= 13; ++c)
+    table.bits[c >> 3] = static_cast<uint8_t>(table.bits[c >> 3] | 1 << (c & 7));
+  constexpr char kMarkers[] = "{}<>[]|";
+  for (const char c : kMarkers) {
+    if (c == 0) break;
+    table.bits[c >> 3] = static_cast<uint8_t>(table.bits[c >> 3] | 1 << (c & 7));
+  }
+  return table;
+}();
+
+bool IsPlain(unsigned char c) {
+  return (kActedOn.bits[c >> 3] & 1 << (c & 7)) == 0;
+}
+
+// The run of plain characters from *index on (the one there is plain), shown when `show` as Put
+// shows each of them but stored at once; *index is left on the run's last character, which the
+// loops step past. Returns the run's length.
+int16_t PutRun(int16_t* index, bool show) {
+  const unsigned char* text = Sheet.SheetString + *index;
+  const auto most = static_cast<int16_t>(kLastIndex - *index);
+  int16_t n = 1;
+  // The table is read here rather than through IsPlain, which the real-mode build calls.
+  while (n < most && (kActedOn.bits[text[n] >> 3] & 1 << (text[n] & 7)) == 0) ++n;
+  if (show) sheet::SlotGlyphs(text, n);
+  *index = static_cast<int16_t>(*index + n - 1);
+  return n;
 }
 
 // Clears the rest of the row inside the box and goes to the first inner column of the next row.
@@ -136,6 +171,8 @@ void CmdSetCommand(unsigned char* NewSheet) {
       ++CurrentSection;
     } else if (c == '\n') {
       if (At(static_cast<int16_t>(index + 1)) != 0) NewLine();
+    } else if (IsPlain(c)) {
+      PutRun(&index, true);
     } else if (c != '\r') {
       Put(c);
     }
@@ -177,6 +214,8 @@ void ScanSection(int16_t* StringIndex) {
     }
     if (c == '\n') {
       if (!Invisible) NewLine();
+    } else if (IsPlain(c)) {
+      PutRun(StringIndex, !Invisible);
     } else {
       PutUnlessInvisible(c);
     }
@@ -218,6 +257,8 @@ void ScanQuestion(int16_t* StringIndex) {
         NewLine();
         question.IsVertical = TRUE;
       }
+    } else if (IsPlain(c)) {
+      PutRun(StringIndex, !Invisible);
     } else {
       PutUnlessInvisible(c);
     }
@@ -239,6 +280,15 @@ void ScanAnswer(int16_t* StringIndex) {
   bool blanksOnly = true;
   for (unsigned char c; (c = At(*StringIndex)) != 0 && c != '\n' && c != '|' && c != ']';
        Step(StringIndex)) {
+    if (IsPlain(c)) {
+      const int16_t first = *StringIndex;
+      const int16_t n = PutRun(StringIndex, !Invisible);
+      for (int16_t i = 0; i < n && blanksOnly; ++i) {
+        if (Sheet.SheetString[first + i] != ' ') blanksOnly = false;
+      }
+      count = static_cast<int16_t>(count + n);
+      continue;
+    }
     PutUnlessInvisible(c);
     if (c != ' ') blanksOnly = false;
     ++count;

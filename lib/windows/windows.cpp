@@ -9,7 +9,8 @@ namespace {
 
 constexpr int16_t kLastRow = 24;
 constexpr int16_t kLastColumn = 79;
-constexpr int16_t kScreenRows = 25;
+
+static_assert(sizeof(WindowWordArray) == sizeof(ScreenCell), "a saved cell is a screen cell");
 
 int16_t Clamp(int16_t value, int16_t top) {
   if (value < 0) return 0;
@@ -67,15 +68,14 @@ BOOLEAN WndSaved(WindowSpecifier windowIndex) {
 
 void _WndSave(WindowSpecifier windowIndex) {
   Window& window = *windows[windowIndex];
-  const uint16_t cells = CellCount(window);
-  if (cells == 0) return;
-  window.contents = static_cast<WindowContents>(rt::Allocate(cells * sizeof(WindowWordArray)));
+  const uint16_t count = CellCount(window);
+  if (count == 0) return;
+  window.contents = static_cast<WindowContents>(rt::Allocate(count * sizeof(WindowWordArray)));
   if (window.contents == nullptr) return;
-  WindowWordArray* cell = window.contents;
-  for (int16_t row = window.startRow; row <= window.endRow; ++row) {
-    for (int16_t column = window.startColumn; column <= window.endColumn; ++column, ++cell) {
-      __ScnInC(row, column, &cell->wndChar, &cell->wndAttr);
-    }
+  const auto columns = static_cast<uint16_t>(window.endColumn - window.startColumn + 1);
+  WindowWordArray* cells = window.contents;
+  for (int16_t row = window.startRow; row <= window.endRow; ++row, cells += columns) {
+    ScnGetCells(row, window.startColumn, columns, reinterpret_cast<ScreenCell*>(cells));
   }
 }
 
@@ -83,20 +83,13 @@ void _WndRestore(WindowSpecifier windowIndex) {
   Window& window = *windows[windowIndex];
   const int16_t row = ScnRow();
   const int16_t column = ScnColumn();
-  const int16_t height = ScnHeight();
   ScnCurOff();
   if (window.contents != nullptr) {
-    // Positioning is bounded by the working height; a window may cover rows below it (the
-    // status line), so the whole screen is opened for the write-back.
-    ScnSetHeight(kScreenRows);
-    const WindowWordArray* cell = window.contents;
-    for (int16_t r = window.startRow; r <= window.endRow; ++r) {
-      for (int16_t c = window.startColumn; c <= window.endColumn; ++c, ++cell) {
-        ScnPosition(r, c);
-        __ScnOutC(cell->wndChar, cell->wndAttr);
-      }
+    const auto columns = static_cast<uint16_t>(window.endColumn - window.startColumn + 1);
+    const WindowWordArray* cells = window.contents;
+    for (int16_t r = window.startRow; r <= window.endRow; ++r, cells += columns) {
+      ScnPutCells(r, window.startColumn, columns, reinterpret_cast<const ScreenCell*>(cells));
     }
-    ScnSetHeight(height);
     rt::Free(window.contents);
     window.contents = nullptr;
   }

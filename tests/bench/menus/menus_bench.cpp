@@ -15,7 +15,14 @@ struct Work {
   const char* name;
   const char* argument;
   const char* unit;
+  double target;  // instructions per unit on a text buffer path; 0: none
 };
+
+// The goals are for drawing into a text buffer: the CGA path waits on the retrace, and through
+// the BIOS every cell is a call.
+bool HasTarget(const bench::OutputPath& path) {
+  return !path.bios && path.adapter != pc::Adapter::kCga;
+}
 
 // MENULOAD.COM doing `work` `count` times on `path`; Esc typed whenever it waits for a key.
 bench::LoadRun Load(const bench::OutputPath& path, const char* work, int count) {
@@ -28,11 +35,11 @@ bench::LoadRun Load(const bench::OutputPath& path, const char* work, int count) 
 
 int main() {
   const Work works[] = {
-      {"bar of 6 titles (MenuBar)", "bar", "bar"},
-      {"MenuStart + MenuEnd", "startend", "bar shown and removed"},
-      {"box of 15 dropped, closed", "box", "box"},
-      {"highlight one option down", "step", "step"},
-      {"MenuAsk of 15, Esc", "ask", "box"},
+      {"bar of 6 titles (MenuBar)", "bar", "bar", 800},
+      {"MenuStart + MenuEnd", "startend", "bar shown and removed", 0},
+      {"box of 15 dropped, closed", "box", "box", 12000},
+      {"highlight one option down", "step", "step", 0},
+      {"MenuAsk of 15, Esc", "ask", "box", 0},
   };
   std::printf("Menu drawing on the DOS build (MENULOAD.COM in the virtual PC), per unit\n");
   std::printf("%-27s %-31s %14s %8s %10s %9s\n", "work", "path", "instructions", "INT 10h",
@@ -45,9 +52,14 @@ int main() {
         std::printf("%-27s %-31s not measured: %s\n", work.name, path.name, unit.error.c_str());
         continue;
       }
-      std::printf("%-27s %-31s %14.1f %8.2f %10.1f %9.2f  per %s\n", work.name, path.name,
+      std::printf("%-27s %-31s %14.1f %8.2f %10.1f %9.2f  per %s", work.name, path.name,
                   unit.instructions, unit.serviceCalls, unit.statusReads, unit.textAccesses,
                   work.unit);
+      if (work.target > 0 && HasTarget(path)) {
+        std::printf("  (target <= %.0f: %s)", work.target,
+                    unit.instructions <= work.target ? "met" : "NOT met");
+      }
+      std::printf("\n");
     }
   }
   return 0;

@@ -15,13 +15,20 @@ namespace fs = std::filesystem;
 namespace {
 
 // SHTLOAD.COM doing `work` `count` times on `adapter`.
-bench::LoadRun Load(const fs::path& drive, pc::Adapter adapter, const std::string& work,
+struct Display {
+  const char* name;
+  pc::Adapter adapter;
+  bool seaBios;
+};
+
+bench::LoadRun Load(const fs::path& drive, const Display& display, const std::string& work,
                     int count) {
   bench::LoadRun run;
   run.program = "C:\\SHTLOAD.COM";
   run.tail = " " + work + " " + std::to_string(count);
   run.drive = drive;
-  run.adapter = adapter;
+  run.adapter = display.adapter;
+  if (display.seaBios) run.videoRom = bench::kSeaBiosVgaRom;
   return run;
 }
 
@@ -40,31 +47,40 @@ int main() {
     const char* argument;
     int count;
     const char* unit;
+    double target;       // instructions per unit
+    double callsTarget;  // INT 10h calls per unit; 0: none
   };
   const Work works[] = {
-      {"scan and draw the copy sheet", "show", 10, "sheet"},
-      {"move the pointer one answer", "point", 20, "move"},
-      {"scroll a 40-entry list by one", "scroll", 30, "move"},
+      {"scan and draw the copy sheet", "show", 10, "sheet", 10000, 0},
+      {"move the pointer one answer", "point", 20, "move", 800, 0},
+      {"scroll a 40-entry list by one", "scroll", 30, "move", 2500, 6},
   };
-  struct Display {
-    const char* name;
-    pc::Adapter adapter;
-  };
-  const Display displays[] = {
-      {"VGA", pc::Adapter::kVga}, {"CGA", pc::Adapter::kCga}, {"MDA", pc::Adapter::kMda}};
+  // The goals are for drawing into a text buffer; the CGA's waits on the retrace are its own.
+  const Display displays[] = {{"VGA", pc::Adapter::kVga, false},
+                              {"CGA", pc::Adapter::kCga, false},
+                              {"MDA", pc::Adapter::kMda, false},
+                              {"VGA, SeaBIOS VGA ROM", pc::Adapter::kVga, true}};
   std::printf("Command sheet cost on the DOS build (SHTLOAD.COM in the virtual PC), per unit\n");
-  std::printf("%-32s %-5s %14s %9s\n", "work", "", "instructions", "INT 10h");
+  std::printf("%-32s %-20s %14s %9s\n", "work", "", "instructions", "INT 10h");
   for (const Work& work : works) {
     for (const Display& display : displays) {
       const bench::LoadCost unit =
-          bench::PerUnit(Load(drive, display.adapter, work.argument, 0),
-                         Load(drive, display.adapter, work.argument, work.count), work.count);
+          bench::PerUnit(Load(drive, display, work.argument, 0),
+                         Load(drive, display, work.argument, work.count), work.count);
       if (!unit.ok) {
-        std::printf("%-32s %-5s not measured: %s\n", work.name, display.name, unit.error.c_str());
+        std::printf("%-32s %-20s not measured: %s\n", work.name, display.name, unit.error.c_str());
         continue;
       }
-      std::printf("%-32s %-5s %14.0f %9.1f  per %s\n", work.name, display.name, unit.instructions,
+      std::printf("%-32s %-20s %14.0f %9.1f  per %s", work.name, display.name, unit.instructions,
                   unit.serviceCalls, work.unit);
+      if (display.adapter != pc::Adapter::kCga) {
+        const bool met = unit.instructions <= work.target &&
+                         (work.callsTarget == 0 || unit.serviceCalls <= work.callsTarget);
+        std::printf("  (target <= %.0f", work.target);
+        if (work.callsTarget > 0) std::printf(", INT 10h <= %.0f", work.callsTarget);
+        std::printf(": %s)", met ? "met" : "NOT met");
+      }
+      std::printf("\n");
     }
   }
   return 0;

@@ -4,6 +4,7 @@
 #include "pc/bios/keyboard_bios.h"
 #include "pc/bios/video_bios.h"
 #include "pc/dos/dos.h"
+#include "pc/bios/video_rom.h"
 
 namespace bench {
 
@@ -36,7 +37,22 @@ LoadCost Measure(const LoadRun& run) {
   dosConfig.currentDrive = 'C';
   pc::Dos dos(machine, dosConfig);
   uint64_t serviceCalls = 0;
-  if (run.counted == Counted::kVideo) {
+  if (!run.videoRom.empty()) {
+    if (!pc::LoadVideoRom(machine, run.videoRom, &cost.error)) return cost;
+    machine.ClearLogs();
+  }
+  const uint64_t romStart = machine.instructions();
+  if (!run.videoRom.empty() && run.counted == Counted::kVideo) {
+    // The ROM's entries are counted by a trap in front of it that goes on into the ROM; the
+    // trap's own instruction is taken off again below.
+    const pc::FarPtr rom = machine.Vector(0x10);
+    machine.SetVector(0x10, machine.AddTrap(
+                                [&serviceCalls, rom](pc::Machine& m) {
+                                  ++serviceCalls;
+                                  m.Jump(rom.segment, rom.offset);
+                                },
+                                pc::Machine::TrapReturn::kNone));
+  } else if (run.counted == Counted::kVideo) {
     machine.InstallService(0x10, [&serviceCalls](pc::Machine& m) {
       ++serviceCalls;
       m.video().Service();
@@ -55,8 +71,10 @@ LoadCost Measure(const LoadRun& run) {
     return cost;
   }
   cost.ok = true;
-  cost.instructions = double(machine.instructions());
   cost.serviceCalls = double(serviceCalls);
+  cost.instructions = double(machine.instructions() - romStart);
+  if (!run.videoRom.empty() && run.counted == Counted::kVideo)
+    cost.instructions -= cost.serviceCalls;
   for (const pc::PortRecord& r : machine.portLog()) {
     if (!r.write && r.port == layout::port::kColorStatus) ++cost.statusReads;
   }
@@ -71,6 +89,7 @@ LoadRun OnPath(const std::string& program, const std::filesystem::path& drive,
   run.program = program;
   run.tail = std::string(" ") + work + " " + std::to_string(count);
   if (path.bios) run.tail += " bios";
+  if (path.seaBios) run.videoRom = kSeaBiosVgaRom;
   run.drive = drive;
   run.adapter = path.adapter;
   run.logging = true;

@@ -25,6 +25,9 @@ struct LoadRun {
   bool logging = false;  // the port and text buffer logs, for statusReads and textAccesses
   Counted counted = Counted::kVideo;
   uint16_t key = 0;  // typed whenever the program waits for a key; 0: none
+  // A video BIOS loaded before the program starts (VGA only), whose INT 10h weighs what it does
+  // on a PC; empty: dospc's own. Its entries are counted as the native service's are.
+  std::filesystem::path videoRom;
 };
 
 struct LoadCost {
@@ -37,17 +40,24 @@ struct LoadCost {
   double flagChanges = 0;   // changes of the interrupt flag, with logging
 };
 
-// An output path of the screen layer: an adapter's text buffer, or the video BIOS (UseBios).
+// SeaBIOS's VGA ROM, where Debian's seabios package puts it.
+inline constexpr const char* kSeaBiosVgaRom = "/usr/share/seabios/vgabios-isavga.bin";
+
+// An output path of the screen layer: an adapter's text buffer, or the video BIOS (UseBios),
+// under dospc's own INT 10h or under SeaBIOS's VGA ROM (seaBios).
 struct OutputPath {
   const char* name;
   pc::Adapter adapter;
   bool bios;
+  bool seaBios = false;
 };
 inline constexpr OutputPath kOutputPaths[] = {
     {"colour memory (VGA)", pc::Adapter::kVga, false},
     {"CGA, in step with the retrace", pc::Adapter::kCga, false},
     {"monochrome memory (MDA)", pc::Adapter::kMda, false},
     {"BIOS (VGA, UseBios)", pc::Adapter::kVga, true},
+    {"colour memory, SeaBIOS VGA ROM", pc::Adapter::kVga, false, true},
+    {"BIOS, SeaBIOS VGA ROM", pc::Adapter::kVga, true, true},
 };
 
 // `program` (on C: in `drive`) doing `work` `count` times on `path`, with the logs: the load

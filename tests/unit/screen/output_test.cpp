@@ -279,6 +279,63 @@ TEST_P(OutSMatchesOutC, FromEveryStart) {
   }
 }
 
+// A run gathered from pieces (text, single characters, a NUL, repeats) and the raw writer give
+// what ScnOutC and ScnOutRawC give character by character.
+TEST_P(OutSMatchesOutC, RunsAndRawWritesFromEveryStart) {
+  const auto& [path, c] = GetParam();
+  StartFor(path.path);
+  const auto* text = reinterpret_cast<const unsigned char*>(c.text.data());
+  const auto half = static_cast<int16_t>(c.text.size() / 2);
+  std::string whole = c.text + std::string("\0q", 2) + std::string(85, '-') + "\t\t\t";
+  for (const int row : {0, 12, 24}) {
+    for (const int column : {0, 1, 40, 78, 79}) {
+      for (const bool cursor : {false, true}) {
+        for (const bool visible : {true, false}) {
+          const std::string where = std::to_string(row) + "," + std::to_string(column) +
+                                    (cursor ? " cursor" : "") + (visible ? "" : " invisible");
+          Prepare(row, column, cursor, visible);
+          ScnRun run;
+          ASSERT_EQ(run.Text(text, half), half);
+          for (size_t i = static_cast<size_t>(half); i < c.text.size(); ++i) {
+            run.Put(static_cast<uint8_t>(c.text[i]));
+          }
+          run.Put(0);
+          run.Put('q');
+          run.Repeat('-', 85);
+          run.Repeat('\t', 3);
+          run.Flush();
+          const Screen gathered = Snapshot();
+          Prepare(row, column, cursor, visible);
+          for (const char ch : whole) ScnOutC(static_cast<uint8_t>(ch));
+          ASSERT_TRUE(gathered == Snapshot()) << "run from " << where;
+
+          Prepare(row, column, cursor, visible);
+          ScnOutRawS(text, static_cast<uint16_t>(c.text.size()));
+          const Screen raw = Snapshot();
+          Prepare(row, column, cursor, visible);
+          for (const char ch : c.text) ScnOutRawC(static_cast<uint8_t>(ch));
+          ASSERT_TRUE(raw == Snapshot()) << "raw from " << where;
+        }
+      }
+    }
+  }
+  if (path.path == Path::kCgaRetrace) {
+    EXPECT_EQ(SnowCount(), 0u);
+  }
+}
+
+TEST_F(ScreenTest, RunTextStopsAtItsNul) {
+  Start(Adapter::kVga);
+  ScnCurOff();
+  ScnPosition(3, 0);
+  ScnRun run;
+  const auto* text = reinterpret_cast<const unsigned char*>("abc\0def");
+  EXPECT_EQ(run.Text(text, 8), 3);
+  run.Flush();
+  EXPECT_EQ(RowText(3).substr(0, 4), "abc ");
+  EXPECT_EQ(ScnColumn(), 3);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, OutSMatchesOutC,
                          testing::Combine(testing::ValuesIn(kAllPaths),
                                           testing::ValuesIn(kOutSCases)),

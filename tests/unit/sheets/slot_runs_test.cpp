@@ -1,0 +1,124 @@
+// Runs of slot cells (and the scanner's runs of plain characters, which go the same way) leave
+// exactly the screen, position and BIOS calls that SlotGlyph a cell at a time leaves: inside the
+// frame, across its edges, outside it and at the screen's last column, on every output path.
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "lib/sheets/answer_slots.h"
+#include "sheet_fixture.h"
+
+namespace {
+
+struct FrameCase {
+  const char* name;
+  Box box;
+};
+
+const FrameCase kFrames[] = {
+    {"Inside", {3, 5, 21, 74}},
+    {"RightEdgeAt79", {3, 5, 21, 79}},
+    {"PastTheScreen", {3, 40, 21, 85}},
+    {"FromColumn0", {0, 0, 24, 30}},
+};
+
+struct Start {
+  int16_t row, column;
+};
+
+const Start kStarts[] = {{4, 6},   {4, 0},   {4, 5},  {10, 70}, {10, 73},
+                         {10, 78}, {10, 79}, {3, 10}, {21, 10}, {24, 79}};
+
+std::string Glyphs(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += static_cast<char>(i % 5 == 4 ? i % 14 : 'a' + i % 26);
+  return s;
+}
+
+const std::string kTexts[] = {"", "x", Glyphs(10), Glyphs(68), Glyphs(80), Glyphs(90)};
+
+struct Picture {
+  std::vector<CellValue> cells;
+  int row, column;
+  std::vector<std::tuple<uint8_t, uint16_t, uint16_t, uint16_t, uint16_t>> calls;
+  bool operator==(const Picture&) const = default;
+};
+
+class SlotRunsMatchCells : public SheetTest,
+                           public testing::WithParamInterface<std::tuple<PathCase, FrameCase>> {
+ protected:
+  void SetUp() override {
+    SheetTest::SetUp();
+    const auto& [path, frame] = GetParam();
+    switch (path.path) {
+      case Path::kColourMemory:
+      case Path::kBios:
+        Start(Adapter::kVga);
+        break;
+      case Path::kCgaRetrace:
+        Start(Adapter::kCga);
+        break;
+      case Path::kMonochromeMemory:
+        Start(Adapter::kMonochrome);
+        break;
+    }
+    if (path.path == Path::kBios) ScnSetBios(TRUE);
+    CommandBox = frame.box;
+  }
+  void Prepare(const ::Start& start, bool cursor) {
+    FillPattern();
+    AttributeMask = 0x1E;
+    if (cursor) {
+      ScnCurOn();
+    } else {
+      ScnCurOff();
+    }
+    ScnPosition(start.row, start.column);
+    ForgetCalls();
+  }
+  Picture Snapshot() const {
+    Picture s{Screen(), ScnRow(), ScnColumn(), {}};
+    for (const Call& call : Calls()) {
+      s.calls.emplace_back(call.number, call.ax, call.bx, call.cx, call.dx);
+    }
+    return s;
+  }
+};
+
+TEST_P(SlotRunsMatchCells, FromEveryStart) {
+  for (const std::string& text : kTexts) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (const ::Start& start : kStarts) {
+      for (const bool cursor : {false, true}) {
+        const std::string where = std::to_string(text.size()) + " from " +
+                                  std::to_string(start.row) + "," + std::to_string(start.column) +
+                                  (cursor ? " cursor" : "");
+        Prepare(start, cursor);
+        sheet::SlotGlyphs(bytes, static_cast<int32_t>(text.size()));
+        const Picture run = Snapshot();
+        Prepare(start, cursor);
+        for (const char c : text) sheet::SlotGlyph(static_cast<uint8_t>(c));
+        ASSERT_TRUE(run == Snapshot()) << where;
+
+        Prepare(start, cursor);
+        sheet::SlotBlanks(static_cast<int32_t>(text.size()));
+        const Picture blanks = Snapshot();
+        Prepare(start, cursor);
+        for (size_t i = 0; i < text.size(); ++i) sheet::SlotGlyph(' ');
+        ASSERT_TRUE(blanks == Snapshot()) << "blanks: " << where;
+      }
+    }
+  }
+  if (std::get<0>(GetParam()).path == Path::kCgaRetrace) {
+    EXPECT_EQ(SnowCount(), 0u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SlotRunsMatchCells,
+                         testing::Combine(testing::ValuesIn(kAllPaths), testing::ValuesIn(kFrames)),
+                         [](const auto& test) {
+                           return std::string(std::get<0>(test.param).name) + "_" +
+                                  std::get<1>(test.param).name;
+                         });
+
+}  // namespace
