@@ -86,6 +86,7 @@ void LibraryPath(const char* program, char* path) {
 }
 
 void Fail(const char* message, const char* detail) {
+  MouTerm();
   CmdTerm();
   KbdTerm();
   ScnTerm();
@@ -96,10 +97,32 @@ void Fail(const char* message, const char* detail) {
   rt::Exit(1);
 }
 
+// A press on an entry points at it, a second press on it does what Enter does; the wheel
+// scrolls; a press on a title drops its menu (the event read again by the bar). Gives the key
+// that the event stands for, or 0.
+int16_t ListMouse() {
+  const MouseEvent& event = MouEvent();
+  if (event.kind == MouseKind::kWheel) {
+    filer::Scroll(event.steps);
+    return 0;
+  }
+  if (event.kind != MouseKind::kPress) return 0;
+  if (MenuTitleAt(event.row, event.column) != 0) {
+    MouUnget();
+    return keycode::kF10;
+  }
+  const int16_t entry = filer::EntryAtCell(event.row, event.column);
+  if (entry < 0) return 0;
+  if (event.twice && entry == filer::Current()) return keycode::kEnter;
+  filer::PointAt(entry);
+  return 0;
+}
+
 // Reads keys on the list until one asks for a command: a move, a mark and help stay here.
 filer::Command AskList() {
   for (;;) {
-    const int16_t key = CmdGetKey();
+    int16_t key = CmdGetKey();
+    if (key == kMouseKey) key = ListMouse();
     if (HotKeyHit) {
       HotKeyHit = FALSE;
       int16_t menu = -1;
@@ -136,6 +159,7 @@ filer::Command AskList() {
 int main(int argc, char** argv) {
   KbdInit();
   ScnInit();
+  MouInit();
   ScnForeground(16);
   ScnBackground(2);
   ScnClrScn();
@@ -199,6 +223,7 @@ int main(int argc, char** argv) {
   MenuEnd();
   MenuTerm();
   CmdTerm();
+  MouTerm();
   KbdTerm();
   ScnTerm();
   return 0;

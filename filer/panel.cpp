@@ -163,6 +163,27 @@ void Follow(const char* name) {
   }
 }
 
+int16_t EntryAtCell(int16_t row, int16_t column) {
+  if (column <= kLeft || column >= kRight || row < FirstRow()) return -1;
+  const int16_t shownRow = static_cast<int16_t>(row - FirstRow());
+  if (shownRow >= PanelRows()) return -1;
+  const int32_t index = static_cast<int32_t>(view.top) + shownRow;
+  return index < Count() ? static_cast<int16_t>(index) : int16_t{-1};
+}
+
+void Scroll(int16_t rows) {
+  const int16_t count = Count();
+  const int16_t shown = PanelRows();
+  int32_t top = static_cast<int32_t>(view.top) + rows;
+  if (top > count - shown) top = count - shown;
+  if (top < 0) top = 0;
+  if (top == view.top) return;
+  view.top = static_cast<int16_t>(top);
+  if (view.current < view.top) view.current = view.top;
+  if (view.current >= view.top + shown) view.current = static_cast<int16_t>(view.top + shown - 1);
+  DrawPanel();
+}
+
 bool MoveKey(int16_t key) {
   const int16_t rows = PanelRows();
   const int16_t at = view.current;

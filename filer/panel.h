@@ -20,6 +20,10 @@ int16_t Current();  // from 0; -1 in an empty list
 // top, on the first entry after ..
 void Follow(const char* name);
 void PointAt(int16_t index);
+// The entry shown on a screen cell of the list, or -1.
+int16_t EntryAtCell(int16_t row, int16_t column);
+// Moves the list by `rows` entries (negative up), the pointer kept on a shown entry.
+void Scroll(int16_t rows);
 // Up, Down, PgUp, PgDn, Home, End, Insert (marks and moves on) and key letters; true when
 // `key` was one of them.
 bool MoveKey(int16_t key);

@@ -5,6 +5,7 @@
 #include "lib/keyboard/macros.h"
 #include "lib/lists/lists.h"
 #include "lib/menus/menus.h"
+#include "lib/mouse/mouse.h"
 #include "lib/screen/screen.h"
 #include "lib/sheets/sheets.h"
 #include "lib/textlib/textlib.h"

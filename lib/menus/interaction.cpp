@@ -4,6 +4,7 @@
 #include "lib/keyboard/key_codes.h"
 #include "lib/keyboard/keyboard.h"
 #include "lib/keyboard/macros.h"
+#include "lib/mouse/mouse.h"
 #include "lib/screen/screen.h"
 #include "runtime/text.h"
 
@@ -97,6 +98,51 @@ void Highlight(Menu* thisMenu, int16_t* answer, int16_t to) {
   ShowCurrentAnswer(row, thisMenu->column, thisMenu->options, *answer, thisMenu->width);
 }
 
+// The ordinary option whose cells in the dropped box hold the cell, or -1.
+int16_t OptionAt(const Menu* thisMenu, int16_t row, int16_t column) {
+  const int16_t option = static_cast<int16_t>(row - thisMenu->row - 2);
+  if (option < 0 || option >= thisMenu->optionCount || column <= thisMenu->column ||
+      column > thisMenu->column + thisMenu->width || IsSeparator(thisMenu->options[option])) {
+    return -1;
+  }
+  return option;
+}
+
+// The box with its frame, and the top edge that reaches past it.
+bool InBox(const Menu* thisMenu, int16_t row, int16_t column) {
+  return row > thisMenu->row && row <= thisMenu->row + thisMenu->optionCount + 2 &&
+         column >= thisMenu->column && column <= thisMenu->column + thisMenu->width + 4;
+}
+
+// A key for the box, the mouse's included: a press or a drag over an option highlights it and a
+// release there chooses it (Enter); a press outside the bar and the box is Esc, and a press or a
+// drag on another title is Esc too, the event left for the bar, which drops that title's box.
+int16_t BoxKey(int16_t menuIndex, int16_t* answer) {
+  Menu* thisMenu = pullDownMenus[menuIndex];
+  for (;;) {
+    const int16_t key = MouGetC();
+    if (key != kMouseKey) return key;
+    const MouseEvent& event = MouEvent();
+    if (event.kind == MouseKind::kWheel) continue;
+    const int16_t option = OptionAt(thisMenu, event.row, event.column);
+    if (option >= 0) {
+      if (option != *answer) Highlight(thisMenu, answer, option);
+      if (event.kind == MouseKind::kRelease) return kEnter;
+      continue;
+    }
+    if (event.kind == MouseKind::kRelease) continue;
+    if (event.row == thisMenu->row) {
+      const int16_t title = static_cast<int16_t>(MenuTitleAt(event.row, event.column) - 1);
+      if (title < 0 || title == menuIndex) continue;
+      MouUnget();
+      return kEscape;
+    }
+    if (event.kind == MouseKind::kPress && !InBox(thisMenu, event.row, event.column)) {
+      return kEscape;
+    }
+  }
+}
+
 }  // namespace
 
 void MenuAsk(int16_t menuIndex, int16_t* answer, int16_t* key) {
@@ -133,7 +179,7 @@ void MenuAsk(int16_t menuIndex, int16_t* answer, int16_t* key) {
     return (choice && IsEnter(k)) || k == kEscape || MenuIsHotKey(k) != FALSE;
   };
 
-  *key = KbdGetC();
+  *key = BoxKey(menuIndex, answer);
   bool done = ends(*key);
   while (!done) {
     if (IsDown(*key)) {
@@ -157,7 +203,7 @@ void MenuAsk(int16_t menuIndex, int16_t* answer, int16_t* key) {
       }
     }
     if (!done) {
-      *key = KbdGetC();
+      *key = BoxKey(menuIndex, answer);
       done = ends(*key);
     }
   }
@@ -213,6 +259,18 @@ void TitleSingleKey(int16_t* menuIndex, int16_t* key) {
 
 using namespace menu;
 
+int16_t MenuTitleAt(int16_t row, int16_t column) {
+  const int16_t count = MenusInUse();
+  for (int16_t m = 0; m < count; ++m) {
+    const Menu* thisMenu = pullDownMenus[m];
+    if (row == thisMenu->row && column >= thisMenu->column &&
+        column < thisMenu->column + TitleLength(thisMenu) + 4) {
+      return static_cast<int16_t>(m + 1);
+    }
+  }
+  return 0;
+}
+
 void MenuDo(int16_t* menuIndex, int16_t* answer) {
   ScnCurOff();
   if (KbdStyleChngPending()) KbdChngStyle();
@@ -231,7 +289,19 @@ void MenuDo(int16_t* menuIndex, int16_t* answer) {
 
   bool done = false;
   while (!done) {
-    int16_t key = KbdGetC();
+    int16_t key = MouGetC();
+    // A press or a drag on a title selects it and drops its box, as Down does there.
+    if (key == kMouseKey) {
+      const MouseEvent& event = MouEvent();
+      const int16_t title = static_cast<int16_t>(MenuTitleAt(event.row, event.column) - 1);
+      if (title < 0 || event.kind == MouseKind::kRelease || event.kind == MouseKind::kWheel) {
+        continue;
+      }
+      DeSelect(m);
+      m = title;
+      Select(m);
+      key = kDown;
+    }
     if (MenuIsHotKey(key)) {
       TakeHotKey(key, &m, &a);
       break;

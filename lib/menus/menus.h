@@ -69,5 +69,7 @@ void MenuSetActiveIndex(int16_t newIndex);
 int16_t MenuActiveOption();
 void MenuSetActiveOption(int16_t newIndex);
 
+// The menu, from 1, whose title's field on the bar holds the cell; 0 for none.
+int16_t MenuTitleAt(int16_t row, int16_t column);
 // Runs the bar until an option is chosen: its menu and option, both from 1.
 void MenuDo(int16_t* menuIndex, int16_t* answer);

@@ -4,11 +4,13 @@
 #include "internal.h"
 #include "lib/keyboard/key_codes.h"
 #include "lib/keyboard/keyboard.h"
+#include "lib/mouse/mouse.h"
 #include "lib/screen/screen.h"
 #include "runtime/text.h"
 
 namespace {
 
+using sheet::JumpTo;
 using sheet::Question;
 
 constexpr unsigned char kBlank = ' ';
@@ -120,6 +122,52 @@ void MovePointer(int16_t* from, int16_t to) {
   CmdUnMark(*from);
   *from = to;
   CmdPointTo(to);
+}
+
+// Answer `number` is chosen as its key letter chooses it.
+void Choose(int16_t number, int16_t* response, BOOLEAN* NextQuestion) {
+  if (number != *response) MovePointer(response, number);
+  *response = number;
+  *NextQuestion = TRUE;
+  sheet::SingleKeySelection = TRUE;
+}
+
+// A press outside the command box is Esc.
+bool Backs(const MouseEvent& event, BOOLEAN* NextSection) {
+  if (event.kind != MouseKind::kPress || !sheet::OutsideBox(event.row, event.column)) return false;
+  Backout = TRUE;
+  *NextSection = TRUE;
+  return true;
+}
+
+// On a choice: a press on an answer chooses it, or points at it in a list; the wheel and a press
+// on the section frame's ends scroll a list; a press on another question goes there.
+void SelectionMouse(int16_t* response, BOOLEAN* NextQuestion, BOOLEAN* NextSection) {
+  const MouseEvent& event = MouEvent();
+  const StructQuestion& question = Question();
+  if (event.kind == MouseKind::kWheel) {
+    sheet::ScrollList(event.steps, response);
+    return;
+  }
+  if (event.kind != MouseKind::kPress || Backs(event, NextSection)) return;
+  const int16_t slot = sheet::SlotAt(question, event.row, event.column);
+  if (slot == 0) {
+    const int16_t end = sheet::FrameEnd(event.row, event.column);
+    if (end != 0) {
+      sheet::ScrollList(end, response);
+    } else {
+      sheet::JumpToQuestionAt(event.row, event.column);
+    }
+    return;
+  }
+  const int32_t number = static_cast<int32_t>(question.FirstAnswerShown) + slot - 1;
+  if (number > question.AnswerCount) return;
+  const auto answer = static_cast<int16_t>(number);
+  if (question.AnswerList == nullptr) {
+    Choose(answer, response, NextQuestion);
+  } else if (answer != *response) {
+    MovePointer(response, answer);
+  }
 }
 
 // Help for an answer comes from the slot that shows it: slots carry the designators, and the
@@ -243,6 +291,12 @@ void CmdAskSection() {
   while (!nextSection && CurrentQuestion < Questions()) {
     BOOLEAN prevQuestion = FALSE;
     if (Question().IsEntry) sheet::_CmdAskQuestion(&nextSection, &prevQuestion);
+    // A press on another question of the section goes there, and is read again there.
+    if (JumpTo != 0) {
+      CurrentQuestion = static_cast<int16_t>(JumpTo - 1);
+      JumpTo = 0;
+      continue;
+    }
     if (prevQuestion && CurrentQuestion > 0) {
       --CurrentQuestion;
     } else {
@@ -265,7 +319,7 @@ namespace sheet {
 void _CmdAskQuestion(BOOLEAN* NextSection, BOOLEAN* PrevQuestion) {
   BOOLEAN nextQuestion = FALSE;
   *PrevQuestion = FALSE;
-  while (!*NextSection && !*PrevQuestion && !nextQuestion) {
+  while (!*NextSection && !*PrevQuestion && !nextQuestion && JumpTo == 0) {
     CurrentAnswer = Question().CurrentAnswer;
     CmdMarkAnswer(static_cast<int16_t>(CurrentAnswer + 1));
     if (Question().IsText) {
@@ -285,8 +339,12 @@ void AskSelection(BOOLEAN* PrevQuestion, BOOLEAN* NextQuestion, BOOLEAN* NextSec
   SingleKeySelection = FALSE;
   int16_t response = CmdGetAnswer();
   CmdPointTo(response);
-  while (!*PrevQuestion && !*NextQuestion && !*NextSection) {
+  while (!*PrevQuestion && !*NextQuestion && !*NextSection && JumpTo == 0) {
     const int16_t code = CmdGetKey();
+    if (code == kMouseKey) {
+      SelectionMouse(&response, NextQuestion, NextSection);
+      continue;
+    }
     const StructQuestion& question = Question();
     const bool vertical = question.IsVertical != FALSE;
     const int16_t count = question.AnswerCount;
@@ -341,12 +399,7 @@ void SetKeySelection(int16_t Key, int16_t* CurrentResponse, BOOLEAN* NextQuestio
     if (text == nullptr) return;
     const int16_t letter = CmdKeyAnswer(const_cast<unsigned char*>(text));
     if (letter == -1 || Upper(letter) != Key) continue;
-    if (number != *CurrentResponse) {
-      MovePointer(CurrentResponse, number);
-    }
-    *CurrentResponse = number;
-    *NextQuestion = TRUE;
-    SingleKeySelection = TRUE;
+    Choose(number, CurrentResponse, NextQuestion);
     return;
   }
 }
@@ -365,8 +418,22 @@ void AskString(BOOLEAN* PrevQuestion, BOOLEAN* NextQuestion, BOOLEAN* NextSectio
   ScnCurOn();
   field.PlaceCursor();
   ScnRevOn();
-  while (!*PrevQuestion && !*NextQuestion && !*NextSection) {
+  while (!*PrevQuestion && !*NextQuestion && !*NextSection && JumpTo == 0) {
     const int16_t code = CmdGetKey();
+    // A press on the field puts the cursor on that cell, or after the text.
+    if (code == kMouseKey) {
+      const MouseEvent& event = MouEvent();
+      if (event.kind != MouseKind::kPress || Backs(event, NextSection)) continue;
+      if (sheet::SlotAt(question, event.row, event.column) == 1) {
+        const auto at = static_cast<int16_t>(event.column - field.slot.StartColumn);
+        field.pos = at < field.len ? at : field.len;
+        if (field.pos >= maxLength) field.pos = static_cast<int16_t>(maxLength - 1);
+        field.PlaceCursor();
+      } else {
+        sheet::JumpToQuestionAt(event.row, event.column);
+      }
+      continue;
+    }
     const KeyName key = KeyOf(code);
     if (key == KeyName::kEnter) {
       *NextSection = TRUE;

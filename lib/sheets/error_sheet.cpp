@@ -1,5 +1,6 @@
 // An error sheet: shown with its first answer marked, and left on the screen after any key.
 #include "lib/keyboard/keyboard.h"
+#include "lib/mouse/mouse.h"
 #include "lib/screen/screen.h"
 #include "sheets.h"
 
@@ -10,7 +11,9 @@ int16_t CmdShowErrorMessage(int32_t ErrorMessage) {
   CmdShowAnswer(1);
   KbdClear();
   ScnCurOn();
-  CmdGetKey();
+  // Any key or press; the release of the click that led here, or a drag, is not one.
+  while (CmdGetKey() == kMouseKey && MouEvent().kind != MouseKind::kPress) {
+  }
   ScnCurOff();
   return -1;
 }

@@ -3,8 +3,10 @@
 #include "internal.h"
 #include "lib/keyboard/key_codes.h"
 #include "lib/keyboard/keyboard.h"
+#include "lib/mouse/mouse.h"
 #include "lib/screen/screen.h"
 #include "lib/textlib/textlib.h"
+#include "runtime/text.h"
 
 namespace {
 
@@ -59,13 +61,36 @@ void WriteHelpCharacter(unsigned char c) {
   if (InTextArea()) ScnOutC(c);
 }
 
+int16_t PromptColumn() {
+  return static_cast<int16_t>(HelpBox.BeginColumn + 2);
+}
+
 void WritePrompt() {
-  ScnPosition(PromptRow(), static_cast<int16_t>(HelpBox.BeginColumn + 2));
+  ScnPosition(PromptRow(), PromptColumn());
   ScnRevOn();
   for (const char* at = kPrompt; *at != 0 && ScnColumn() <= InnerEdge(); ++at) {
     ScnOutC(static_cast<unsigned char>(*at));
   }
   ScnRevOff();
+}
+
+// Any key; a press on the prompt turns the page as a key does, one outside the box is Esc.
+int16_t PageKey() {
+  for (;;) {
+    const int16_t key = MouGetC();
+    if (key != kMouseKey) return key;
+    const MouseEvent& event = MouEvent();
+    if (event.kind != MouseKind::kPress) continue;
+    const auto promptEnd = static_cast<int16_t>(PromptColumn() + strlen(kPrompt));
+    if (event.row == PromptRow() && event.column >= PromptColumn() && event.column < promptEnd &&
+        event.column <= InnerEdge()) {
+      return keycode::kEnter;
+    }
+    if (event.row < HelpBox.BeginRow || event.row > HelpBox.EndRow ||
+        event.column < HelpBox.BeginColumn || event.column > HelpBox.EndColumn) {
+      return keycode::kEscape;
+    }
+  }
 }
 
 }  // namespace
@@ -117,7 +142,7 @@ BOOLEAN CmdPauseHelp() {
     ClearRestOfRow();
   }
   WritePrompt();
-  const int16_t key = KbdGetC();
+  const int16_t key = PageKey();
   ScnPosition(PromptRow(), FirstColumn());
   ClearRestOfRow();
   if (key == keycode::kEscape) return FALSE;

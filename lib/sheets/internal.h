@@ -9,6 +9,7 @@ namespace sheet {
 inline constexpr BOOLEAN& PointerIsOn = state.PointerIsOn;
 inline constexpr BOOLEAN& SingleKeySelection = state.SingleKeySelection;
 inline constexpr int16_t& HotKey = state.HotKey;
+inline constexpr int16_t& JumpTo = state.JumpTo;
 
 // The question and answer the accessors work on.
 StructQuestion& Question();
@@ -39,6 +40,19 @@ void PointTo(int16_t Position);
 void Show(int16_t SectionIndex, int16_t QuestionIndex, int16_t AnswerIndex);
 void _Show(int16_t StartRow, int16_t StartColumn, unsigned char* AnswerString, int16_t AnswerIndex,
            int16_t* Count);
+
+// Pointing with the mouse at the current section.
+// The slot of `question`, from 1, whose cells hold the cell; 0 for none.
+int16_t SlotAt(const StructQuestion& question, int16_t row, int16_t column);
+bool OutsideBox(int16_t row, int16_t column);
+// -1 or 1 when the cell is on the section frame's end before or after the current question's
+// list; 0 otherwise.
+int16_t FrameEnd(int16_t row, int16_t column);
+// Moves the current question's list by `delta` entries, the pointer kept on a shown answer.
+void ScrollList(int16_t delta, int16_t* response);
+// When another entry question of the section has a slot on the cell: it is to be asked next
+// (JumpTo), and the mouse event is read again there.
+void JumpToQuestionAt(int16_t row, int16_t column);
 
 // Help.
 BOOLEAN CmdPauseHelp();

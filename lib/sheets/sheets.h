@@ -84,6 +84,8 @@ struct State {
   BOOLEAN SingleKeySelection = FALSE;
   // The menu hot key CmdGetKey last turned into Esc.
   int16_t HotKey = 0;
+  // The question, from 1, that a press on it made current; 0 for none.
+  int16_t JumpTo = 0;
 };
 
 extern State state;

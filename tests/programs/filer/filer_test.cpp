@@ -613,6 +613,62 @@ TEST(FilerOnHostEntries, ListsAliasesAndNeitherListsNorOpensFifosSocketsAndDevic
   EXPECT_EQ(r.status, 1);  // without its texts
 }
 
+// The list's rows from row 2: .., SUB, A.TXT, B.TXT, C.TXT. A click is two snapshots, its press
+// and its release.
+TEST_P(FilerOn, AClickPointsAtAnEntryAndADoubleClickDoesWhatEnterDoes) {
+  Files({"A.TXT", "B.TXT", "C.TXT"});
+  drives_.Write(drives_.Work() / "SUB" / "INSUB.TXT", "s");
+  const Result r = Run("<click 5 10><click 3 40><click 3 40><click 2 10><click 2 10><Alt-x>");
+  EXPECT_EQ(r.status, 0) << r.error;
+  ASSERT_GE(r.snapshots.size(), 11u);
+  EXPECT_NE(r.snapshots[1][5].find("\u25ba B.TXT"), std::string::npos) << Text(r.snapshots[1]);
+  EXPECT_NE(r.snapshots[1][3].find("  SUB"), std::string::npos) << "the pointer left SUB";
+  EXPECT_NE(r.snapshots[3][3].find("\u25ba SUB"), std::string::npos) << Text(r.snapshots[3]);
+  EXPECT_NE(Status(r.snapshots[3]).find(" C:\\WORK  1 folder, 3 files "), std::string::npos);
+  // The second press on SUB went into it, on its first entry after ..
+  EXPECT_NE(Status(r.snapshots[5]).find(" C:\\WORK\\SUB  1 file "), std::string::npos)
+      << Status(r.snapshots[5]);
+  EXPECT_NE(r.snapshots[5][3].find("\u25ba INSUB.TXT"), std::string::npos);
+  EXPECT_NE(r.snapshots[7][2].find("\u25ba .."), std::string::npos) << Text(r.snapshots[7]);
+  // And the second press on .. went back up, onto SUB.
+  EXPECT_NE(Status(r.snapshots[9]).find(" C:\\WORK  1 folder, 3 files "), std::string::npos)
+      << Status(r.snapshots[9]);
+  EXPECT_NE(r.snapshots[9][3].find("\u25ba SUB"), std::string::npos) << Text(r.snapshots[9]);
+}
+
+// Forty files under .. on 21 rows: the wheel moves the list, the pointer kept on a shown entry;
+// a click past the list's end, on its frame or on the status line points at nothing.
+TEST_P(FilerOn, TheWheelScrollsTheList) {
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "F" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".TXT";
+    drives_.Write(drives_.Work() / name, name);
+  }
+  const Result r =
+      Run("<wheel 3 10 10><wheel -1 10 10><wheel -9 10 10><wheel 99 10 10>"
+          "<click 1 10><click 23 10><click 24 10><click 10 0><click 10 79><Alt-x>");
+  EXPECT_EQ(r.status, 0) << r.error;
+  ASSERT_GE(r.snapshots.size(), 15u);
+  EXPECT_NE(r.snapshots[1][2].find("\u25ba F02.TXT"), std::string::npos) << Text(r.snapshots[1]);
+  EXPECT_NE(r.snapshots[2][2].find("  F01.TXT"), std::string::npos) << Text(r.snapshots[2]);
+  EXPECT_NE(r.snapshots[2][3].find("\u25ba F02.TXT"), std::string::npos);
+  EXPECT_NE(r.snapshots[3][2].find("  .."), std::string::npos) << Text(r.snapshots[3]);
+  EXPECT_NE(r.snapshots[3][5].find("\u25ba F02.TXT"), std::string::npos);
+  // At the end: F19 on the first row, F39 on the last, the pointer brought down onto F19.
+  EXPECT_NE(r.snapshots[4][2].find("\u25ba F19.TXT"), std::string::npos) << Text(r.snapshots[4]);
+  EXPECT_NE(r.snapshots[4][22].find("  F39.TXT"), std::string::npos);
+  for (size_t i = 5; i < 15; ++i) EXPECT_EQ(r.snapshots[i], r.snapshots[4]) << i;
+}
+
+// The bar by the mouse: a click on Directory drops its menu, one on Make makes a directory.
+TEST_P(FilerOn, TheMenuBarByTheMouse) {
+  Files({"A.TXT"});
+  const Result r = Run("<click 0 12><click 2 12>new<Enter><Enter><Alt-x>");
+  EXPECT_EQ(r.status, 0) << r.error;
+  ASSERT_GE(r.snapshots.size(), 2u);
+  EXPECT_TRUE(Shows(r.snapshots[1], "Make      F7")) << Text(r.snapshots[1]);
+  EXPECT_TRUE(fs::is_directory(drives_.Work() / "NEW"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Adapters, FilerOn, ::testing::Values(pc::Adapter::kVga, pc::Adapter::kMda),
                          [](const auto& test) {
                            return test.param == pc::Adapter::kVga ? "Vga" : "Mda";

@@ -95,6 +95,7 @@ int main(int argc, char** argv) {
   if (choices == nullptr) return 2;
   KbdInit();
   ScnInit();
+  MouInit();
   ScnClrScn();
   ScnSetHeight(24);
   BOOLEAN ok = FALSE;
@@ -123,6 +124,7 @@ int main(int argc, char** argv) {
   Put(rt::HeapIsSound() ? "END heap sound\r\n" : "END heap broken\r\n");
   rt::Close(choices);
 
+  MouTerm();
   KbdTerm();
   ScnTerm();
   return 0;

@@ -34,6 +34,9 @@ struct Scenario {
 const std::vector<Scenario>& Scenarios();
 // Recording a macro with Alt = and replaying it.
 const Scenario& MacroScenario();
+// The walks by the mouse: clicks on titles and options, a drag along the bar, clicks outside and
+// at the screen's edges, in both styles.
+const std::vector<Scenario>& MouseScenarios();
 
 // A folder for drive C: with MENUTEST.EXE in it, removed at the end.
 class Drive {
@@ -53,9 +56,12 @@ struct DospcRun {
   int status = -1;
   std::vector<std::string> snapshots;  // 001.txt, 002.txt, ...
   std::string error;                   // dospc's standard error
+  std::string cells;                   // the last text buffer (--cells)
 };
 
 // Runs the scenario's keys through MENUTEST.EXE in dospc on `adapter` (dospc's --adapter name).
-DospcRun RunInDospc(const Drive& drive, const Scenario& scenario, const std::string& adapter);
+// `options` go to dospc before the program (--no-mouse).
+DospcRun RunInDospc(const Drive& drive, const Scenario& scenario, const std::string& adapter,
+                    const std::string& options = "");
 
 }  // namespace menutest

@@ -84,6 +84,47 @@ TEST_P(MenuTestProgram, AMacroRecordedInTheMenusReplays) {
   EXPECT_EQ(Row(run.snapshots[11], 12).substr(0, 17), "Chosen: Edit Copy") << "after the replay";
 }
 
+TEST_P(MenuTestProgram, MouseWalks) {
+  for (const Scenario& scenario : MouseScenarios()) Check(scenario, GetParam());
+}
+
+// Without a driver the keyboard walk is the same, screen for screen; so is it with one.
+TEST_P(MenuTestProgram, TheKeyboardWalkIsTheSameWithAndWithoutAMouseDriver) {
+  const Scenario& walk = Scenarios()[0];
+  Drive with;
+  Drive without;
+  const DospcRun mouse = RunInDospc(with, walk, GetParam().name);
+  const DospcRun none = RunInDospc(without, walk, GetParam().name, "--no-mouse");
+  EXPECT_EQ(none.status, 0) << none.error;
+  EXPECT_EQ(with.Choices(), without.Choices());
+  EXPECT_EQ(mouse.snapshots, none.snapshots);
+}
+
+// A walk stopped with a box dropped by the mouse, against the same box dropped by the
+// keyboard: the text buffers differ only in the pointer's cell, its attribute as the driver's
+// default masks make it (ANDed with 77h, XORed with 77h), its character kept.
+TEST_P(MenuTestProgram, TheOnlyCellAMouseWalkLeavesIsThePointers) {
+  const Scenario byMouse = {
+      "mouse", false, "<click 0 3><click 0 11><click 3 12><click 0 11>", {}, {}};
+  const Scenario byKeys = {"keys", false, "<right><down><down><enter><down>", {}, {}};
+  Drive mouseDrive;
+  Drive keysDrive;
+  const DospcRun mouse = RunInDospc(mouseDrive, byMouse, GetParam().name);
+  const DospcRun keys = RunInDospc(keysDrive, byKeys, GetParam().name);
+  ASSERT_EQ(mouse.cells.size(), 4000u);
+  ASSERT_EQ(keys.cells.size(), 4000u);
+  EXPECT_EQ(mouseDrive.Choices(), keysDrive.Choices());
+  const size_t pointer = 2 * (0 * 80 + 11);
+  for (size_t at = 0; at < 4000; ++at) {
+    if (at == pointer + 1) {
+      EXPECT_EQ(uint8_t(mouse.cells[at]), uint8_t((keys.cells[at] & 0x77) ^ 0x77));
+    } else {
+      EXPECT_EQ(mouse.cells[at], keys.cells[at])
+          << "row " << at / 160 << ", column " << at % 160 / 2;
+    }
+  }
+}
+
 std::string AdapterName(const testing::TestParamInfo<Adapter>& info) {
   return info.param.name;
 }

@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
   const int16_t style = argc > 1 && argv[1][0] == '2' ? 2 : 1;
   KbdInit();
   ScnInit();
+  MouInit();
   ScnClrScn();
   if (CmdInitLibrary(U("C:\\SHEETS.LIB")) != 1) {
     ScnTerm();
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
 
   CmdRmvCommandBox();
   CmdTerm();
+  MouTerm();
   ScnTerm();
   KbdTerm();
   return 0;

@@ -8,12 +8,44 @@ namespace sheettest {
 using test_files::Lines;
 using test_files::ReadFile;
 
+namespace {
+
+// C:\TORVANE given and Start chosen, in either style.
+const std::map<std::string, std::string> kStarted = {
+    {"BACKOUT", "0"},         {"SECTIONS", "3"},           {"DRIVE", "3"},
+    {"DRIVE_TEXT", "[ C: ]"}, {"DIRECTORY", "1"},          {"DIRECTORY_TEXT", "[\\TORVANE]"},
+    {"START", "1"},           {"START_TEXT", "[ Start ]"}, {"END", "1"}};
+
+}  // namespace
+
+// The sheet in the box of rows 2 to 20 and columns 5 to 74: the drives A:, B:, C: on row 5 from
+// columns 15, 21 and 27, four cells each; the directory's field on row 8, columns 19 to 30;
+// Start on row 11, columns 8 to 14, and Cancel from column 16.
+const std::vector<Scenario>& MouseScenarios() {
+  static const std::vector<Scenario> scenarios = {
+      {"mouse novice", 1, "<click 5 30><enter><click 8 25>\\TORVANE<enter><click 11 8><enter>",
+       kStarted, true},
+      {"mouse expert", 2, "<click 5 27><click 8 30>\\TORVANE<enter>", kStarted, true},
+      // A press outside the box is Esc: back from the second section to the first, and out.
+      {"mouse backout",
+       1,
+       "<click 5 24><enter><click 1 40><click 24 79>",
+       {{"BACKOUT", "1"},
+        {"SECTIONS", "3"},
+        {"DRIVE", "2"},
+        {"DRIVE_TEXT", "[ B: ]"},
+        {"DIRECTORY", "1"},
+        {"DIRECTORY_TEXT", "[]"},
+        {"START", "2"},
+        {"START_TEXT", "[ Cancel ]"},
+        {"END", "1"}},
+       true},
+  };
+  return scenarios;
+}
+
 const std::vector<Scenario>& Scenarios() {
-  // C:\TORVANE given and Start chosen, in either style.
-  const std::map<std::string, std::string> started = {
-      {"BACKOUT", "0"},         {"SECTIONS", "3"},           {"DRIVE", "3"},
-      {"DRIVE_TEXT", "[ C: ]"}, {"DIRECTORY", "1"},          {"DIRECTORY_TEXT", "[\\TORVANE]"},
-      {"START", "1"},           {"START_TEXT", "[ Start ]"}, {"END", "1"}};
+  const std::map<std::string, std::string>& started = kStarted;
   static const std::vector<Scenario> scenarios = {
       // C: by its key letter, Enter to the next section, the directory typed into the field,
       // Enter, and Enter on Start.
@@ -84,7 +116,7 @@ DospcRun RunInDospc(const Drive& drive, const Scenario& scenario, const std::str
   c.folders = {drive.path()};
   options.drives = {c};
   if (auto parsed = pc::ParseAdapter(adapter)) options.adapter = *parsed;
-  options.keys = KeyScript(scenario.typed);
+  options.keys = scenario.script ? scenario.typed : KeyScript(scenario.typed);
   options.snapshots = out / "snapshots";
   DospcRun run;
   pc::RunResult ran = pc::Run(options);

@@ -20,8 +20,11 @@ struct Scenario {
   int style;                                    // 1 novice, 2 expert: the program's argument
   std::string typed;                            // '\r' Enter, '\x1b' Esc, the rest as themselves
   std::map<std::string, std::string> expected;  // the lines the program writes
+  bool script = false;                          // `typed` is a dospc key script as it stands
 };
 const std::vector<Scenario>& Scenarios();
+// The same answers by dospc's mouse tokens, in dospc only.
+const std::vector<Scenario>& MouseScenarios();
 inline void PrintTo(const Scenario& scenario, std::ostream* os) {
   *os << scenario.name;
 }

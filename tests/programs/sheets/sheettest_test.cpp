@@ -26,6 +26,12 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, SheetProgram, testing::ValuesIn(sheettest::S
                          [](const testing::TestParamInfo<Scenario>& test) {
                            return std::string(test.param.name);
                          });
+INSTANTIATE_TEST_SUITE_P(Mouse, SheetProgram, testing::ValuesIn(sheettest::MouseScenarios()),
+                         [](const testing::TestParamInfo<Scenario>& test) {
+                           std::string name = test.param.name;
+                           for (char& c : name) c = c == ' ' ? '_' : c;
+                           return name;
+                         });
 
 // The sheet as the user first sees it: rows 3 to 12, from column 6, inside the box of rows 2 to
 // 20 and columns 5 to 74.

@@ -5,6 +5,7 @@
 #include "lib/keyboard/key_codes.h"
 #include "lib/keyboard/keyboard.h"
 #include "lib/keyboard/macro_state.h"
+#include "lib/mouse/mouse.h"
 #include "lib/windows/window_table.h"
 #include "platform/host/host.h"
 #include "runtime/runtime.h"
@@ -44,6 +45,7 @@ bool MenuTest::Recorder::OnWait(pc::Machine& machine, bool blocking) {
 
 // Boot runs TearDown too, before a machine exists and between machines: nothing here draws.
 void MenuTest::TearDown() {
+  mou::state = {};
   MenuTerm();
   menu::state = {};
   WndInit();
@@ -65,6 +67,15 @@ void MenuTest::Begin(Adapter adapter) {
   recorder_.inner = machine().keyboard().feed();
   recorder_.waits = &waits_;
   machine().keyboard().SetFeed(&recorder_);
+  ForgetCalls();
+}
+
+void MenuTest::UseMouse(FakeMouse& mouse) {
+  mouse.Attach(machine());
+  mouse.inner = recorder_.inner;
+  recorder_.inner = &mouse;
+  machine().keyboard().SetFeed(&recorder_);
+  ASSERT_TRUE(MouInit());
   ForgetCalls();
 }
 

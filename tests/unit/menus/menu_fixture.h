@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fake_mouse.h"
 #include "lib/menus/internal.h"
 #include "screen_fixture.h"
 
@@ -55,6 +56,9 @@ class MenuTest : public ScreenTest {
   // The three menus most tests use: File (Open F2, Save F3, a separator, Quit Alt-X), Edit (Cut
   // F5, Copy F6, Paste F7) and Help (About F1).
   void BuildStandard();
+  // The mouse of `mouse` between the keyboard and the keys queued, with MouInit done; the
+  // screen is still recorded at every wait.
+  void UseMouse(FakeMouse& mouse);
 
   // MenuDo with the keys queued so far. `finished` is false when it asked for a key after the
   // last one.
