@@ -23,6 +23,10 @@ constexpr size_t kKeptOutput = 1u << 20;
 // The clock device's record: days since 1 January 1980, minutes, hours, hundredths, seconds.
 constexpr size_t kClockRecord = 6;
 
+// F6's BIOS code (scan code 40h, no character), and the end-of-file mark it types.
+constexpr uint16_t kF6 = 0x4000;
+constexpr uint8_t kEndOfFile = 0x1A;
+
 void Keep(std::string& kept, std::string_view text) {
   kept += text;
   if (kept.size() > 2 * kKeptOutput) kept.erase(0, kept.size() - kKeptOutput);
@@ -123,7 +127,8 @@ size_t Dos::DeviceRead(OpenFile& f, uint32_t linear, size_t count) {
     for (;;) {
       uint16_t key = ReadKey();
       if (m_.stopped()) return 0;
-      uint8_t c = uint8_t(key);
+      // F6 types the end-of-file mark, as DOS's line editor has it.
+      uint8_t c = key == kF6 ? kEndOfFile : uint8_t(key);
       if (c == 0x0D) break;
       if (c == 0x03) {
         breakPending_ = true;
@@ -139,7 +144,12 @@ size_t Dos::DeviceRead(OpenFile& f, uint32_t linear, size_t count) {
       }
       if (c == 0 || line.size() >= 126) continue;
       line += char(c);
-      ConsoleOut(c);
+      if (c == kEndOfFile) {
+        ConsoleOut('^');
+        ConsoleOut('Z');
+      } else {
+        ConsoleOut(c);
+      }
     }
     ConsoleOut('\r');
     ConsoleOut('\n');

@@ -23,7 +23,8 @@ constexpr char kAbout[] =
     "\n"
     "PROGRAM is a DOS path on a mapped drive (C:\\GAME.EXE, GAME) or a host file\n"
     "(games/GAME.EXE, whose folder becomes C:). A name without extension is looked up\n"
-    "as .COM, then .EXE; any other extension is refused. ARGS are the command tail.\n"
+    "as .COM, .EXE, then .BAT (run by the command processor); any other extension is\n"
+    "refused. ARGS are the command tail.\n"
     "Without --drive C=..., C: is the program's folder or the current folder.\n"
     "Without PROGRAM, dospc starts the command processor's prompt (Z:\\COMMAND.COM) on C:.\n";
 

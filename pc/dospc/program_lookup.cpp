@@ -38,14 +38,15 @@ std::optional<fs::path> EntryByDosName(const fs::path& folder, const std::string
   return std::nullopt;
 }
 
-// NAME as given, or NAME.COM then NAME.EXE when it has no extension.
+// NAME as given, or NAME.COM, NAME.EXE then NAME.BAT when it has no extension, as the command
+// processor looks.
 std::optional<fs::path> FindHostProgram(const fs::path& given, const fs::path& currentFolder) {
   fs::path p = given.is_absolute() ? given : currentFolder / given;
   fs::path folder = p.parent_path();
   std::string base = Upper(p.filename().string());
   if (base.empty()) return std::nullopt;
   if (base.find('.') != std::string::npos) return EntryByDosName(folder, base);
-  for (const char* ext : {".COM", ".EXE"}) {
+  for (const char* ext : {".COM", ".EXE", ".BAT"}) {
     if (auto found = EntryByDosName(folder, base + ext)) return found;
   }
   return std::nullopt;
@@ -159,6 +160,25 @@ std::string HostReason(int error) {
     default:
       return std::strerror(error);
   }
+}
+
+bool IsBatchFile(const Drives& drives, std::string* program) {
+  uint16_t code = 0;
+  auto path = drives.Resolve(*program, &code, false);
+  if (!path || path->parts.empty()) return false;
+  const std::string name = path->Name();
+  if (name.ends_with(".BAT")) return true;
+  if (name.find('.') != std::string::npos) return false;
+  for (const char* ext : {".COM", ".EXE"}) {
+    DosPath p = *path;
+    p.parts.back() += ext;
+    if (drives.Locate(p, &code)) return false;
+  }
+  DosPath p = *path;
+  p.parts.back() += ".BAT";
+  if (!drives.Locate(p, &code)) return false;
+  *program += ".BAT";
+  return true;
 }
 
 bool CheckProgram(const Drives& drives, const std::string& program, std::string* error) {

@@ -349,6 +349,11 @@ RunResult Run(const RunOptions& options, FrontEnd* frontEnd) {
   }
   std::string tail;
   for (const auto& a : options.args) tail += " " + a;
+  // A batch file runs in the command processor, as one typed at its prompt.
+  if (IsBatchFile(dos.drives(), &program)) {
+    tail = " /C " + program + tail;
+    program = "Z:\\COMMAND.COM";
+  }
   if (ran && !m.stopped()) {
     if (tail.size() > 126) {
       result.status = kStatusUsage;

@@ -1,6 +1,7 @@
 #include "pc/shell/command.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -28,6 +29,17 @@ constexpr const char* kInternal[] = {
     "REM",  "RENAME", "REN",   "RMDIR", "SET",   "SHIFT", "TYPE", "VER",
 };
 
+// Programs of MS-DOS 5 (not commands of its command processor) that dospc has no copy of: named
+// when asked for, so that a user knows what is missing. MORE and HELP have stand-ins.
+constexpr const char* kDosPrograms[] = {
+    "APPEND",   "ATTRIB",   "BACKUP", "CHKDSK", "COMP",     "DEBUG",    "DISKCOMP", "DISKCOPY",
+    "DOSKEY",   "DOSSHELL", "EDIT",   "EDLIN",  "EMM386",   "EXE2BIN",  "EXPAND",   "FASTOPEN",
+    "FC",       "FDISK",    "FIND",   "FORMAT", "GRAFTABL", "GRAPHICS", "JOIN",     "KEYB",
+    "LABEL",    "MEM",      "MIRROR", "MODE",   "NLSFUNC",  "PRINT",    "QBASIC",   "RECOVER",
+    "REPLACE",  "RESTORE",  "SETVER", "SHARE",  "SORT",     "SUBST",    "SYS",      "TREE",
+    "UNDELETE", "UNFORMAT", "XCOPY",
+};
+
 constexpr char kRuns[] =
     "batch files, the internal commands but BREAK, CHCP, CTTY, DATE, TIME, VERIFY and VOL, "
     "redirection and pipes, and .COM/.EXE/.BAT programs";
@@ -36,6 +48,10 @@ constexpr char kRuns[] =
 constexpr size_t kMaxBatchDepth = 32;
 // The largest batch file read.
 constexpr size_t kMaxBatchFile = 1u << 20;
+// The screen MORE fills before it asks, and the most input it takes.
+constexpr int kScreenRows = 25;
+constexpr int kScreenColumns = 80;
+constexpr size_t kMaxMoreInput = 1u << 20;
 // A batch line counts as this many instructions toward the run's limit: a batch file that loops
 // without running a program ends where a program would.
 constexpr uint64_t kInstructionsPerLine = 1000;
@@ -361,7 +377,7 @@ class Shell {
     if (name == "FOR") return For(tail);
     if (name == "CALL") return Call(tail);
     if (name == "COPY") {
-      status_ = RunCopy(dos_, Words(tail), &output);
+      status_ = RunCopy(dos_, client_, Words(tail), &output);
       Out(output);
       return;
     }
@@ -371,7 +387,12 @@ class Shell {
     }
     if (RunBuiltin(client_, name, Words(rest), &output, &status)) {
       status_ = status;
-      if (name == "DIR" && Upper(rest).find("/P") != std::string::npos) return Paged(output);
+      if (name == "DIR" && Upper(rest).find("/P") != std::string::npos) {
+        return Paged(output, kScreenRows - 2, [&] {
+          Pause();
+          return !m_.stopped();
+        });
+      }
       Out(output);
       return;
     }
@@ -383,7 +404,17 @@ class Shell {
     }
     auto program = FindOnPath(word);
     if (!program) {
+      // MS-DOS's MORE and HELP are programs; without one on PATH these stand in for them.
+      if (name == "MORE") return More();
+      if (name == "HELP") return Help();
       Out("Bad command or file name\r\n");
+      if (IsIn(name, kDosPrograms)) {
+        Out("dospc command processor: " + name +
+            " is a program of MS-DOS, not of dospc (HELP lists what it runs)\r\n");
+      } else if (name == "MOUNT" || name == "IMGMOUNT") {
+        Out("dospc command processor: " + name +
+            " is DOSBox's; dospc maps drives with --drive X=FOLDER\r\n");
+      }
       status_ = 1;
       return;
     }
@@ -463,20 +494,51 @@ class Shell {
     m_.CallInterrupt(0x10, c);
   }
 
-  // A screenful at a time, with PAUSE's question between them.
-  void Paged(const std::string& text) {
-    constexpr int kRows = 23;
-    int rows = 0;
+  // `rows` rows of the screen at a time (a line wider than the screen takes more than one), and
+  // `pause` between them; false from it ends the text there.
+  void Paged(const std::string& text, int rows, const std::function<bool()>& pause) {
+    int shown = 0;
     for (size_t at = 0; at < text.size() && !m_.stopped();) {
       size_t end = text.find('\n', at);
       end = end == std::string::npos ? text.size() : end + 1;
-      Out(text.substr(at, end - at));
-      at = end;
-      if (++rows == kRows && at < text.size()) {
-        Pause();
-        rows = 0;
+      std::string line = text.substr(at, end - at);
+      size_t width = line.find_last_not_of("\r\n") + 1;
+      int taken = std::max(1, int((width + kScreenColumns - 1) / kScreenColumns));
+      if (shown > 0 && shown + taken > rows) {
+        if (!pause()) return;
+        shown = 0;
       }
+      Out(line);
+      shown += taken;
+      at = end;
     }
+  }
+
+  // MORE: its input (handle 0: the pipe or the file given it, else what is typed up to a Ctrl-Z)
+  // a screenful at a time, "-- More --" at the foot of each; the key that goes on is the
+  // keyboard's own (INT 16h), as handle 0 is the text. Ctrl-C ends it.
+  void More() {
+    std::string text = client_.ReadText(0, kMaxMoreInput);
+    if (!text.empty() && text.back() == '\x1A') text.pop_back();
+    Paged(text, kScreenRows - 1, [&] {
+      Out("-- More --");
+      Regs r;
+      r.ax = 0x0000;
+      m_.CallInterrupt(0x16, r);
+      Out("\r\n");
+      return !m_.stopped() && uint8_t(r.ax) != 0x03;
+    });
+  }
+
+  // HELP: the commands this processor runs and those it names as not run.
+  void Help() {
+    auto list = [](const auto& names) {
+      std::string out;
+      for (const char* n : names) out += std::string(out.empty() ? "" : " ") + n;
+      return out;
+    };
+    Out("dospc command processor: " + std::string(kRuns) + ".\r\nCommands: " + list(kInternal) +
+        " MORE HELP\r\nNot run: " + list(kUnsupported) + "\r\n");
   }
 
   // MOVE sources destination: renamed where they are on the same drive, copied and deleted
@@ -513,7 +575,7 @@ class Shell {
       uint16_t e = client_.Rename(source, dest);
       if (e == dos_error::kNotSameDevice) {
         std::string output;
-        e = RunCopy(dos_, {source, dest}, &output) == 0 ? client_.Delete(source) : 5;
+        e = RunCopy(dos_, client_, {source, dest}, &output) == 0 ? client_.Delete(source) : 5;
       }
       if (e == 0) {
         Out(source + " => " + dest + " [ok]\r\n");

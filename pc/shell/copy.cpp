@@ -10,6 +10,7 @@
 
 #include "pc/dos/beneath.h"
 #include "pc/dos/dos.h"
+#include "pc/shell/dos_client.h"
 
 namespace pc {
 
@@ -137,6 +138,7 @@ struct Source {
   std::string dosName;  // as COPY prints it
   char drive;
   fs::path host;
+  bool device = false;  // CON and the like: read through DOS
 };
 
 // What a source names: a file, a pattern or a directory (all its files).
@@ -150,6 +152,10 @@ std::optional<Sources> Find(Drives& drives, const std::string& name, uint16_t* e
   auto source = drives.Resolve(name, err, true);
   if (!source) return std::nullopt;
   Sources out{source->Parent(), source->Name(), {}};
+  if (!source->parts.empty() && IsDeviceName(source->Name())) {
+    out.files.push_back({source->Name(), source->drive, {}, true});
+    return out;
+  }
   if (source->parts.empty()) {
     out.folder = *source;
     out.pattern = "*.*";
@@ -203,18 +209,34 @@ bool WriteAll(int fd, const char* data, size_t count, off_t at) {
   return true;
 }
 
-// A source as a copy takes it: all of it, or as text up to its first Ctrl-Z.
+// A source as a copy takes it: all of it, or as text up to its first Ctrl-Z. A device's bytes are
+// read at once.
 struct Part {
   const Source* source;
   uint64_t count;
-  timespec modified;
+  std::optional<timespec> modified;
+  std::string read;  // a device's
 };
 
-std::optional<Part> Measure(Drives& drives, const Source& s, bool text) {
+// What is read from a device at most: typing does not end, a Ctrl-Z or this does.
+constexpr size_t kDeviceLimit = 1u << 20;
+
+std::optional<Part> ReadDevice(DosClient& client, const Source& s, bool text) {
+  uint16_t handle = 0;
+  if (client.Open(s.dosName, 0, &handle) != 0) return std::nullopt;
+  Part part{&s, 0, std::nullopt, client.ReadText(handle, kDeviceLimit)};
+  if (text && !part.read.empty() && part.read.back() == kEndOfFile) part.read.pop_back();
+  client.Close(handle);
+  part.count = part.read.size();
+  return part;
+}
+
+std::optional<Part> Measure(Drives& drives, DosClient& client, const Source& s, bool text) {
+  if (s.device) return ReadDevice(client, s, text);
   beneath::Fd in(drives.Open(s.drive, s.host, O_RDONLY));
   struct stat st {};
   if (!in || fstat(in.get(), &st) != 0) return std::nullopt;
-  Part part{&s, uint64_t(st.st_size), st.st_mtim};
+  Part part{&s, uint64_t(st.st_size), st.st_mtim, {}};
   if (!text) return part;
   std::vector<char> block(kBlock);
   for (uint64_t at = 0; at < part.count;) {
@@ -275,6 +297,12 @@ Copied Write(Drives& drives, char drive, const fs::path& to, std::optional<uint6
   uint64_t at = start;
   bool failed = false;
   for (const Part& p : parts) {
+    if (p.source->device) {
+      failed = !p.read.empty() && !WriteAll(out.get(), p.read.data(), p.read.size(), off_t(at));
+      at += p.read.size();
+      if (failed) break;
+      continue;
+    }
     beneath::Fd in(drives.Open(p.source->drive, p.source->host, O_RDONLY));
     if (!in) {
       failed = true;
@@ -311,6 +339,10 @@ bool WriteToDevice(Dos& dos, const std::vector<Part>& parts, const std::string& 
   bool console = device.substr(0, device.find('.')) == "CON";
   std::vector<char> block(kBlock);
   for (const Part& p : parts) {
+    if (p.source->device) {
+      if (console) dos.ConsoleWrite(p.read);
+      continue;
+    }
     beneath::Fd in(dos.drives().Open(p.source->drive, p.source->host, O_RDONLY));
     if (!in) return false;
     for (uint64_t done = 0; done < p.count;) {
@@ -340,7 +372,8 @@ struct Output {
 
 }  // namespace
 
-int RunCopy(Dos& dos, const std::vector<std::string>& args, std::string* output) {
+int RunCopy(Dos& dos, DosClient& client, const std::vector<std::string>& args,
+            std::string* output) {
   Drives& drives = dos.drives();
   auto copied = [&](int n) { *output += "        " + std::to_string(n) + " file(s) copied\r\n"; };
   auto fail = [&](const std::string& message, int count) {
@@ -394,9 +427,13 @@ int RunCopy(Dos& dos, const std::vector<std::string>& args, std::string* output)
       dest = dest.Parent();
     }
   }
-  // Several files into one file are joined, the default then text, as DOS has it.
+  // Several files into one file are joined, the default then text, as DOS has it; so is what
+  // comes from a device (COPY CON), which ends at its Ctrl-Z.
   const bool join = line.join || (wildcards && device.empty() && !HasWildcard(destPattern));
-  const char byDefault = join ? 'A' : 'B';
+  const bool fromDevice = std::any_of(parts.begin(), parts.end(), [](const Sources& s) {
+    return !s.files.empty() && s.files[0].device;
+  });
+  const char byDefault = join || fromDevice ? 'A' : 'B';
   auto text = [&](char mode) { return (mode ? mode : byDefault) == 'A'; };
   const bool destText =
       text(line.destination ? line.destination->mode : (line.join ? line.lastMode : 0));
@@ -436,7 +473,7 @@ int RunCopy(Dos& dos, const std::vector<std::string>& args, std::string* output)
     for (const Output& o : outputs) {
       for (const auto& [s, asText] : o.inputs) {
         if (wildcards || join) *output += s->dosName + "\r\n";
-        auto p = Measure(drives, *s, asText);
+        auto p = Measure(drives, client, *s, asText);
         if (!p || !WriteToDevice(dos, {*p}, device)) return fail("Access denied", count);
       }
       ++count;
@@ -461,10 +498,10 @@ int RunCopy(Dos& dos, const std::vector<std::string>& args, std::string* output)
     std::vector<Part> measured;
     for (size_t i = 0; i < o.inputs.size(); ++i) {
       const auto& [s, asText] = o.inputs[i];
-      bool same = SameFile(drives, dest.drive, *host, s->drive, s->host);
+      bool same = !s->device && SameFile(drives, dest.drive, *host, s->drive, s->host);
       if (same && !join) return fail("File cannot be copied onto itself", count);
       if (wildcards || join) *output += s->dosName + "\r\n";
-      auto p = Measure(drives, *s, asText);
+      auto p = Measure(drives, client, *s, asText);
       if (!p) return fail("Access denied", count);
       if (same && i == 0) {
         keep = p->count;  // joined onto itself: the rest goes after it
@@ -478,7 +515,10 @@ int RunCopy(Dos& dos, const std::vector<std::string>& args, std::string* output)
         (drives.Attributes(dest.drive, *host) & attr::kReadOnly)) {
       return fail("Access denied", count);
     }
-    const timespec* modified = join ? nullptr : &measured.front().modified;
+    const timespec* modified = nullptr;  // now
+    if (!join && !measured.empty() && measured.front().modified) {
+      modified = &*measured.front().modified;
+    }
     Copied r = Write(drives, dest.drive, *host, keep, measured, destText, modified);
     if (r == Copied::kDiskFull) return fail("Insufficient disk space", count);
     if (r == Copied::kFailed) return fail("Access denied", count);

@@ -146,15 +146,8 @@ uint16_t DosClient::ReadFile(const std::string& path, std::string* contents, siz
   const uint16_t handle = r.ax;
   uint16_t error = 0;
   while (contents->size() < limit) {
-    Regs rd;
-    rd.ax = 0x3F00;
-    rd.bx = handle;
-    rd.cx = uint16_t(std::min<size_t>(kBufferSize, limit - contents->size()));
-    rd.ds = segment_;
-    rd.dx = kBuffer;
-    if ((error = Call(rd)) != 0 || rd.ax == 0) break;
-    std::string chunk(rd.ax, '\0');
-    m_.ReadBlock(Machine::Linear(segment_, kBuffer), chunk.data(), chunk.size());
+    std::string chunk;
+    if ((error = Read(handle, limit - contents->size(), &chunk)) != 0 || chunk.empty()) break;
     *contents += chunk;
   }
   Regs rc;
@@ -162,6 +155,30 @@ uint16_t DosClient::ReadFile(const std::string& path, std::string* contents, siz
   rc.bx = handle;
   Call(rc);
   return error;
+}
+
+uint16_t DosClient::Read(uint16_t handle, size_t count, std::string* data) {
+  Regs r;
+  r.ax = 0x3F00;
+  r.bx = handle;
+  r.cx = uint16_t(std::min<size_t>(kBufferSize, count));
+  r.ds = segment_;
+  r.dx = kBuffer;
+  if (uint16_t e = Call(r)) return e;
+  data->assign(r.ax, '\0');
+  m_.ReadBlock(Machine::Linear(segment_, kBuffer), data->data(), data->size());
+  return 0;
+}
+
+std::string DosClient::ReadText(uint16_t handle, size_t limit) {
+  std::string text;
+  for (std::string chunk; text.size() < limit && !m_.stopped();) {
+    if (Read(handle, limit - text.size(), &chunk) != 0 || chunk.empty()) break;
+    size_t mark = chunk.find('\x1A');
+    text += chunk.substr(0, mark == std::string::npos ? mark : mark + 1);
+    if (mark != std::string::npos) break;
+  }
+  return text;
 }
 
 std::vector<DosClient::Found> DosClient::Find(const std::string& pattern, uint8_t attributes,

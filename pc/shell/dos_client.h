@@ -62,6 +62,11 @@ class DosClient {
   uint16_t Open(const std::string& path, uint8_t mode, uint16_t* handle);
   uint16_t Create(const std::string& path, uint16_t* handle);
   uint16_t SeekEnd(uint16_t handle);
+  // One read of up to `count` bytes (from the console, a line); `data` gets what came.
+  uint16_t Read(uint16_t handle, size_t count, std::string* data);
+  // Reads on to the end, to the first Ctrl-Z (kept, and the rest of its read dropped) or to
+  // `limit` bytes: text from a pipe, a file or what is typed at the console.
+  std::string ReadText(uint16_t handle, size_t limit);
   uint16_t Close(uint16_t handle);
   uint16_t Duplicate(uint16_t handle, uint16_t* copy);      // 45h
   uint16_t ForceDuplicate(uint16_t handle, uint16_t onto);  // 46h

@@ -304,6 +304,31 @@ TEST_F(DospcTest, DirOfAFolderTheUserMayNotReadSaysPathNotFound) {
   fs::permissions(dir_ / "c" / "BLIND", fs::perms::owner_all);
 }
 
+// A batch file as the program runs in the command processor, found as it finds one: by its name,
+// or without extension when no .COM or .EXE of that name is there.
+TEST_F(DospcTest, ABatchFileAsTheProgram) {
+  Write("c/T.BAT", "@ECHO OFF\r\nECHO arg %1\r\nEXIT42\r\n");
+  Write("c/BOTH.BAT", "@ECHO batch\r\n");
+  Write("c/BOTH.COM", Read("c/EXIT42.COM"));
+  struct Case {
+    std::string args;
+    int status;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"--drive C=c 'C:\\T.BAT' one", 42, "arg one\n"},
+      {"--drive C=c 'C:\\T' two", 42, "arg two\n"},
+      {"c/T.BAT three", 42, "arg three\n"},
+      {"c/t four", 42, "arg four\n"},
+      {"--drive C=c 'C:\\BOTH'", 42, ""},  // the .COM first
+      {"--drive C=c 'C:\\BOTH.BAT'", 0, "batch\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Dospc("--keys '' " + c.args), c.status) << c.args << ": " << err_;
+    EXPECT_EQ(Read("out.txt"), c.out) << c.args;
+  }
+}
+
 // Without a program, dospc is a DOS prompt on C: (here the folder c), as DOSBox starts.
 TEST_F(DospcTest, WithoutAProgramThePrompt) {
   EXPECT_EQ(Dospc("--drive C=c", "VER\nEXIT42\nEXIT\n"), 42);

@@ -284,3 +284,83 @@ TEST_F(BatchTest, CtrlBreakEndsAnEndlessBatchFile) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Lines(int count, int from = 1) {
+  std::string out;
+  for (int i = from; i < from + count; ++i) out += "L" + std::to_string(i) + "\r\n";
+  return out;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// MORE fills the screen but its last row, then asks, and goes on at a key of the keyboard (its
+// input is the text); a line wider than the screen takes two rows.
+TEST_F(BatchTest, MorePagesItsInput) {
+  const std::string wide = std::string(81, 'w') + "\r\n";
+  struct Page {
+    const char* what;
+    std::string text;
+    size_t asks;
+    std::string asked;  // what follows the question
+  };
+  const Page pages[] = {
+      {"24 lines fill the screen but its last row", Lines(24), 0, ""},
+      {"the 25th is after the question", Lines(25), 1, "-- More --\r\nL25\r\n"},
+      {"a wide line ends the screen", Lines(22) + wide, 0, ""},
+      {"a wide line past its end waits", Lines(23) + wide, 1, "-- More --\r\n" + wide},
+      {"then the next screen", Lines(50), 2, "-- More --\r\nL49\r\n"},
+  };
+  for (const auto& p : pages) {
+    for (const char* command : {"type T.TXT | more", "more < T.TXT"}) {
+      WriteFile('C', "T.TXT", p.text);
+      QueueScript(std::string(p.asks, ' '));
+      EXPECT_EQ(Command(command), 0) << p.what;
+      EXPECT_EQ(Count(output_, "-- More --"), p.asks) << p.what << "\n" << output_;
+      EXPECT_NE(output_.find(p.asked), std::string::npos) << p.what << "\n" << output_;
+      EXPECT_EQ(KeysLeft(), 0u) << p.what;
+    }
+  }
+  WriteFile('C', "T.TXT", Lines(30));
+  QueueScript("<Ctrl-C>");
+  EXPECT_EQ(Command("more < T.TXT"), 0);
+  EXPECT_NE(output_.find("L24\r\n-- More --"), std::string::npos) << output_;
+  EXPECT_EQ(output_.find("L25"), std::string::npos) << output_;
+}
+
+// COPY CON: the lines typed, up to the one with Ctrl-Z (or F6, which types it), into a file that
+// ends with one Ctrl-Z, as DOS reads a device as text.
+TEST_F(BatchTest, CopyConTakesWhatIsTypedUpToCtrlZ) {
+  for (const char* end : {"<Ctrl-Z>", "<F6>"}) {
+    QueueScript(std::string("first<Enter>second") + end + "<Enter>");
+    EXPECT_EQ(Command("copy con new.txt"), 0) << end;
+    EXPECT_EQ(output_, "        1 file(s) copied\r\n") << end;
+    EXPECT_EQ(ReadFile('C', "NEW.TXT"), "first\r\nsecond\x1A") << end;
+    EXPECT_EQ(RowText(1).substr(0, 9), "second^Z ") << end;
+    EXPECT_EQ(KeysLeft(), 0u) << end;
+  }
+  QueueScript("more<Ctrl-Z><Enter>");
+  EXPECT_EQ(Command("copy new.txt+con"), 0);
+  EXPECT_EQ(ReadFile('C', "NEW.TXT"), "first\r\nsecondmore\x1A");
+}
+
+TEST_F(BatchTest, WhatItDoesNotHaveItNames) {
+  EXPECT_EQ(Command("help"), 0);
+  EXPECT_NE(output_.find("Commands: CALL CD"), std::string::npos) << output_;
+  EXPECT_NE(output_.find("Not run: BREAK"), std::string::npos) << output_;
+  EXPECT_EQ(Command("mem /c"), 1);
+  EXPECT_EQ(output_.substr(0, 26), "Bad command or file name\r\n");
+  EXPECT_NE(output_.find("MEM is a program of MS-DOS"), std::string::npos) << output_;
+  EXPECT_EQ(Command("mount d /home"), 1);
+  EXPECT_NE(output_.find("MOUNT is DOSBox's; dospc maps drives with --drive"), std::string::npos)
+      << output_;
+  EXPECT_EQ(Command("nosuch"), 1);
+  EXPECT_EQ(output_, "Bad command or file name\r\n");
+}
+
+}  // namespace
