@@ -1,6 +1,7 @@
 // Generic singly linked lists of private item copies.
 #include "lists.h"
 #include "runtime/runtime.h"
+#include "state.h"
 
 namespace {
 
@@ -14,7 +15,12 @@ ANYTHING* CopyOf(const ANYTHING* item, int16_t size) {
 }  // namespace
 
 LIST ListMake() {
-  return static_cast<LIST>(rt::Allocate(sizeof(lst_List)));
+  const LIST list = static_cast<LIST>(rt::Allocate(sizeof(lst_List)));
+  // A head where a freed list's was must not find that list's nodes.
+  if (list != nullptr && (lst::state.last.list == list || lst::state.runStart.list == list)) {
+    lst::state = {};
+  }
+  return list;
 }
 
 LIST ListAdd(LIST List, ANYTHING* Item, int16_t ItemSize) {
@@ -38,16 +44,29 @@ LIST ListAdd(LIST List, ANYTHING* Item, int16_t ItemSize) {
   return List;
 }
 
+// Nodes are only ever appended until the list is freed, so a remembered node stays item `index`.
 ANYTHING* ListGet(LIST List, int16_t Index) {
-  lst_List* node = List;
-  while (Index > 0 && node != nullptr) {
-    node = node->lst_NextList;
-    --Index;
+  if (Index < 0) Index = 0;
+  lst::Position& last = lst::state.last;
+  lst::Position& runStart = lst::state.runStart;
+  lst::Position from{List, 0, List};
+  bool inOrder = false;
+  if (List != nullptr && last.list == List && last.index <= Index) {
+    from = last;
+    inOrder = true;
+  } else if (List != nullptr && runStart.list == List && runStart.index <= Index) {
+    from = runStart;
   }
-  return node != nullptr ? node->lst_Storage : nullptr;
+  lst_List* node = from.node;
+  for (int16_t at = from.index; at < Index && node != nullptr; ++at) node = node->lst_NextList;
+  if (node == nullptr) return nullptr;
+  last = {List, Index, node};
+  if (!inOrder) runStart = last;
+  return node->lst_Storage;
 }
 
 void ListFree(LIST List) {
+  lst::state = {};
   while (List != nullptr) {
     lst_List* next = List->lst_NextList;
     if (List->lst_Storage != nullptr) rt::Free(List->lst_Storage);

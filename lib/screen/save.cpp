@@ -1,5 +1,20 @@
 // One level of save and restore: the picture of the working rows and the screen's settings.
 #include "internal.h"
+#include "platform/seam.h"
+
+namespace {
+
+constexpr uint16_t kRowBytes = scn::kColumns * sizeof(ScreenCell);
+
+// The text buffer that whole rows are copied to and from, or 0 where each cell must take its own
+// way: through the BIOS, or in step with the CGA's retrace.
+uint16_t WholeRowSegment() {
+  if (UseBios) return 0;
+  if (BwCard) return scn::kMonoSegment;
+  return NonSnowColored ? scn::kColorSegment : 0;
+}
+
+}  // namespace
 
 void ScnSave() {
   scn::SavedRow = CurrentRow;
@@ -17,6 +32,13 @@ void ScnSave() {
   SavedModeOfScreen = ModeOfScreen;
   SavedPalette = Palette;
 
+  if (const uint16_t segment = WholeRowSegment(); segment != 0) {
+    for (int16_t row = 0; row < CurrentHeight; ++row) {
+      platform::CopyFromFar(&ScreenSaveArea[row * scn::kColumns], segment, scn::CellOffset(row, 0),
+                            kRowBytes);
+    }
+    return;
+  }
   for (int16_t row = 0; row < CurrentHeight; ++row) {
     for (int16_t column = 0; column < scn::kColumns; ++column) {
       ScreenCell& cell = ScreenSaveArea[row * scn::kColumns + column];
@@ -30,11 +52,18 @@ void ScnRestore() {
   ScnSetModeOfScreen(SavedModeOfScreen);
   if (!BwCard) ScnSetPalette(SavedPalette);
 
-  for (int16_t row = 0; row < CurrentHeight; ++row) {
-    for (int16_t column = 0; column < scn::kColumns; ++column) {
-      const ScreenCell& cell = ScreenSaveArea[row * scn::kColumns + column];
-      ScnPosition(row, column);
-      __ScnOutC(cell.Character, cell.Attribute);
+  if (const uint16_t segment = WholeRowSegment(); segment != 0) {
+    for (int16_t row = 0; row < CurrentHeight; ++row) {
+      platform::CopyToFar(segment, scn::CellOffset(row, 0), &ScreenSaveArea[row * scn::kColumns],
+                          kRowBytes);
+    }
+  } else {
+    for (int16_t row = 0; row < CurrentHeight; ++row) {
+      for (int16_t column = 0; column < scn::kColumns; ++column) {
+        const ScreenCell& cell = ScreenSaveArea[row * scn::kColumns + column];
+        ScnPosition(row, column);
+        __ScnOutC(cell.Character, cell.Attribute);
+      }
     }
   }
 

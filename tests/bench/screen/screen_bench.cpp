@@ -41,9 +41,9 @@ int main() {
               "3DAh reads", "cli/sti", "text r/w");
   for (const Work& work : works) {
     for (const bench::OutputPath& path : bench::kOutputPaths) {
-      // Save, reversal and boxes are measured on colour memory, the CGA and the BIOS.
+      // Reversal and boxes are measured on colour memory, the CGA and the BIOS.
       const std::string argument = work.argument;
-      if (argument != "outs" && argument != "storeloop" && path.adapter == pc::Adapter::kMda)
+      if ((argument == "rvs" || argument == "clrbox") && path.adapter == pc::Adapter::kMda)
         continue;
       // The store loop is the yardstick of the direct colour and monochrome paths only.
       if (argument == "storeloop" && (path.bios || path.adapter == pc::Adapter::kCga)) continue;
@@ -78,5 +78,11 @@ int main() {
               figure("outs/CGA, in step with the retrace"));
   std::printf("  %-31s %6.1f  (goal no more than the 446.4 before the store loop)\n",
               "BIOS (VGA, UseBios)", figure("outs/BIOS (VGA, UseBios)"));
+
+  std::printf("\nScnSave + ScnRestore of the whole screen against its goal (at most 6,000)\n");
+  for (const char* path :
+       {"colour memory (VGA)", "monochrome memory (MDA)", "colour memory, SeaBIOS VGA ROM"}) {
+    std::printf("  %-31s %9.1f\n", path, figure(std::string("save/") + path));
+  }
   return 0;
 }

@@ -3,8 +3,8 @@
 #include "layouts/ports.h"
 #include "pc/bios/keyboard_bios.h"
 #include "pc/bios/video_bios.h"
-#include "pc/dos/dos.h"
 #include "pc/bios/video_rom.h"
+#include "pc/dos/dos.h"
 
 namespace bench {
 
@@ -58,8 +58,10 @@ LoadCost Measure(const LoadRun& run) {
       m.video().Service();
     });
   } else {
-    machine.InstallService(0x16, [&serviceCalls](pc::Machine& m) {
+    machine.InstallService(0x16, [&serviceCalls, &run](pc::Machine& m) {
       ++serviceCalls;
+      while (run.fillBuffer && m.keyboard().Type(run.key)) {
+      }
       m.keyboard().Service();
     });
   }

@@ -25,6 +25,9 @@ struct LoadRun {
   bool logging = false;  // the port and text buffer logs, for statusReads and textAccesses
   Counted counted = Counted::kVideo;
   uint16_t key = 0;  // typed whenever the program waits for a key; 0: none
+  // With key: typed until the BIOS's buffer is full before every call of the keyboard BIOS, so
+  // a program that reads finds a key waiting each time.
+  bool fillBuffer = false;
   // A video BIOS loaded before the program starts (VGA only), whose INT 10h weighs what it does
   // on a PC; empty: dospc's own. Its entries are counted as the native service's are.
   std::filesystem::path videoRom;

@@ -234,4 +234,133 @@ TEST_F(Lists, FreeReturnsEveryBlock) {
   }
 }
 
+// Look-ups go on from the last item found; whatever the order, each must find what a walk from the
+// head finds.
+const unsigned char* WalkedTo(STRINGLIST list, int16_t index) {
+  sl_List* node = list;
+  for (int16_t i = 0; i < index && node != nullptr; ++i) node = node->sl_NextString;
+  return node != nullptr ? node->sl_String : nullptr;
+}
+
+STRINGLIST Numbered(STRINGLIST list, int count) {
+  for (int i = 0; i < count; ++i) StrLstAdd(list, Text(std::to_string(i).c_str()));
+  return list;
+}
+
+std::vector<int16_t> InOrder(int n) {
+  std::vector<int16_t> at;
+  for (int i = 0; i <= n + 1; ++i) at.push_back(static_cast<int16_t>(i));
+  return at;
+}
+
+std::vector<int16_t> Backwards(int n) {
+  std::vector<int16_t> at;
+  for (int i = n + 1; i >= -2; --i) at.push_back(static_cast<int16_t>(i));
+  return at;
+}
+
+// A window of five entries scrolled down by one to the end and past it, then back up.
+std::vector<int16_t> Scrolled(int n) {
+  std::vector<int16_t> at;
+  for (int top = 0; top <= n; ++top) {
+    for (int i = top; i < top + 5; ++i) at.push_back(static_cast<int16_t>(i));
+  }
+  for (int top = n; top >= 0; --top) {
+    for (int i = top; i < top + 5; ++i) at.push_back(static_cast<int16_t>(i));
+  }
+  return at;
+}
+
+std::vector<int16_t> Jumps(int n) {
+  std::vector<int16_t> at;
+  uint32_t seed = 12345;
+  for (int i = 0; i < 200; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    at.push_back(static_cast<int16_t>(static_cast<int>(seed >> 16) % (n + 3) - 1));
+    at.push_back(at.back());  // the same one again
+  }
+  return at;
+}
+
+TEST_F(Lists, LookUpsInAnyOrderFindWhatAWalkFromTheHeadFinds) {
+  struct Pattern {
+    const char* name;
+    std::vector<int16_t> (*indices)(int);
+  };
+  const Pattern patterns[] = {
+      {"in order", InOrder}, {"backwards", Backwards}, {"scrolled", Scrolled}, {"jumps", Jumps}};
+  for (const int n : {0, 1, 2, 40}) {
+    for (const Pattern& pattern : patterns) {
+      SCOPED_TRACE(std::string(pattern.name) + " in " + std::to_string(n));
+      STRINGLIST list = Numbered(MakeStrings(), n);
+      for (const int16_t index : pattern.indices(n)) {
+        ASSERT_EQ(StrLstGet(list, index), WalkedTo(list, index < 0 ? 0 : index)) << index;
+      }
+    }
+  }
+}
+
+TEST_F(Lists, TwoListsWalkedInTurnKeepApart) {
+  STRINGLIST a = Numbered(MakeStrings(), 30);
+  STRINGLIST b = Numbered(MakeStrings(), 20);
+  for (int16_t i = 0; i < 32; ++i) {
+    ASSERT_EQ(StrLstGet(a, i), WalkedTo(a, i)) << i;
+    ASSERT_EQ(StrLstGet(b, i), WalkedTo(b, i)) << i;
+  }
+  // A list that starts inside another one is a list of its own.
+  sl_List* middle = a->sl_NextString->sl_NextString;
+  EXPECT_EQ(StringAt(a, 5), "5");
+  EXPECT_EQ(StringAt(middle, 5), "7");
+  EXPECT_EQ(StringAt(a, 6), "6");
+}
+
+TEST_F(Lists, ItemsAddedDuringAWalkAreFound) {
+  STRINGLIST list = Numbered(MakeStrings(), 1);
+  for (int i = 1; i < 50; ++i) {
+    EXPECT_EQ(StringAt(list, static_cast<int16_t>(i - 1)), std::to_string(i - 1));
+    EXPECT_EQ(StringAt(list, static_cast<int16_t>(i)), "<null>");
+    StrLstAdd(list, Text(std::to_string(i).c_str()));
+    EXPECT_EQ(StringAt(list, static_cast<int16_t>(i)), std::to_string(i));
+  }
+}
+
+// A new head where a freed list's head was (the heap hands the block out again) must not reach
+// the freed list's nodes, whether the old list was freed or the whole heap was given back.
+TEST_F(Lists, ANewListInAFreedListsPlaceStartsAfresh) {
+  for (const bool wholeHeap : {false, true}) {
+    SCOPED_TRACE(wholeHeap ? "heap given back" : "list freed");
+    STRINGLIST old = Numbered(StrLstMake(), 10);
+    EXPECT_EQ(StringAt(old, 8), "8");
+    if (wholeHeap) {
+      rt::ResetState();
+    } else {
+      StrLstFree(old);
+    }
+    STRINGLIST fresh = StrLstMake();
+    ASSERT_EQ(fresh, old) << "the fixture needs the block handed out again";
+    StrLstAdd(fresh, Text("new"));
+    EXPECT_EQ(StringAt(fresh, 8), "<null>");
+    EXPECT_EQ(StringAt(fresh, 9), "<null>");
+    EXPECT_EQ(StringAt(fresh, 0), "new");
+    StrLstFree(fresh);
+  }
+}
+
+// A list as long as the heap holds (nearly a thousand short names), read through in order.
+TEST_F(Lists, AsManyEntriesAsTheHeapHoldsInOrder) {
+  STRINGLIST list = MakeStrings();
+  int16_t count = 0;
+  while (StrLstGet(StrLstAdd(list, Text(std::to_string(count).c_str())), count) != nullptr) {
+    ++count;
+  }
+  ASSERT_GT(count, 500);
+  int16_t i = 0;
+  for (const sl_List* node = list; node != nullptr; node = node->sl_NextString, ++i) {
+    ASSERT_EQ(StrLstGet(list, i), node->sl_String) << i;
+  }
+  EXPECT_EQ(i, count);
+  EXPECT_EQ(StrLstGet(list, count), nullptr);
+  EXPECT_EQ(StringAt(list, static_cast<int16_t>(count - 1)), std::to_string(count - 1));
+}
+
 }  // namespace

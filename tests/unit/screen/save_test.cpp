@@ -1,4 +1,8 @@
 // One-level save and restore of the picture of the working rows and the screen's settings.
+#include <tuple>
+#include <vector>
+
+#include "layouts/memory.h"
 #include "layouts/ports.h"
 #include "screen_fixture.h"
 
@@ -150,5 +154,159 @@ TEST_F(ScreenTest, GetSavedCOutsideThePictureReadsNothing) {
     EXPECT_EQ(attribute, 0xBB);
   }
 }
+
+// ScnSave and ScnRestore as they were before whole rows were copied, each cell through the cell
+// primitives: the yardstick the copies must match on every adapter and path.
+void CellByCellSave() {
+  scn::SavedRow = CurrentRow;
+  scn::SavedColumn = CurrentColumn;
+  scn::SavedHiLite = scn::HiLite;
+  scn::SavedRevVideo = scn::RevVideo;
+  scn::SavedBlinking = scn::Blinking;
+  scn::SavedUnderlined = scn::Underlined;
+  scn::SavedVisible = Visible;
+  scn::SavedRvsScreen = scn::RvsScreen;
+  scn::SavedCursorIsOn = CursorIsOn;
+  scn::SavedBlkEnabled = scn::BlinkEnabled;
+  scn::SavedScrollingEnabled = scn::ScrollingEnabled;
+  SavedAttributeMask = AttributeMask;
+  SavedModeOfScreen = ModeOfScreen;
+  SavedPalette = Palette;
+  for (int16_t row = 0; row < CurrentHeight; ++row) {
+    for (int16_t column = 0; column < scn::kColumns; ++column) {
+      ScreenCell& cell = ScreenSaveArea[row * scn::kColumns + column];
+      __ScnInC(row, column, &cell.Character, &cell.Attribute);
+    }
+  }
+}
+
+void CellByCellRestore() {
+  ScnCurOff();
+  ScnSetModeOfScreen(SavedModeOfScreen);
+  if (!BwCard) ScnSetPalette(SavedPalette);
+  for (int16_t row = 0; row < CurrentHeight; ++row) {
+    for (int16_t column = 0; column < scn::kColumns; ++column) {
+      const ScreenCell& cell = ScreenSaveArea[row * scn::kColumns + column];
+      ScnPosition(row, column);
+      __ScnOutC(cell.Character, cell.Attribute);
+    }
+  }
+  scn::HiLite = scn::SavedHiLite;
+  scn::RevVideo = scn::SavedRevVideo;
+  scn::Blinking = scn::SavedBlinking;
+  scn::Underlined = scn::SavedUnderlined;
+  Visible = scn::SavedVisible;
+  scn::RvsScreen = scn::SavedRvsScreen;
+  CursorIsOn = scn::SavedCursorIsOn;
+  scn::BlinkEnabled = scn::SavedBlkEnabled;
+  scn::ScrollingEnabled = scn::SavedScrollingEnabled;
+  AttributeMask = SavedAttributeMask;
+  ModeOfScreen = SavedModeOfScreen;
+  Palette = SavedPalette;
+  ScnPosition(scn::SavedRow, scn::SavedColumn);
+  if (scn::SavedCursorIsOn) ScnCurOn();
+}
+
+struct Outcome {
+  std::vector<CellValue> saved;   // the whole save area
+  std::vector<CellValue> screen;  // both text buffers
+  std::vector<std::tuple<uint8_t, uint16_t, uint16_t, uint16_t, uint16_t>> calls;
+  int row, column, cursorRow, cursorColumn;
+  bool cursorOn;
+  bool operator==(const Outcome&) const = default;
+};
+
+class SaveMatchesCellByCell : public ScreenTest,
+                              public testing::WithParamInterface<std::tuple<Adapter, bool>> {
+ protected:
+  // The pattern on the screen, the save area marked, a save at `height` rows, the screen cleared
+  // and the cursor moved, then a restore.
+  Outcome Run(int16_t height, bool cellByCell) {
+    const auto [adapter, bios] = GetParam();
+    Start(adapter);
+    ScnSetBios(bios ? TRUE : FALSE);
+    FillPattern();
+    for (ScreenCell& cell : ScreenSaveArea) cell = {0x5A, 0xA5};
+    ScnSetHeight(height);
+    ScnPosition(3, 7);
+    ScnCurOn();
+    ForgetCalls();
+    Outcome outcome{};
+    if (cellByCell) {
+      CellByCellSave();
+    } else {
+      ScnSave();
+    }
+    Record(&outcome);
+    ScnSetHeight(25);
+    AttributeMask = 0x47;
+    ScnClrScn();
+    ScnSetHeight(height);
+    ScnPosition(9, 60);
+    ForgetCalls();
+    if (cellByCell) {
+      CellByCellRestore();
+    } else {
+      ScnRestore();
+    }
+    Record(&outcome);
+    for (const ScreenCell& cell : ScreenSaveArea) {
+      outcome.saved.push_back({cell.Character, cell.Attribute});
+    }
+    for (const uint16_t segment :
+         {layout::memory::kMonoTextSegment, layout::memory::kColorTextSegment}) {
+      for (int row = 0; row < 25; ++row) {
+        for (int column = 0; column < 80; ++column) {
+          outcome.screen.push_back(CellIn(segment, row, column));
+        }
+      }
+    }
+    outcome.row = ScnRow();
+    outcome.column = ScnColumn();
+    outcome.cursorRow = CursorRow();
+    outcome.cursorColumn = CursorColumn();
+    outcome.cursorOn = CursorIsOn;
+    return outcome;
+  }
+
+  void Record(Outcome* outcome) const {
+    for (const Call& call : Calls()) {
+      outcome->calls.emplace_back(call.number, call.ax, call.bx, call.cx, call.dx);
+    }
+  }
+};
+
+TEST_P(SaveMatchesCellByCell, AtEveryHeight) {
+  for (const int16_t height : {int16_t{1}, int16_t{24}, int16_t{25}}) {
+    SCOPED_TRACE(height);
+    const Outcome copied = Run(height, false);
+    const Outcome cellByCell = Run(height, true);
+    ASSERT_EQ(copied.saved.size(), cellByCell.saved.size());
+    for (size_t i = 0; i < copied.saved.size(); ++i) {
+      ASSERT_EQ(copied.saved[i], cellByCell.saved[i]) << "saved cell " << i / 80 << "," << i % 80;
+    }
+    for (size_t i = 0; i < copied.screen.size(); ++i) {
+      ASSERT_EQ(copied.screen[i], cellByCell.screen[i])
+          << (i < 2000 ? "mono" : "colour") << " cell " << i % 2000 / 80 << "," << i % 80;
+    }
+    EXPECT_EQ(copied.calls, cellByCell.calls);
+    EXPECT_TRUE(copied == cellByCell);
+    if (height < 25) {
+      EXPECT_EQ(copied.saved[height * 80], (CellValue{0x5A, 0xA5}))
+          << "rows below stay as they were";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Adapters, SaveMatchesCellByCell,
+                         testing::Combine(testing::Values(Adapter::kMonochrome, Adapter::kCga,
+                                                          Adapter::kEga, Adapter::kVga,
+                                                          Adapter::kEgaMonochrome,
+                                                          Adapter::kVgaMonochrome),
+                                          testing::Bool()),
+                         [](const auto& test) {
+                           return std::string(AdapterName(std::get<0>(test.param))) +
+                                  (std::get<1>(test.param) ? "_Bios" : "_Direct");
+                         });
 
 }  // namespace
