@@ -16,10 +16,14 @@ constexpr int kRounds = 4;
 constexpr int kWindow = 20;
 
 bench::LoadRun Load(int entries, const char* work, const std::filesystem::path& rom) {
-  return {.program = "C:\\LSTLOAD.COM",
-          .tail = " " + std::to_string(entries) + " " + std::to_string(kRounds) + " " + work,
-          .drive = TORVANE_DOS_DIR,
-          .videoRom = rom};
+  // A piece at a time: GCC 12 at -O3 takes " " + to_string(entries) for an overlapping copy.
+  std::string tail = " ";
+  tail += std::to_string(entries);
+  tail += ' ';
+  tail += std::to_string(kRounds);
+  tail += ' ';
+  tail += work;
+  return {.program = "C:\\LSTLOAD.COM", .tail = tail, .drive = TORVANE_DOS_DIR, .videoRom = rom};
 }
 
 }  // namespace

@@ -289,7 +289,12 @@ namespace {
 
 std::string Lines(int count, int from = 1) {
   std::string out;
-  for (int i = from; i < from + count; ++i) out += "L" + std::to_string(i) + "\r\n";
+  // A piece at a time: GCC 12 at -O3 takes "L" + to_string(i) for an overlapping copy.
+  for (int i = from; i < from + count; ++i) {
+    out += 'L';
+    out += std::to_string(i);
+    out += "\r\n";
+  }
   return out;
 }
 
