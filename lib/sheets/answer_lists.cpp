@@ -207,6 +207,57 @@ void PointTo(int16_t Position) {
   Redraw(Position);
 }
 
+namespace {
+
+// The slot in one store, when nothing but its cells can tell the difference: the text buffer
+// written directly with the cursor hidden and the text visible, and every cell of the slot on a
+// working row inside the frame and left of column 79, where glyphs would stick. The cells, the
+// attribute and the position come out as the drawing a cell at a time leaves them.
+bool ShowAtOnce(const StructAnswer& answer, int16_t AnswerIndex, bool marked) {
+  if (UseBios || CursorIsOn || !Visible) return false;
+  const StructQuestion& question = Question();
+  const int16_t row = answer.StartRow;
+  if (row <= CommandBox.BeginRow || row >= CommandBox.EndRow || row < 0 || row >= ScnHeight()) {
+    return false;
+  }
+  const int16_t maxLength = question.Answer[AnswerIndex].MaxLength;
+  const int16_t length = SlotLength(answer.AnswerString, maxLength);
+  const bool text = question.IsText != FALSE;
+  const int32_t first = text ? answer.StartColumn - 1 : answer.StartColumn;
+  int32_t covered = length;
+  if (text) {
+    covered = length + 2 > maxLength + 1 ? length + 2 : maxLength + 1;
+  } else if (PointerIsOn && covered == 0) {
+    covered = 1;
+  }
+  const int32_t trailing = answer.MaxLength + 1 - covered > 0 ? answer.MaxLength + 1 - covered : 0;
+  const int32_t total = covered + trailing;
+  const int32_t last = first + total - 1;
+  if (first < 0 || first <= CommandBox.BeginColumn || last >= CommandBox.EndColumn ||
+      last >= kLastColumn) {
+    return false;
+  }
+  ScreenCell cells[kLastColumn];
+  if (marked) ScnRevOn();
+  const uint8_t markedAttribute = AttributeMask;
+  if (marked) ScnRevOff();
+  ScreenCell* cell = cells;
+  const unsigned char* from = answer.AnswerString;
+  if (text) *cell++ = {PointerIsOn ? kPointer : kBlank, markedAttribute};
+  for (int16_t i = 0; i < length; ++i) *cell++ = {from[i], markedAttribute};
+  while (cell < cells + covered) *cell++ = {kBlank, markedAttribute};
+  if (!text && PointerIsOn) {
+    cells[0].Character = kPointer;
+    if (length >= 2) cells[length - 1].Character = kBlank;
+  }
+  while (cell < cells + total) *cell++ = {kBlank, AttributeMask};
+  ScnPutCells(row, static_cast<int16_t>(first), static_cast<uint16_t>(total), cells);
+  ScnPosition(row, static_cast<int16_t>(first + total));
+  return true;
+}
+
+}  // namespace
+
 void Show(int16_t SectionIndex, int16_t QuestionIndex, int16_t AnswerIndex) {
   if (SectionIndex < 0 || SectionIndex >= kMaxSections) return;
   if (QuestionIndex < 0 || QuestionIndex >= kMaxQuestions) return;
@@ -214,6 +265,7 @@ void Show(int16_t SectionIndex, int16_t QuestionIndex, int16_t AnswerIndex) {
   if (AnswerIndex < 0 || AnswerIndex >= question.MaxAnswer || AnswerIndex >= kMaxAnswers) return;
   StructAnswer& answer = question.Answer[AnswerIndex];
   const bool marked = answer.IsMarked != FALSE;
+  if (ShowAtOnce(answer, AnswerIndex, marked)) return;
   if (marked) ScnRevOn();
   int16_t covered = 0;
   _Show(answer.StartRow, answer.StartColumn, answer.AnswerString, AnswerIndex, &covered);

@@ -121,4 +121,65 @@ INSTANTIATE_TEST_SUITE_P(Cases, SlotRunsMatchCells,
                                   std::get<1>(test.param).name;
                          });
 
+// A slot drawn in one store gives the cells, attribute and position of the same slot drawn a cell
+// at a time (what a shown cursor makes it do), for every slot of sheets of every kind, marked or
+// not, with the pointer on or off.
+class SlotAtOnceMatchesCells : public SheetTest, public testing::WithParamInterface<Adapter> {};
+
+TEST_P(SlotAtOnceMatchesCells, EverySlotOfEverySheet) {
+  const int32_t sheets[] = {texts::WorkedExample, texts::YesNo,        texts::TextField,
+                            texts::EmptyField,    texts::SingleAnswer, texts::Vertical,
+                            texts::WideSlot,      texts::FiveSlots,    texts::ControlCharacters,
+                            texts::LongLine,      texts::ListSheet,    texts::BlankFirstAnswer,
+                            texts::NineQuestions};
+  for (const int32_t designator : sheets) {
+    Start(GetParam());
+    Show(designator);
+    for (int16_t s = 0; s < Sheet.MaxSection && s < kMaxSections; ++s) {
+      for (int16_t q = 0; q < SectionAt(s).MaxQuestion && q < kMaxQuestions; ++q) {
+        CurrentSection = s;
+        CurrentQuestion = q;
+        for (int16_t a = 0; a < QuestionAt(s, q).MaxAnswer && a < kMaxAnswers; ++a) {
+          for (const bool marked : {false, true}) {
+            for (const bool pointer : {false, true}) {
+              const std::string where = std::to_string(designator) + ": " + std::to_string(s) +
+                                        "," + std::to_string(q) + "," + std::to_string(a) +
+                                        (marked ? " marked" : "") + (pointer ? " pointer" : "");
+              AnswerAt(s, q, a).IsMarked = marked ? TRUE : FALSE;
+              sheet::PointerIsOn = pointer ? TRUE : FALSE;
+              const std::vector<CellValue> before = Screen();
+              ScnPosition(1, 1);
+              ForgetCalls();
+              sheet::Show(s, q, a);
+              EXPECT_TRUE(Calls().empty()) << where;
+              const std::vector<CellValue> once = Screen();
+              const int row = ScnRow(), column = ScnColumn();
+              const uint8_t attribute = AttributeMask;
+
+              for (int r = 0; r < 25; ++r) {
+                for (int c = 0; c < 80; ++c) PutCell(r, c, before[static_cast<size_t>(r * 80 + c)]);
+              }
+              ScnPosition(1, 1);
+              CursorIsOn = TRUE;
+              sheet::Show(s, q, a);
+              CursorIsOn = FALSE;
+              ASSERT_EQ(ScnRow(), row) << where;
+              ASSERT_EQ(ScnColumn(), column) << where;
+              ASSERT_EQ(AttributeMask, attribute) << where;
+              const std::vector<CellValue> cells = Screen();
+              for (size_t i = 0; i < cells.size(); ++i) {
+                ASSERT_EQ(once[i], cells[i]) << where << ": cell " << i / 80 << "," << i % 80;
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Adapters, SlotAtOnceMatchesCells,
+                         testing::Values(Adapter::kVga, Adapter::kCga, Adapter::kMonochrome),
+                         [](const auto& test) { return std::string(AdapterName(test.param)); });
+
 }  // namespace
