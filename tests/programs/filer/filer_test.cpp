@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -640,7 +641,8 @@ TEST_P(FilerOn, AClickPointsAtAnEntryAndADoubleClickDoesWhatEnterDoes) {
 // a click past the list's end, on its frame or on the status line points at nothing.
 TEST_P(FilerOn, TheWheelScrollsTheList) {
   for (int i = 0; i < 40; ++i) {
-    const std::string name = "F" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".TXT";
+    char name[16];
+    std::snprintf(name, sizeof name, "F%02d.TXT", i);
     drives_.Write(drives_.Work() / name, name);
   }
   const Result r =

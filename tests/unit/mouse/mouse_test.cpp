@@ -3,6 +3,7 @@
 // library waits, over a screen that does not change meanwhile.
 #include "lib/mouse/mouse.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,14 +19,20 @@ namespace {
 // One thing MouGetC gave: a key, or an event written "press 5 10", "release 0 79 ", "press 5 5
 // twice", "drag 3 4", "wheel -2 at 5 5".
 std::string Describe(int16_t key) {
-  if (key != kMouseKey) return "key " + std::to_string(key);
+  char text[64];
+  if (key != kMouseKey) {
+    std::snprintf(text, sizeof text, "key %d", key);
+    return text;
+  }
   const MouseEvent& e = MouEvent();
   const char* kinds[] = {"press", "release", "drag", "wheel"};
-  std::string text = kinds[static_cast<int>(e.kind)];
-  if (e.kind == MouseKind::kWheel) text += " " + std::to_string(e.steps) + " at";
-  text += " " + std::to_string(e.row) + " " + std::to_string(e.column);
-  if (e.twice) text += " twice";
-  return text;
+  const char* kind = kinds[static_cast<int>(e.kind)];
+  if (e.kind == MouseKind::kWheel) {
+    std::snprintf(text, sizeof text, "%s %d at %d %d", kind, e.steps, e.row, e.column);
+  } else {
+    std::snprintf(text, sizeof text, "%s %d %d", kind, e.row, e.column);
+  }
+  return std::string(text) + (e.twice ? " twice" : "");
 }
 
 class MouseTest : public ScreenTest {
