@@ -16,6 +16,12 @@ const std::map<std::string, std::string> kStarted = {
     {"DRIVE_TEXT", "[ C: ]"}, {"DIRECTORY", "1"},          {"DIRECTORY_TEXT", "[\\TORVANE]"},
     {"START", "1"},           {"START_TEXT", "[ Start ]"}, {"END", "1"}};
 
+// B: chosen, then backed out of the sheet with Cancel.
+const std::map<std::string, std::string> kBackedOut = {
+    {"BACKOUT", "1"},   {"SECTIONS", "3"},        {"DRIVE", "2"}, {"DRIVE_TEXT", "[ B: ]"},
+    {"DIRECTORY", "1"}, {"DIRECTORY_TEXT", "[]"}, {"START", "2"}, {"START_TEXT", "[ Cancel ]"},
+    {"END", "1"}};
+
 }  // namespace
 
 // The sheet in the box of rows 2 to 20 and columns 5 to 74: the drives A:, B:, C: on row 5 from
@@ -27,19 +33,7 @@ const std::vector<Scenario>& MouseScenarios() {
        kStarted, true},
       {"mouse expert", 2, "<click 5 27><click 8 30>\\TORVANE<enter>", kStarted, true},
       // A press outside the box is Esc: back from the second section to the first, and out.
-      {"mouse backout",
-       1,
-       "<click 5 24><enter><click 1 40><click 24 79>",
-       {{"BACKOUT", "1"},
-        {"SECTIONS", "3"},
-        {"DRIVE", "2"},
-        {"DRIVE_TEXT", "[ B: ]"},
-        {"DIRECTORY", "1"},
-        {"DIRECTORY_TEXT", "[]"},
-        {"START", "2"},
-        {"START_TEXT", "[ Cancel ]"},
-        {"END", "1"}},
-       true},
+      {"mouse backout", 1, "<click 5 24><enter><click 1 40><click 24 79>", kBackedOut, true},
   };
   return scenarios;
 }
@@ -54,18 +48,7 @@ const std::vector<Scenario>& Scenarios() {
       // which is answered with Start.
       {"expert", 2, "C\\TORVANE\r", started},
       // Esc in the second section goes back to the first; Esc there ends the sheet with Cancel.
-      {"backout",
-       1,
-       "B\r\x1b\x1b",
-       {{"BACKOUT", "1"},
-        {"SECTIONS", "3"},
-        {"DRIVE", "2"},
-        {"DRIVE_TEXT", "[ B: ]"},
-        {"DIRECTORY", "1"},
-        {"DIRECTORY_TEXT", "[]"},
-        {"START", "2"},
-        {"START_TEXT", "[ Cancel ]"},
-        {"END", "1"}}},
+      {"backout", 1, "B\r\x1b\x1b", kBackedOut},
   };
   return scenarios;
 }

@@ -50,19 +50,7 @@ class SlotRunsMatchCells : public SheetTest,
   void SetUp() override {
     SheetTest::SetUp();
     const auto& [path, frame] = GetParam();
-    switch (path.path) {
-      case Path::kColourMemory:
-      case Path::kBios:
-        Start(Adapter::kVga);
-        break;
-      case Path::kCgaRetrace:
-        Start(Adapter::kCga);
-        break;
-      case Path::kMonochromeMemory:
-        Start(Adapter::kMonochrome);
-        break;
-    }
-    if (path.path == Path::kBios) ScnSetBios(TRUE);
+    StartFor(path.path);
     CommandBox = frame.box;
   }
   void Prepare(const ::Start& start, bool cursor) {
